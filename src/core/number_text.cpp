@@ -1,0 +1,184 @@
+// Number texts built on std::to_chars / std::from_chars, which never look at the C locale.
+#include "core/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <system_error>
+
+namespace spr {
+namespace {
+
+std::string toChars(double value, std::chars_format fmt, int precision) {
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, fmt, precision);
+    if (res.ec != std::errc{}) {
+        return "0";
+    }
+    return std::string(buf, res.ptr);
+}
+
+std::string padLeft(std::string text, int width) {
+    if (width > 0 && text.size() < static_cast<std::size_t>(width)) {
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    }
+    return text;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+} // namespace
+
+std::string formatFixed(double value, int width, int decimals) {
+    if (!std::isfinite(value)) {
+        return padLeft(std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF"), width);
+    }
+    return padLeft(toChars(value, std::chars_format::fixed, decimals < 0 ? 0 : decimals), width);
+}
+
+std::string formatShort(double value) {
+    if (!std::isfinite(value)) {
+        return formatFixed(value, 0, 0);
+    }
+    const std::string five = formatFixed(value, 0, 5);
+    const auto point = five.find('.');
+    const std::string_view decimals = std::string_view(five).substr(point + 1);
+    int first = 0;
+    for (std::size_t i = 0; i < decimals.size(); ++i) {
+        if (decimals[i] != '0') {
+            first = static_cast<int>(i) + 1;
+            break;
+        }
+    }
+    if (first == 0) {
+        return formatFixed(value, 0, 0);
+    }
+    int shown = first + 1;
+    if (first < 5 && decimals[static_cast<std::size_t>(first)] == '0') {
+        shown = first;
+    }
+    return formatFixed(value, 0, shown);
+}
+
+std::string formatShortScientific(double value) {
+    if (!std::isfinite(value)) {
+        return formatFixed(value, 10, 0);
+    }
+    // to_chars gives "2.3e+03"; the exponent is reformatted to a sign and four digits.
+    const std::string s = toChars(std::fabs(value), std::chars_format::scientific, 1);
+    const auto e = s.find('e');
+    const std::string mantissa = s.substr(0, e);
+    const int exponent = std::atoi(s.c_str() + e + 1);
+    std::string digits = std::to_string(std::abs(exponent));
+    digits.insert(0, digits.size() < 4 ? 4 - digits.size() : 0, '0');
+    return std::string(value < 0 ? "-" : " ") + mantissa + "E" + (exponent < 0 ? "-" : "+") + digits;
+}
+
+std::string formatInteger(std::int64_t value, int width) { return padLeft(std::to_string(value), width); }
+
+std::string formatGeneral(double value, char decimalSeparator) {
+    if (value == 0.0) {
+        return "0";
+    }
+    if (!std::isfinite(value)) {
+        return std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF");
+    }
+    std::string s = toChars(value, std::chars_format::general, 15);
+    std::string out;
+    out.reserve(s.size());
+    const auto e = s.find('e');
+    const std::string_view mant = std::string_view(s).substr(0, e);
+    for (const char c : mant) {
+        out.push_back(c == '.' ? decimalSeparator : c);
+    }
+    if (e != std::string::npos) {
+        const int exponent = std::atoi(s.c_str() + e + 1);
+        out += "E" + std::to_string(exponent);
+    }
+    return out;
+}
+
+double readNumber(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') {
+        ++i;
+    }
+    std::string accepted;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        if (text[i] == '-') {
+            accepted.push_back('-');
+        }
+        ++i;
+    }
+    bool anyDigit = false;
+    while (i < text.size() && isDigit(text[i])) {
+        accepted.push_back(text[i++]);
+        anyDigit = true;
+    }
+    if (i < text.size() && text[i] == '.') {
+        accepted.push_back('.');
+        ++i;
+        while (i < text.size() && isDigit(text[i])) {
+            accepted.push_back(text[i++]);
+            anyDigit = true;
+        }
+    }
+    if (!anyDigit) {
+        return 0.0;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        std::string exp = "e";
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
+            exp.push_back(text[j++]);
+        }
+        if (j < text.size() && isDigit(text[j])) {
+            while (j < text.size() && isDigit(text[j])) {
+                exp.push_back(text[j++]);
+            }
+            accepted += exp;
+        }
+    }
+    double value = 0.0;
+    const auto res = std::from_chars(accepted.data(), accepted.data() + accepted.size(), value);
+    if (res.ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value alone on overflow and underflow; give the limit the text meant.
+        const bool negative = accepted.front() == '-';
+        const bool tiny = accepted.find("e-") != std::string::npos;
+        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+        return negative ? -value : value;
+    }
+    return value;
+}
+
+std::int64_t readInteger(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    std::int64_t value = 0;
+    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+    while (i < text.size() && isDigit(text[i])) {
+        const int d = text[i++] - '0';
+        value = value > (kMax - d) / 10 ? kMax : value * 10 + d;
+    }
+    return negative ? -value : value;
+}
+
+std::string commasToPoints(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c == ',') {
+            c = '.';
+        }
+    }
+    return out;
+}
+
+} // namespace spr

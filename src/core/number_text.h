@@ -1,0 +1,38 @@
+// Number texts of the module, written and read the same way whatever the user's locale.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace spr {
+
+// printf's "%*.*f": rounded to `decimals`, point as separator, right-aligned to at least `width`.
+std::string formatFixed(double value, int width, int decimals);
+
+// The short form of the input boxes: as many decimals as the first significant decimal needs, plus
+// one more when it is not zero (120, 100.5, 10.05, 3.14, 0.061).
+std::string formatShort(double value);
+
+// Ten characters: sign or blank, d.dE, exponent sign, four exponent digits (" 2.3E+0003").
+std::string formatShortScientific(double value);
+
+// Plain decimal integer, right-aligned to at least `width`.
+std::string formatInteger(std::int64_t value, int width = 0);
+
+// The general text of a workbook number: up to 15 significant digits, no trailing zeros, the given
+// decimal separator (the comma of the Russian locale by default), exponent only for extreme sizes.
+std::string formatGeneral(double value, char decimalSeparator = ',');
+
+// Reads a real number: leading blanks, optional sign, digits, optional point and digits, optional
+// exponent. Stops at the first character that does not fit; whatever parsed so far is the value,
+// an empty or unparsable text is 0.
+double readNumber(std::string_view text);
+
+// Reads an integer the same way (sign and digits only); saturates instead of overflowing.
+std::int64_t readInteger(std::string_view text);
+
+// Converts a text with decimal commas into one with points (workbook texts into module texts).
+std::string commasToPoints(std::string_view text);
+
+} // namespace spr

@@ -1,0 +1,28 @@
+// Defaults of the design state.
+#include "core/spring_design.h"
+
+namespace spr {
+
+void setDesignDefaults(SpringDesign& design) {
+    spring_t& r = design.paramBlock;
+    setRecordText(r.methodName, "GOST");
+    r.assemblyScheme = 0;
+    r.springClass = 1;
+    r.executionType = 1;
+    r.accuracyGroup = 1;
+    r.materialIndex = 0;
+    r.outerDiameter = 10;
+    r.innerDiameter = 4;
+    r.preloadForce = 100;
+    r.workingForce = 120;
+    r.maxForce = 200;
+    r.preloadRatio = 0.4;
+    r.workingRatio = 0.6;
+    r.workingTravel = 1;
+    r.viewScale = 1;
+    r.potentialEnergy = 14;
+    r.designStress = 1570;
+    r.maxTravel = 0;
+}
+
+} // namespace spr

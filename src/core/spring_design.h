@@ -1,0 +1,85 @@
+// The design state: the one object that holds the current spring, the inputs of the open windows
+// and the intermediates every calculation, drawing and file shares.
+#pragma once
+
+#include "core/dictionary.h"
+#include "core/reference_table.h"
+#include "core/spring_record.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace spr {
+
+struct SectionPoint {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// P1..P6 of one disc's axial section, index 0 = P1.
+using SectionPointSet = std::array<SectionPoint, 6>;
+inline constexpr int kSectionPointSets = 20;
+
+// The last answer of the materials module: name, seven values, seven flags, a trailing text.
+struct MaterialAnswer {
+    std::string name;
+    std::array<double, 7> values{};
+    std::array<std::int32_t, 7> flags{};
+    std::string tail;
+};
+
+struct SpringDesign {
+    spring_t paramBlock{};
+
+    // Run and windows.
+    std::int32_t entryMode = 0;
+    std::string libraryDir; // with a trailing separator
+    std::int32_t calcAttempted = 0;
+    std::int32_t outerListOpened = 0;
+    std::uint8_t outerTyped = 0;
+    std::int16_t lastAnswer = 0;
+
+    // Reference table.
+    ReferenceTable referenceTable;
+    std::int32_t tableRowCount = 0;
+
+    // Inputs of the calculation windows.
+    double outerDiameterLimit = 0.0;
+    double innerDiameterLimit = 0.0;
+    double requiredMaxForce = 0.0;
+    std::string schemeText;
+    double ownVariantRatio = 0.0;
+
+    // Shared intermediates of the methods.
+    double coneAngle = 0.0;
+    float effectiveRatio = 0.0F;
+    float coefM = 0.0F;
+    float coefC1 = 0.0F;
+    float coefC2 = 0.0F;
+    double diameterRatio = 0.0;
+    double loadParameter = 0.0;
+    double heightRatio = 0.0;
+    double stressFactor = 0.0;
+    double requiredThickness = 0.0;
+
+    // Drawing build.
+    double buildOriginX = 0.0;
+    double buildOriginY = 0.0;
+    std::array<SectionPointSet, kSectionPointSets> sectionPoints{};
+    double scaleNumerator = 0.0;
+    double scaleDenominator = 0.0;
+    double scaleRatio = 0.0;
+    std::int32_t documentCreated = 0;
+
+    // Support services.
+    MaterialAnswer sMateril;
+    Dictionary dictionary;
+
+    std::string translate(std::string_view text) const { return dictionary.translate(text); }
+};
+
+// The values a design window starts from when the state holds no usable spring.
+void setDesignDefaults(SpringDesign& design);
+
+} // namespace spr
