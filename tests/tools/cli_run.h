@@ -1,0 +1,64 @@
+// Runs the spring command in a child process and captures what it printed, for the CLI tests.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace spr::test {
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string springBinary() {
+    return std::string(SPR_RUNTIME_DIR) + "/spring";
+}
+
+inline std::string shellQuote(const std::string& arg) {
+    std::string q = "'";
+    for (const char c : arg) {
+        if (c == '\'') {
+            q += "'\\''";
+        } else {
+            q.push_back(c);
+        }
+    }
+    return q + "'";
+}
+
+inline std::string slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Runs `spring ARGS...` with standard input from `input` (empty for none).
+inline RunResult runSpring(const std::vector<std::string>& args, const std::string& input = {}) {
+    namespace fs = std::filesystem;
+    static int counter = 0;
+    const fs::path dir = fs::temp_directory_path() /
+                         ("spr_cli_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    fs::create_directories(dir);
+    { std::ofstream(dir / "stdin", std::ios::binary) << input; }
+    std::string cmd = shellQuote(springBinary());
+    for (const auto& a : args) {
+        cmd += " " + shellQuote(a);
+    }
+    cmd += " <" + shellQuote((dir / "stdin").string()) + " >" + shellQuote((dir / "stdout").string()) +
+           " 2>" + shellQuote((dir / "stderr").string());
+    const int raw = std::system(cmd.c_str());
+    RunResult r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = slurp(dir / "stdout");
+    r.err = slurp(dir / "stderr");
+    fs::remove_all(dir);
+    return r;
+}
+
+} // namespace spr::test

@@ -1,0 +1,100 @@
+// spring record and spring translate, including their errors.
+#include "cli_run.h"
+#include "core/cp1251.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+namespace spr::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CliCore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("spr_cli_core_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path(name), std::ios::binary) << bytes;
+    }
+    fs::path dir_;
+};
+
+TEST_F(CliCore, DecodingAndEncodingOntoItselfKeepsEveryByte) {
+    std::string bytes(400, '\0');
+    for (int i = 0; i < 400; ++i) {
+        bytes[static_cast<std::size_t>(i)] = static_cast<char>((i * 53 + 7) & 0xFF);
+    }
+    // A method name with bytes after its terminating zero: an unchanged text must keep them.
+    std::memcpy(bytes.data() + 324, "NATI\0xyz", 8);
+    write("in.rec", bytes);
+    const auto decoded = runSpring({"record", "decode", path("in.rec")});
+    ASSERT_EQ(decoded.status, 0) << decoded.err;
+    write("state.json", decoded.out);
+    const auto encoded = runSpring(
+        {"record", "encode", "--state", path("state.json"), "--base", path("in.rec"), path("out.rec")});
+    ASSERT_EQ(encoded.status, 0) << encoded.err;
+    EXPECT_EQ(slurp(path("out.rec")), bytes);
+    EXPECT_EQ(nlohmann::json::parse(decoded.out)["methodName"], "NATI");
+}
+
+TEST_F(CliCore, EncodeSetsNamedMembersOnZeros) {
+    const auto r = runSpring({"record", "encode", "--state", "-", path("out.rec")},
+                             R"({"outerDiameter": 40.5, "materialName": "60С2А", "stressEdge1": -1234.5})");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string bytes = slurp(path("out.rec"));
+    ASSERT_EQ(bytes.size(), 400U);
+    double d = 0;
+    std::memcpy(&d, bytes.data() + 40, 8);
+    EXPECT_EQ(d, 40.5);
+    EXPECT_EQ(bytes.substr(345, 6), utf8ToCp1251("60С2А") + std::string(1, '\0'));
+    const auto back = runSpring({"record", "decode", path("out.rec")});
+    const auto json = nlohmann::json::parse(back.out);
+    EXPECT_EQ(json["materialName"], "60С2А");
+    EXPECT_EQ(json["stressEdge1"].get<double>(), -1234.5);
+    EXPECT_EQ(json["innerDiameter"].get<double>(), 0.0);
+}
+
+TEST_F(CliCore, ErrorsNameTheFileAndWriteNothing) {
+    write("short.rec", std::string(399, 'x'));
+    write("bad.json", R"({"outerDiamter": 1})");
+    write("wrongkind.json", R"({"springClass": "one"})");
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* mention;
+    } rows[] = {
+        {"missing record", {"record", "decode", path("none.rec")}, "none.rec"},
+        {"short record", {"record", "decode", path("short.rec")}, "399"},
+        {"unknown member",
+         {"record", "encode", "--state", path("bad.json"), path("out.rec")},
+         "outerDiamter"},
+        {"wrong kind",
+         {"record", "encode", "--state", path("wrongkind.json"), path("out.rec")},
+         "springClass"},
+        {"missing dictionary", {"translate", "--dict", path("none.dic"), "OK"}, "none.dic"},
+        {"unknown option", {"record", "decode", path("none.rec"), "--frobnicate"}, "frobnicate"},
+    };
+    for (const auto& row : rows) {
+        const auto r = runSpring(row.args);
+        EXPECT_EQ(r.status, 2) << row.name;
+        EXPECT_NE(r.err.find(row.mention), std::string::npos) << row.name << ": " << r.err;
+        EXPECT_FALSE(fs::exists(path("out.rec"))) << row.name;
+    }
+}
+
+TEST_F(CliCore, TranslatePrintsOneLinePerText) {
+    write("spring.dic", utf8ToCp1251("\"OK\"=\"Принять\"\r\n\"Отмена\"=\"Cancel\"\r\n"));
+    const auto r = runSpring({"translate", "--dict", path("spring.dic"), "ok", "Отмена", "Справка"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Принять\nCancel\nСправка\n");
+}
+
+} // namespace
+} // namespace spr::test
