@@ -11,26 +11,47 @@
 
 namespace spr {
 
-using DesignMember = std::variant<double SpringDesign::*, float SpringDesign::*, std::int32_t SpringDesign::*,
-                                  std::int16_t SpringDesign::*, std::uint8_t SpringDesign::*,
-                                  std::string SpringDesign::*>;
+using DesignMember =
+    std::variant<double SpringDesign::*, float SpringDesign::*, std::int32_t SpringDesign::*,
+                 std::int16_t SpringDesign::*, std::uint8_t SpringDesign::*, std::string SpringDesign::*>;
 
 struct DesignField {
     const char* name;
     DesignMember member;
 };
 
-#define SPR_WORKING(member) DesignField{#member, &SpringDesign::member}
+#define SPR_WORKING(member)                                                                                  \
+    DesignField {                                                                                            \
+#member, &SpringDesign::member                                                                       \
+    }
 inline const std::array kDesignFields = {
-    SPR_WORKING(entryMode),         SPR_WORKING(libraryDir),         SPR_WORKING(tableRowCount),
-    SPR_WORKING(calcAttempted),     SPR_WORKING(outerListOpened),    SPR_WORKING(outerTyped),
-    SPR_WORKING(outerDiameterLimit), SPR_WORKING(innerDiameterLimit), SPR_WORKING(requiredMaxForce),
-    SPR_WORKING(schemeText),        SPR_WORKING(ownVariantRatio),    SPR_WORKING(coneAngle),
-    SPR_WORKING(effectiveRatio),    SPR_WORKING(coefM),              SPR_WORKING(coefC1),
-    SPR_WORKING(coefC2),            SPR_WORKING(diameterRatio),      SPR_WORKING(loadParameter),
-    SPR_WORKING(heightRatio),       SPR_WORKING(stressFactor),       SPR_WORKING(requiredThickness),
-    SPR_WORKING(buildOriginX),      SPR_WORKING(buildOriginY),       SPR_WORKING(lastAnswer),
-    SPR_WORKING(scaleNumerator),    SPR_WORKING(scaleDenominator),   SPR_WORKING(scaleRatio),
+    SPR_WORKING(entryMode),
+    SPR_WORKING(libraryDir),
+    SPR_WORKING(tableRowCount),
+    SPR_WORKING(calcAttempted),
+    SPR_WORKING(outerListOpened),
+    SPR_WORKING(outerTyped),
+    SPR_WORKING(outerDiameterLimit),
+    SPR_WORKING(innerDiameterLimit),
+    SPR_WORKING(requiredMaxForce),
+    SPR_WORKING(schemeText),
+    SPR_WORKING(ownVariantRatio),
+    SPR_WORKING(coneAngle),
+    SPR_WORKING(effectiveRatio),
+    SPR_WORKING(coefM),
+    SPR_WORKING(coefC1),
+    SPR_WORKING(coefC2),
+    SPR_WORKING(diameterRatio),
+    SPR_WORKING(loadParameter),
+    SPR_WORKING(heightRatio),
+    SPR_WORKING(stressFactor),
+    SPR_WORKING(requiredThickness),
+    SPR_WORKING(buildOriginX),
+    SPR_WORKING(buildOriginY),
+    SPR_WORKING(lastAnswer),
+    SPR_WORKING(scaleNumerator),
+    SPR_WORKING(scaleDenominator),
+    SPR_WORKING(scaleRatio),
     SPR_WORKING(documentCreated),
 };
 #undef SPR_WORKING

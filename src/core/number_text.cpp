@@ -26,7 +26,9 @@ std::string padLeft(std::string text, int width) {
     return text;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
@@ -75,7 +77,9 @@ std::string formatShortScientific(double value) {
     return std::string(value < 0 ? "-" : " ") + mantissa + "E" + (exponent < 0 ? "-" : "+") + digits;
 }
 
-std::string formatInteger(std::int64_t value, int width) { return padLeft(std::to_string(value), width); }
+std::string formatInteger(std::int64_t value, int width) {
+    return padLeft(std::to_string(value), width);
+}
 
 std::string formatGeneral(double value, char decimalSeparator) {
     if (value == 0.0) {

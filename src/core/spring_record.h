@@ -88,7 +88,10 @@ struct RecordField {
 
 // Every named field of the record, in record order. Offsets come from the struct, so the table and
 // the struct cannot drift apart; the static_asserts in spring_record.cpp pin both to the format.
-#define SPR_FIELD(member, kind) RecordField{#member, offsetof(spring_t, member), FieldType::kind}
+#define SPR_FIELD(member, kind)                                                                              \
+    RecordField {                                                                                            \
+#member, offsetof(spring_t, member), FieldType::kind                                                 \
+    }
 inline constexpr std::array kRecordFields = {
     SPR_FIELD(originX, F64),
     SPR_FIELD(originY, F64),

@@ -28,8 +28,10 @@ TEST(Cp1251, EveryAssignedByteRoundTrips) {
 
 TEST(Cp1251, CharactersWithoutAByteBecomeQuestionMarks) {
     EXPECT_EQ(utf8ToCp1251("α≠中😀"), "????");
-    EXPECT_EQ(utf8ToCp1251("a\xC3"), "a?");       // truncated sequence
-    EXPECT_EQ(utf8ToCp1251("\xFF" "b"), "?b");    // not a lead byte
+    EXPECT_EQ(utf8ToCp1251("a\xC3"), "a?"); // truncated sequence
+    EXPECT_EQ(utf8ToCp1251("\xFF"
+                           "b"),
+              "?b"); // not a lead byte
 }
 
 } // namespace

@@ -55,12 +55,15 @@ std::vector<Written> writtenForms() {
     };
 }
 
-TEST(NumberText, WrittenForms) { expectAll(writtenForms()); }
+TEST(NumberText, WrittenForms) {
+    expectAll(writtenForms());
+}
 
 TEST(NumberText, WrittenFormsIgnoreACommaLocale) {
     const char* old = std::setlocale(LC_ALL, nullptr);
     const std::string saved = old ? old : "C";
-    if (std::setlocale(LC_ALL, "ru_RU.UTF-8") == nullptr && std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+    if (std::setlocale(LC_ALL, "ru_RU.UTF-8") == nullptr &&
+        std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
         GTEST_SKIP() << "no locale with a decimal comma installed";
     }
     expectAll(writtenForms());
@@ -73,9 +76,9 @@ TEST(NumberText, Reading) {
         const char* text;
         double value;
     } rows[] = {
-        {"", 0},         {"   ", 0},       {"12.5", 12.5},    {"  12.5  ", 12.5}, {"-3", -3},
-        {"+4.25", 4.25}, {"12,5", 12},     {"1.2.3", 1.2},    {"2.3E+0003", 2300}, {"7.9E-0002", 0.079},
-        {"1e", 1},       {"1e+", 1},       {"abc", 0},        {".5", 0.5},        {"5.", 5},
+        {"", 0},         {"   ", 0},          {"12.5", 12.5}, {"  12.5  ", 12.5},  {"-3", -3},
+        {"+4.25", 4.25}, {"12,5", 12},        {"1.2.3", 1.2}, {"2.3E+0003", 2300}, {"7.9E-0002", 0.079},
+        {"1e", 1},       {"1e+", 1},          {"abc", 0},     {".5", 0.5},         {"5.", 5},
         {"-", 0},        {"1e999", HUGE_VAL}, {"0x10", 0},
     };
     for (const auto& row : rows) {
@@ -90,7 +93,9 @@ TEST(NumberText, ReadingIntegers) {
     EXPECT_EQ(readInteger("99999999999999999999999"), INT64_MAX);
 }
 
-TEST(NumberText, CommasBecomePoints) { EXPECT_EQ(commasToPoints("12,5"), "12.5"); }
+TEST(NumberText, CommasBecomePoints) {
+    EXPECT_EQ(commasToPoints("12,5"), "12.5");
+}
 
 } // namespace
 } // namespace spr

@@ -16,7 +16,8 @@ TEST(Paths, ModuleDirectoryIsThisBinarysDirectoryWithASeparator) {
 
 TEST(Paths, BackslashPathsJoinWithThePlatformSeparator) {
     EXPECT_EQ(libraryPath("/opt/spr/", "Base\\book1_3.xls"), "/opt/spr/Base/book1_3.xls");
-    EXPECT_EQ(libraryPath("/opt/spr", "Forms\\Report\\spr_tlv_pj.frf"), "/opt/spr/Forms/Report/spr_tlv_pj.frf");
+    EXPECT_EQ(libraryPath("/opt/spr", "Forms\\Report\\spr_tlv_pj.frf"),
+              "/opt/spr/Forms/Report/spr_tlv_pj.frf");
 }
 
 } // namespace

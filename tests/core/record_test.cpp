@@ -1,8 +1,8 @@
 // The spring record as a file format: byte-exact copies and the two text fields.
 #include "core/spring_design.h"
 
-#include <gtest/gtest.h>
 #include <cstring>
+#include <gtest/gtest.h>
 
 namespace spr {
 namespace {
@@ -42,9 +42,9 @@ TEST(SpringRecord, FieldTableCoversEveryNamedByteOnce) {
             ++owners.at(f.offset + i);
         }
     }
-    const std::pair<std::size_t, std::size_t> gaps[] = {{0, 8},   {24, 8},  {36, 4},   {60, 4},  {72, 4},
-                                                        {92, 4},  {120, 8}, {192, 8},  {208, 8}, {296, 16},
-                                                        {312, 4}, {366, 2}};
+    const std::pair<std::size_t, std::size_t> gaps[] = {{0, 8},   {24, 8},   {36, 4},  {60, 4},
+                                                        {72, 4},  {92, 4},   {120, 8}, {192, 8},
+                                                        {208, 8}, {296, 16}, {312, 4}, {366, 2}};
     for (const auto& [off, len] : gaps) {
         for (std::size_t i = 0; i < len; ++i) {
             ++owners.at(off + i);

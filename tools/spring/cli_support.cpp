@@ -18,8 +18,12 @@ std::vector<Registration>& table() {
 }
 } // namespace
 
-Registrar::Registrar(Registration registration) { table().push_back(std::move(registration)); }
-const std::vector<Registration>& registrations() { return table(); }
+Registrar::Registrar(Registration registration) {
+    table().push_back(std::move(registration));
+}
+const std::vector<Registration>& registrations() {
+    return table();
+}
 
 std::string readFile(const std::string& path) {
     std::error_code ec;

@@ -44,7 +44,8 @@ const Registrar registrar([](CLI::App& app) {
         const auto json = readJsonFile(stateFile);
         applyStateJson(design, json, stateFile == "-" ? std::string("standard input") : stateFile);
         const auto bytes = recordBytes(design.paramBlock);
-        writeFileAtomically(outFile, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        writeFileAtomically(outFile,
+                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     });
 });
 
