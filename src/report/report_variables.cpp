@@ -1,0 +1,228 @@
+// Report variables: which names each calculation answers, and the value and text form of each.
+#include "report/report_variables.h"
+
+#include "core/number_text.h"
+#include "core/paths.h"
+#include "report/record_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <span>
+
+namespace spr {
+namespace {
+
+enum class Report { None, DesignGost, DesignNati, VerifyGost, VerifyNati };
+
+Report reportOf(const spring_t& r) {
+    const std::string_view method = fieldBytes(r.methodName);
+    const bool gost = method == "GOST";
+    const bool nati = method == "NATI";
+    if (!gost && !nati) {
+        return Report::None;
+    }
+    if (r.calcKind == 1) {
+        return gost ? Report::DesignGost : Report::DesignNati;
+    }
+    if (r.calcKind == 2) {
+        return gost ? Report::VerifyGost : Report::VerifyNati;
+    }
+    return Report::None;
+}
+
+constexpr std::array<std::string_view, 10> kCommon = {"KP", "TiLF", "ToIP", "MP",  "MU",
+                                                      "RO", "PNO",  "SS",   "HDP", "VDP"};
+constexpr std::array<std::string_view, 19> kDesignGost = {
+    "NUMER", "SPPD", "SPRD",  "SPMD", "SOPND", "SOPVD", "VOP",   "UKP",   "TDP", "MXOP",
+    "ZOP",   "ZPP",  "VPDRD", "KPP",  "KPD",   "NSK_1", "NSK_2", "NSK_3", "MASS"};
+constexpr std::array<std::string_view, 19> kDesignNati = {
+    "RX",  "PEP",   "NN",  "SOPND", "SOPVD", "VOP",   "UKP",   "TDP",   "MXOP", "ZOP",
+    "ZPP", "VPDRD", "KPP", "KPD",   "VND",   "NSK_1", "NSK_2", "NSK_3", "MASS"};
+constexpr std::array<std::string_view, 23> kVerifyGost = {
+    "NUMER", "RX",    "TDP", "MXOP", "VPD", "VRD",  "SPMD", "SOPND", "SOPVD", "VOP",   "UKP", "ZOP",
+    "ZPP",   "VPDRD", "KPP", "KPD",  "VND", "SPPD", "SPRD", "NSK_1", "NSK_2", "NSK_3", "MASS"};
+constexpr std::array<std::string_view, 19> kVerifyNati = {
+    "RX",  "MXOP", "TDP", "SOPND", "SOPVD", "VOP",   "KPP",   "VPDRD", "KPD", "UKP",
+    "ZOP", "ZPP",  "PEP", "NN",    "PNO",   "NSK_1", "NSK_2", "NSK_3", "MASS"};
+
+std::span<const std::string_view> furtherNames(Report report) {
+    switch (report) {
+    case Report::None:
+        return {};
+    case Report::DesignGost:
+        return kDesignGost;
+    case Report::DesignNati:
+        return kDesignNati;
+    case Report::VerifyGost:
+        return kVerifyGost;
+    case Report::VerifyNati:
+        return kVerifyNati;
+    }
+    return {};
+}
+
+bool contains(std::span<const std::string_view> names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string dec(double value, int decimals) {
+    return formatFixed(value, 0, decimals);
+}
+
+std::string materialDesignation(const SpringDesign& design) {
+    const spring_t& r = design.paramBlock;
+    std::string text = design.translate("Сталь") + " " + recordText(r.materialName);
+    if (r.materialIndex <= 6) {
+        text += design.translate(" ГОСТ") + " 14959-79";
+    }
+    return text;
+}
+
+// The value of a name the current report answers.
+std::optional<std::string> valueOf(const SpringDesign& design, std::string_view name, bool verification) {
+    const spring_t& r = design.paramBlock;
+    const bool parallel = r.assemblyScheme == 2;
+    if (name == "KP")
+        return formatInteger(r.springClass);
+    if (name == "TiLF")
+        return formatInteger(r.executionType);
+    if (name == "ToIP")
+        return formatInteger(r.accuracyGroup);
+    if (name == "MP")
+        return materialDesignation(design);
+    if (name == "MU")
+        return dec(r.elasticModulus, 2);
+    if (name == "RO")
+        return dec(r.density * 1e9, 2);
+    if (name == "PNO")
+        return dec(r.designStress, 2);
+    if (name == "SS")
+        return design.schemeText;
+    if (name == "HDP")
+        return dec(r.outerDiameter, 2);
+    if (name == "VDP")
+        return dec(r.innerDiameter, 2);
+    if (name == "NUMER")
+        return formatInteger(r.selectedRowNumber);
+    if (name == "SPPD")
+        return dec(r.preloadForce, 2);
+    if (name == "SPRD")
+        return dec(r.workingForce, 2);
+    if (name == "SPMD")
+        return dec(r.maxForce, 2);
+    if (name == "SOPND")
+        return dec(r.outerBearingWidth, 2);
+    if (name == "SOPVD")
+        return dec(r.innerBearingWidth, 2);
+    if (name == "VOP")
+        return dec(r.freeHeight, 2);
+    if (name == "UKP")
+        return dec(design.coneAngle * 180.0 / std::numbers::pi, 4);
+    if (name == "TDP")
+        return dec(r.thickness, 2);
+    if (name == "MXOP")
+        return dec(r.maxTravel, 2);
+    if (name == "ZOP")
+        return dec(r.springRate, 2);
+    if (name == "ZPP") {
+        if (!parallel) {
+            return dec(r.seriesCount * r.springRate, 2);
+        }
+        // A parallel package of no springs has no rate; the template keeps its own empty value.
+        if (r.parallelCount <= 0) {
+            return std::nullopt;
+        }
+        return dec(r.springRate / r.parallelCount, 2);
+    }
+    if (name == "VPDRD")
+        return dec(parallel ? r.maxTravel : r.seriesCount * r.maxTravel, 2);
+    if (name == "KPP") {
+        return dec(parallel ? std::sin(design.coneAngle) * r.thickness * r.parallelCount + r.freeHeight
+                            : r.seriesCount * r.freeHeight,
+                   2);
+    }
+    if (name == "KPD")
+        return parallel ? formatInteger(r.parallelCount) : formatInteger(r.seriesCount, 3);
+    if (name == "VND") {
+        if (!parallel) {
+            return std::nullopt;
+        }
+        const int count =
+            r.seriesCount > 1 ? r.seriesCount : (r.parallelCount > 1 ? r.parallelCount : r.seriesCount);
+        return dec(count * r.workingDeflection, 2);
+    }
+    if (name == "NSK_1")
+        return dec(std::fabs(static_cast<double>(r.stressEdge1)), 2);
+    if (name == "NSK_2")
+        return dec(r.stressEdge2, 2);
+    if (name == "NSK_3")
+        return dec(r.stressEdge3, 2);
+    if (name == "MASS")
+        return dec(r.mass, 5);
+    if (name == "RX")
+        return dec(r.workingTravel, 2);
+    if (name == "PEP")
+        return dec(r.potentialEnergy, verification ? 4 : 2);
+    if (name == "NN")
+        return dec(r.ownMaxForce, verification ? 4 : 2);
+    if (name == "VPD")
+        return dec(r.preloadRatio, 2);
+    if (name == "VRD")
+        return dec(r.workingRatio, 2);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> chooseReportTemplate(const SpringDesign& design) {
+    switch (reportOf(design.paramBlock)) {
+    case Report::None:
+        return std::nullopt;
+    case Report::DesignGost:
+        return libraryPath(design.libraryDir, "Forms\\Report\\spr_tlv_pj.frf");
+    case Report::DesignNati:
+        return libraryPath(design.libraryDir, "Forms\\Report\\spr_tlv_tr.frf");
+    case Report::VerifyGost:
+        return libraryPath(design.libraryDir, "Forms\\Report\\spr_tlv_pv.frf");
+    case Report::VerifyNati:
+        return libraryPath(design.libraryDir, "Forms\\Report\\spr_tlv_tv.frf");
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> reportValue(const SpringDesign& design, std::string_view name) {
+    const Report report = reportOf(design.paramBlock);
+    if (report == Report::None || (!contains(kCommon, name) && !contains(furtherNames(report), name))) {
+        return std::nullopt;
+    }
+    return valueOf(design, name, report == Report::VerifyGost || report == Report::VerifyNati);
+}
+
+void frReportGetValue(const SpringDesign& design, std::string_view name, std::string& value) {
+    if (auto text = reportValue(design, name)) {
+        value = std::move(*text);
+    }
+}
+
+std::vector<std::string_view> reportVariableNames(const SpringDesign& design) {
+    std::vector<std::string_view> names;
+    const Report report = reportOf(design.paramBlock);
+    if (report == Report::None) {
+        return names;
+    }
+    for (const auto name : kCommon) {
+        if (reportValue(design, name)) {
+            names.push_back(name);
+        }
+    }
+    for (const auto name : furtherNames(report)) {
+        if (!contains(kCommon, name) && reportValue(design, name)) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+} // namespace spr

@@ -1,0 +1,26 @@
+// The report's template choice and its named variables, answered from the design state.
+#pragma once
+
+#include "core/spring_design.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace spr {
+
+// The template for the calculation kind and method, beneath `libraryDir`; none for any other pair.
+std::optional<std::string> chooseReportTemplate(const SpringDesign& design);
+
+// The value request of the report engine: stores the text of `name` into `value` when the current
+// calculation answers that name and leaves `value` untouched otherwise.
+void frReportGetValue(const SpringDesign& design, std::string_view name, std::string& value);
+
+// The text of one variable, or none when the current calculation does not answer it.
+std::optional<std::string> reportValue(const SpringDesign& design, std::string_view name);
+
+// Every name the current calculation answers, in the order of its list.
+std::vector<std::string_view> reportVariableNames(const SpringDesign& design);
+
+} // namespace spr

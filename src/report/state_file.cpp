@@ -1,0 +1,285 @@
+// State-file writer and stream reader.
+#include "report/state_file.h"
+
+#include "core/number_text.h"
+#include "report/record_text.h"
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+namespace spr {
+namespace {
+
+bool isNati(const spring_t& r) {
+    return fieldBytes(r.methodName) == "NATI";
+}
+
+int packageCount(const spring_t& r) {
+    return r.assemblyScheme == 2 ? r.parallelCount : r.seriesCount;
+}
+
+void line(std::string& out, std::string_view text) {
+    out.append(text);
+    out.append("\r\n");
+}
+
+bool isSeparator(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Numbers separated by blanks and line ends. A token must be a number as a whole, as the platform's
+// text reader demands; the end of the file reads as 0.
+class NumberStream {
+public:
+    NumberStream(std::string_view bytes, std::size_t start, const std::string& source)
+        : bytes_(bytes), pos_(start), source_(source) {}
+
+    bool real(double& value) {
+        const std::string_view t = token();
+        if (t.empty()) {
+            value = 0.0;
+            return true;
+        }
+        if (!isReal(t)) {
+            return fail(t);
+        }
+        value = readNumber(t);
+        return true;
+    }
+
+    template <typename Int> bool integer(Int& value) {
+        const std::string_view t = token();
+        if (t.empty()) {
+            value = 0;
+            return true;
+        }
+        if (!isInteger(t)) {
+            return fail(t);
+        }
+        const std::int64_t v = readInteger(t);
+        constexpr std::int64_t lo = std::numeric_limits<Int>::min();
+        constexpr std::int64_t hi = std::numeric_limits<Int>::max();
+        if (v < lo || v > hi) {
+            return fail(t);
+        }
+        value = static_cast<Int>(v);
+        return true;
+    }
+
+    bool realAsFloat(float& value) {
+        double v = 0.0;
+        if (!real(v)) {
+            return false;
+        }
+        const auto max = static_cast<double>(std::numeric_limits<float>::max());
+        value = std::fabs(v) > max ? (v < 0 ? -std::numeric_limits<float>::infinity()
+                                            : std::numeric_limits<float>::infinity())
+                                   : static_cast<float>(v);
+        return true;
+    }
+
+    const FileResult& result() const { return result_; }
+
+private:
+    std::string_view token() {
+        while (pos_ < bytes_.size() && isSeparator(bytes_[pos_])) {
+            if (bytes_[pos_] == '\n') {
+                ++line_;
+            }
+            ++pos_;
+        }
+        const std::size_t begin = pos_;
+        while (pos_ < bytes_.size() && !isSeparator(bytes_[pos_])) {
+            ++pos_;
+        }
+        return bytes_.substr(begin, pos_ - begin);
+    }
+
+    static std::size_t digits(std::string_view t, std::size_t i) {
+        while (i < t.size() && isDigit(t[i])) {
+            ++i;
+        }
+        return i;
+    }
+    static std::size_t sign(std::string_view t, std::size_t i) {
+        return i < t.size() && (t[i] == '+' || t[i] == '-') ? i + 1 : i;
+    }
+    static bool isInteger(std::string_view t) {
+        const std::size_t s = sign(t, 0);
+        const std::size_t e = digits(t, s);
+        return e > s && e == t.size();
+    }
+    static bool isReal(std::string_view t) {
+        std::size_t i = sign(t, 0);
+        const std::size_t intEnd = digits(t, i);
+        bool any = intEnd > i;
+        i = intEnd;
+        if (i < t.size() && t[i] == '.') {
+            const std::size_t fracEnd = digits(t, i + 1);
+            any = any || fracEnd > i + 1;
+            i = fracEnd;
+        }
+        if (!any) {
+            return false;
+        }
+        if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+            const std::size_t s = sign(t, i + 1);
+            const std::size_t e = digits(t, s);
+            if (e == s) {
+                return false;
+            }
+            i = e;
+        }
+        return i == t.size();
+    }
+
+    bool fail(std::string_view t) {
+        constexpr std::size_t kShown = 20;
+        std::string shown(t.substr(0, kShown));
+        for (char& c : shown) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                c = '?';
+            }
+        }
+        result_.error = "file '" + source_ + "': line " + std::to_string(line_) + ": '" + shown +
+                        (t.size() > kShown ? "...'" : "'") + " is not a number";
+        return false;
+    }
+
+    std::string_view bytes_;
+    std::size_t pos_;
+    const std::string& source_;
+    int line_ = 1;
+    FileResult result_;
+};
+
+} // namespace
+
+std::string stateFileText(const SpringDesign& design) {
+    const spring_t& r = design.paramBlock;
+    const bool nati = isNati(r);
+    const int count = packageCount(r);
+    std::string out;
+    out.reserve(512);
+    line(out, fieldBytes(r.materialName));
+    line(out, formatInteger(r.calcKind, 3));
+    line(out, formatInteger(r.springClass));
+    line(out, formatInteger(r.executionType));
+    line(out, formatInteger(r.accuracyGroup));
+    line(out, formatInteger(r.materialIndex));
+    line(out, formatFixed(r.elasticModulus, 5, 2));
+    line(out, formatFixed(r.density, 9, 9));
+    line(out, formatFixed(r.springRate, 5, 2));
+    line(out, formatInteger(r.assemblyScheme));
+    line(out, formatFixed(r.mass * count, 5, 5));
+    line(out, formatFixed(r.outerDiameter, 4, 2));
+    line(out, formatFixed(r.innerDiameter, 4, 2));
+    line(out, formatFixed(r.preloadForce, 6, 2));
+    line(out, formatFixed(r.workingForce, 4, 2));
+    line(out, formatFixed(r.maxForce, 6, 2));
+    line(out, formatFixed(r.outerBearingWidth, 4, 2));
+    line(out, formatFixed(r.innerBearingWidth, 4, 2));
+    line(out, formatInteger(count, 5));
+    line(out, formatFixed(r.preloadDeflection, 4, 2));
+    line(out, formatFixed(r.workingDeflection, 4, 2));
+    line(out, formatFixed(r.maxTravel, 4, 2));
+    line(out, formatFixed(r.freeHeight, 4, 2));
+    line(out, formatFixed(r.thickness, 4, 2));
+    line(out, nati ? "2" : "1");
+    line(out, nati ? std::string() : formatInteger(r.selectedRowNumber, 3));
+    line(out, formatFixed(r.stressEdge1, 6, 2));
+    line(out, formatFixed(r.stressEdge2, 6, 2));
+    line(out, formatFixed(r.stressEdge3, 6, 2));
+    line(out, nati ? formatFixed(r.ownMaxForce * 9.8, 5, 2) : std::string());
+    line(out, nati ? formatFixed(r.potentialEnergy, 5, 2) : std::string());
+    line(out, nati ? formatFixed(r.workingTravel, 5, 2) : std::string());
+    line(out, formatFixed(r.designStress, 5, 2));
+    line(out, formatInteger(design.entryMode));
+    line(out, formatShortScientific(design.coneAngle));
+    return out;
+}
+
+FileResult saveStateFile(const SpringDesign& design, const std::string& path) {
+    return replaceFile(path, stateFileText(design));
+}
+
+FileResult readStateFile(SpringDesign& design, std::string_view bytes, const std::string& source) {
+    spring_t& r = design.paramBlock;
+    std::size_t end = bytes.find_first_of("\r\n");
+    if (end == std::string_view::npos) {
+        end = bytes.size();
+    }
+    setFieldBytes(r.materialName, bytes.substr(0, end));
+
+    NumberStream in(bytes, end, source);
+    // Every step stops at the first value that is not a number; what was read before stays.
+    bool ok = in.integer(r.calcKind) && in.integer(r.springClass) && in.integer(r.executionType) &&
+              in.integer(r.accuracyGroup) && in.integer(r.materialIndex) && in.real(r.elasticModulus) &&
+              in.real(r.density) && in.real(r.springRate) && in.integer(r.assemblyScheme) &&
+              in.real(r.mass) && in.real(r.outerDiameter) && in.real(r.innerDiameter) &&
+              in.real(r.preloadForce) && in.real(r.workingForce) && in.real(r.maxForce) &&
+              in.real(r.outerBearingWidth) && in.real(r.innerBearingWidth);
+    if (!ok) {
+        return in.result();
+    }
+    std::int32_t& count = r.assemblyScheme == 2 ? r.parallelCount : r.seriesCount;
+    int methodCode = 0;
+    ok = in.integer(count) && in.real(r.preloadDeflection) && in.real(r.workingDeflection) &&
+         in.real(r.maxTravel) && in.real(r.freeHeight) && in.real(r.thickness) && in.integer(methodCode);
+    if (!ok) {
+        return in.result();
+    }
+    // The file carries the package mass; the state holds one spring's, as every calculation sets it.
+    if (count > 0) {
+        r.mass /= count;
+    }
+    if (methodCode == 1 && !in.integer(r.selectedRowNumber)) {
+        return in.result();
+    }
+    setFieldBytes(r.methodName, methodCode == 1 ? "GOST" : "NATI");
+    ok = in.realAsFloat(r.stressEdge1) && in.realAsFloat(r.stressEdge2) && in.realAsFloat(r.stressEdge3);
+    if (ok && methodCode != 1) {
+        double force = 0.0;
+        ok = in.real(force) && in.real(r.potentialEnergy) && in.real(r.workingTravel);
+        if (ok) {
+            r.ownMaxForce = force / 9.8;
+        }
+    }
+    ok = ok && in.real(r.designStress) && in.integer(design.entryMode) && in.real(design.coneAngle);
+    if (!ok) {
+        return in.result();
+    }
+    if (r.assemblyScheme == 0 || r.assemblyScheme == 1) {
+        r.workingTravel = r.seriesCount * r.maxTravel;
+    }
+    static constexpr std::string_view kSchemes[] = {"последовательная 1", "последовательная 2",
+                                                    "параллельная"};
+    if (r.assemblyScheme >= 0 && r.assemblyScheme <= 2) {
+        design.schemeText = design.translate(kSchemes[r.assemblyScheme]);
+    }
+    design.lastAnswer = 6;
+    return {};
+}
+
+StateFileLoad loadStateFile(SpringDesign& design, const std::string& path) {
+    StateFileLoad load;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        return load;
+    }
+    std::string bytes;
+    load.result = readWholeFile(path, bytes);
+    if (!load.result.ok()) {
+        return load;
+    }
+    load.found = true;
+    load.result = readStateFile(design, bytes, path);
+    return load;
+}
+
+} // namespace spr

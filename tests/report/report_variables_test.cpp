@@ -1,0 +1,161 @@
+// Report variables and template choice: which names each calculation answers, and their texts.
+#include "core/cp1251.h"
+#include "fixtures.h"
+#include "report/report_variables.h"
+
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace spr::test {
+namespace {
+
+TEST(ReportVariables, Values) {
+    struct Case {
+        const char* name;
+        SpringDesign (*base)();
+        std::function<void(SpringDesign&)> set;
+        const char* variable;
+        const char* text;
+    };
+    const auto none = [](SpringDesign&) {};
+    const Case cases[] = {
+        {"NSK_1 is an absolute value", gostDesign, none, "NSK_1", "1234.50"},
+        {"NSK_2 keeps its sign", gostDesign, [](SpringDesign& d) { d.paramBlock.stressEdge2 = -5.5F; },
+         "NSK_2", "-5.50"},
+        {"NSK_3 keeps its sign", gostDesign, [](SpringDesign& d) { d.paramBlock.stressEdge3 = -7.25F; },
+         "NSK_3", "-7.25"},
+        {"cone angle in degrees", gostDesign, [](SpringDesign& d) { d.coneAngle = 0.0785398; }, "UKP",
+         "4.5000"},
+        {"rate of a parallel package", gostDesign,
+         [](SpringDesign& d) {
+             d.paramBlock.assemblyScheme = 2;
+             d.paramBlock.parallelCount = 4;
+             d.paramBlock.springRate = 1000;
+         },
+         "ZPP", "250.00"},
+        {"rate of a series package", gostDesign,
+         [](SpringDesign& d) {
+             d.paramBlock.seriesCount = 3;
+             d.paramBlock.springRate = 1000;
+         },
+         "ZPP", "3000.00"},
+        {"count of a series, width 3", gostDesign, [](SpringDesign& d) { d.paramBlock.seriesCount = 3; },
+         "KPD", "  3"},
+        {"count of a parallel package", gostVerify, none, "KPD", "3"},
+        {"standard steel", gostDesign, none, "MP", "Сталь 60С2А ГОСТ 14959-79"},
+        {"material of the materials module", natiVerify, none, "MP", "Сталь Сплав 36НХТЮ-ВИ ЭП31"},
+        {"density in kg/m3", gostDesign, none, "RO", "7850.00"},
+        {"mass with five decimals", gostDesign, none, "MASS", "0.01234"},
+        {"scheme caption", gostVerify, none, "SS", "параллельная"},
+        {"travel of a series package", natiDesign, none, "VPDRD", "3.50"},
+        {"travel of a parallel package", gostVerify, none, "VPDRD", "0.90"},
+        {"height of a series package", natiDesign, none, "KPP", "8.50"},
+        {"height of a parallel package", gostVerify, [](SpringDesign& d) { d.coneAngle = 0.1; }, "KPP",
+         "3.50"},
+        {"working travel of a parallel package", natiDesign,
+         [](SpringDesign& d) {
+             d.paramBlock.assemblyScheme = 2;
+             d.paramBlock.seriesCount = 1;
+             d.paramBlock.parallelCount = 3;
+         },
+         "VND", "1.35"},
+        {"energy in a design report", natiDesign, none, "PEP", "12.34"},
+        {"energy in a verification report", natiVerify, none, "PEP", "12.3400"},
+        {"greatest force in a verification report", natiVerify, none, "NN", "500.0000"},
+        {"row number", gostDesign, none, "NUMER", "12"},
+        {"preliminary ratio", gostVerify, none, "VPD", "0.20"},
+        {"design stress answered twice in a NATI verification", natiVerify, none, "PNO", "1570.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpringDesign d = c.base();
+        c.set(d);
+        std::string value = "untouched";
+        frReportGetValue(d, c.variable, value);
+        EXPECT_EQ(value, c.text);
+    }
+}
+
+TEST(ReportVariables, NamesNotAnsweredLeaveTheValue) {
+    struct Case {
+        const char* name;
+        SpringDesign (*base)();
+        std::function<void(SpringDesign&)> set;
+        const char* variable;
+    };
+    const auto none = [](SpringDesign&) {};
+    const Case cases[] = {
+        {"SPPD in a NATI design", natiDesign, none, "SPPD"},
+        {"VPD in a GOST design", gostDesign, none, "VPD"},
+        {"names are case-sensitive", gostDesign, none, "kp"},
+        {"unknown name", gostDesign, none, "XYZ"},
+        {"parallel package of no springs has no rate", gostVerify,
+         [](SpringDesign& d) { d.paramBlock.parallelCount = 0; }, "ZPP"},
+        {"working travel of a series package", natiDesign, none, "VND"},
+        {"no calculation kind", gostDesign, [](SpringDesign& d) { d.paramBlock.calcKind = 0; }, "KP"},
+        {"unknown method", gostDesign, [](SpringDesign& d) { setRecordText(d.paramBlock.methodName, "X"); },
+         "KP"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpringDesign d = c.base();
+        c.set(d);
+        std::string value = "engine's own";
+        frReportGetValue(d, c.variable, value);
+        EXPECT_EQ(value, "engine's own");
+    }
+}
+
+TEST(ReportVariables, MaterialDesignationGoesThroughTheTranslator) {
+    SpringDesign d = gostDesign();
+    d.dictionary.loadFromBytes(utf8ToCp1251("\"Сталь\"=\"Steel\"\r\" ГОСТ\"=\" GOST\""));
+    std::string value;
+    frReportGetValue(d, "MP", value);
+    EXPECT_EQ(value, "Steel 60С2А GOST 14959-79");
+}
+
+TEST(ReportVariables, NamesInListOrder) {
+    const std::vector<std::string_view> natiVerifyNames = {
+        "KP",  "TiLF", "ToIP", "MP",    "MU",    "RO",    "PNO",   "SS",    "HDP", "VDP",
+        "RX",  "MXOP", "TDP",  "SOPND", "SOPVD", "VOP",   "KPP",   "VPDRD", "KPD", "UKP",
+        "ZOP", "ZPP",  "PEP",  "NN",    "NSK_1", "NSK_2", "NSK_3", "MASS"};
+    EXPECT_EQ(reportVariableNames(natiVerify()), natiVerifyNames);
+    // A parallel GOST verification answers every name of its list, VND included.
+    EXPECT_EQ(reportVariableNames(gostVerify()).size(), 10U + 23U);
+    // Series schemes leave VND out; a method other than GOST and NATI answers nothing.
+    const auto natiDesignNames = reportVariableNames(natiDesign());
+    EXPECT_EQ(std::count(natiDesignNames.begin(), natiDesignNames.end(), "VND"), 0);
+    SpringDesign other = gostDesign();
+    other.paramBlock.calcKind = 3;
+    EXPECT_TRUE(reportVariableNames(other).empty());
+}
+
+TEST(ReportVariables, TemplateByCalculationAndMethod) {
+    struct Case {
+        int calcKind;
+        const char* method;
+        const char* file;
+    };
+    const Case cases[] = {{1, "GOST", "spr_tlv_pj.frf"},
+                          {1, "NATI", "spr_tlv_tr.frf"},
+                          {2, "GOST", "spr_tlv_pv.frf"},
+                          {2, "NATI", "spr_tlv_tv.frf"}};
+    for (const auto& c : cases) {
+        SpringDesign d;
+        d.libraryDir = "/opt/spr/";
+        d.paramBlock.calcKind = c.calcKind;
+        setRecordText(d.paramBlock.methodName, c.method);
+        EXPECT_EQ(chooseReportTemplate(d), std::string("/opt/spr/Forms/Report/") + c.file);
+    }
+    SpringDesign none;
+    none.paramBlock.calcKind = 1;
+    setRecordText(none.paramBlock.methodName, "Gost");
+    EXPECT_FALSE(chooseReportTemplate(none).has_value());
+    none.paramBlock.calcKind = 0;
+    setRecordText(none.paramBlock.methodName, "GOST");
+    EXPECT_FALSE(chooseReportTemplate(none).has_value());
+}
+
+} // namespace
+} // namespace spr::test

@@ -1,0 +1,92 @@
+// spring tlv, statefile and report-vars, run as a child process.
+#include "cli_run.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+namespace spr::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kState =
+    R"({"calcKind": 2, "methodName": "GOST", "materialName": "Сталь 40Х", "materialIndex": 7,
+  "springClass": 1, "assemblyScheme": 0, "seriesCount": 3, "parallelCount": 1, "mass": 0.1,
+  "maxTravel": 0.8, "preloadDeflection": 0.2, "workingDeflection": 0.4, "maxForce": 2345.67,
+  "stressEdge1": -1234.5, "coneAngle": 0.0785398, "springRate": 1000, "schemeText": "последовательная 1"})";
+
+class CliFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("spr_cli_files_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        std::ofstream(path("state.json"), std::ios::binary) << kState;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    fs::path dir_;
+};
+
+TEST_F(CliFiles, DataFileWrittenAndLoadedIntoTheVerificationForm) {
+    const auto w = runSpring({"tlv", "write", "--state", path("state.json"), path("a.tlv")});
+    ASSERT_EQ(w.status, 0) << w.err;
+    EXPECT_EQ(fs::file_size(path("a.tlv")), 18U + 2U + 34U * 64U) << "the heading and 34 rows";
+    const auto r =
+        runSpring({"tlv", "read", path("a.tlv"), "--form", "verify", "--state", path("state.json")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto json = nlohmann::json::parse(r.out);
+    EXPECT_NEAR(json["state"]["mass"].get<double>(), 0.1, 1e-9);
+    EXPECT_EQ(json["state"]["maxForce"].get<double>(), 2300.0);
+    EXPECT_NEAR(json["state"]["workingDeflection"].get<double>(), 0.5, 1e-12);
+    EXPECT_EQ(json["form"]["Material"]["append"], "Сталь 40Х");
+    EXPECT_EQ(json["form"]["Max_move_spr1"], "0.80");
+    EXPECT_EQ(json["form"]["Value_working_deform1"], 20);
+}
+
+TEST_F(CliFiles, StateFileRoundTrip) {
+    const auto w = runSpring({"statefile", "write", "--state", path("state.json"), path("spr_tlv.tas")});
+    ASSERT_EQ(w.status, 0) << w.err;
+    const auto r = runSpring({"statefile", "read", path("spr_tlv.tas")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto json = nlohmann::json::parse(r.out);
+    EXPECT_EQ(json["seriesCount"], 3);
+    EXPECT_NEAR(json["mass"].get<double>(), 0.1, 1e-9);
+    EXPECT_DOUBLE_EQ(json["coneAngle"].get<double>(), 0.079);
+    EXPECT_EQ(json["lastAnswer"], 6);
+}
+
+TEST_F(CliFiles, ReportVariablesInListOrder) {
+    const auto r = runSpring({"report-vars", "--state", path("state.json")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, 10), "KP\t1\nTiLF\t");
+    EXPECT_NE(r.out.find("\nMP\tСталь Сталь 40Х\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nKPD\t  3\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nUKP\t4.5000\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nNSK_1\t1234.50\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("VND"), std::string::npos) << "not answered for a series package";
+    EXPECT_LT(r.out.find("\nNUMER\t"), r.out.find("\nRX\t"));
+    EXPECT_EQ(r.out.substr(r.out.size() - 14), "\nMASS\t0.10000\n");
+}
+
+TEST_F(CliFiles, ErrorsNameTheFile) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* mention;
+    } rows[] = {
+        {"missing data file", {"tlv", "read", path("none.tlv"), "--form", "design"}, "none.tlv"},
+        {"unknown form", {"tlv", "read", path("none.tlv"), "--form", "other"}, "other"},
+        {"missing state file", {"statefile", "read", path("none.tas")}, "none.tas"},
+        {"unwritable target", {"tlv", "write", "--state", path("state.json"), path("no/dir/a.tlv")}, "a.tlv"},
+    };
+    for (const auto& row : rows) {
+        const auto r = runSpring(row.args);
+        EXPECT_EQ(r.status, 2) << row.name;
+        EXPECT_NE(r.err.find(row.mention), std::string::npos) << row.name << ": " << r.err;
+    }
+}
+
+} // namespace
+} // namespace spr::test
