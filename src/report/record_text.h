@@ -19,7 +19,10 @@ inline std::string_view fieldBytes(const char (&field)[21]) {
 // Stores at most 20 bytes, zero-padded; a zero byte inside the text ends it.
 inline void setFieldBytes(char (&field)[21], std::string_view bytes) {
     std::memset(field, 0, sizeof field);
-    std::memcpy(field, bytes.data(), bytes.size() < kRecordTextCapacity ? bytes.size() : kRecordTextCapacity);
+    const std::size_t n = bytes.size() < kRecordTextCapacity ? bytes.size() : kRecordTextCapacity;
+    if (n > 0) { // an empty view may hold no pointer at all
+        std::memcpy(field, bytes.data(), n);
+    }
 }
 
 } // namespace spr
