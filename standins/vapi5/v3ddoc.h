@@ -1,0 +1,78 @@
+// The stand-in host's 3D kernel (the library v3DDoc): closed sketch outlines, solids of
+// revolution, their union, and STEP and STL files, on OpenCASCADE.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace spr::v3d {
+
+// A fault of the geometry handed in (an open outline, a profile across the axis, ...) or of a file.
+struct GeometryError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Vec3 {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+};
+
+// A sketch plane: sketch point (u, v) lies at origin + u·xDir + v·yDir.
+struct Frame {
+    Vec3 origin;
+    Vec3 xDir{1.0, 0.0, 0.0};
+    Vec3 yDir{0.0, 1.0, 0.0};
+};
+
+struct Point2 {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+struct Segment {
+    Point2 a;
+    Point2 b;
+};
+
+// A solid or a union of solids; empty when default-constructed.
+class Shape {
+public:
+    struct Impl;
+    Shape() = default;
+    explicit Shape(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
+
+    bool empty() const { return impl_ == nullptr; }
+    double volume() const;
+    int solidCount() const;
+    const Impl* impl() const { return impl_.get(); }
+
+private:
+    std::shared_ptr<const Impl> impl_;
+};
+
+// Segments shorter than this (in sketch units) are points and take no part in an outline; ends
+// closer than this meet.
+inline constexpr double kPointTolerance = 1e-7;
+
+// Orders the segments (each in either direction) into one closed outline, the first segment's
+// start first. Throws GeometryError when they leave an end open, branch, or make several loops.
+std::vector<Point2> closedOutline(std::span<const Segment> segments);
+
+// The solid swept by the closed outline of `frame` turned `angleDegrees` (0 < angle <= 360) about
+// the line through `axis`. Throws GeometryError when the outline crosses the axis or is flat.
+Shape revolve(const Frame& frame, std::span<const Point2> outline, const Segment& axis, double angleDegrees);
+
+// The union of all shapes, computed in one boolean operation so that its cost grows with the
+// number of shapes rather than with the square of it.
+Shape fuseAll(std::span<const Shape> shapes);
+
+// Files: written beside the target and renamed over it; GeometryError names the file and the reason.
+void writeStep(const Shape& shape, const std::string& path, const std::string& productName);
+void writeStl(const Shape& shape, const std::string& path);
+Shape readStep(const std::string& path);
+
+} // namespace spr::v3d

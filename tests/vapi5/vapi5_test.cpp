@@ -1,0 +1,242 @@
+// The stand-in automation host: solids from sketches, host errors instead of crashes, files.
+#include "host/vapi5.h"
+#include "vapi5_standin.h"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <numbers>
+#include <unistd.h>
+
+namespace {
+
+using spr::host::callMethod;
+using spr::host::HostError;
+using spr::host::putProperty;
+using spr::host::VArg;
+using spr::host::VObject;
+namespace sv = spr::vapi5;
+
+struct Sketch {
+    VObject part;
+    VObject entity;
+    VObject definition;
+    VObject editor;
+};
+
+class StandIn : public ::testing::Test {
+protected:
+    void SetUp() override { sv::resetHost(); }
+    void TearDown() override { sv::resetHost(); }
+
+    // A sketch on the base plane of the fixture's document (created on first use), its editor open.
+    Sketch openSketch() {
+        if (!document) {
+            app = spr::host::createVeldarObject();
+            document = callMethod(app, 2).takeObject();
+            EXPECT_TRUE(callMethod(document, 5, {VArg::boolean(false), VArg::boolean(true)}).asBool());
+        }
+        Sketch s;
+        s.part = callMethod(document, 7, {VArg::i32(-3)}).takeObject();
+        const VObject plane = callMethod(s.part, 17, {VArg::i16(1)}).takeObject();
+        s.entity = callMethod(s.part, 17, {VArg::i16(5)}).takeObject();
+        s.definition = callMethod(s.entity, 5).takeObject();
+        callMethod(s.definition, 3, {VArg::object(plane)});
+        callMethod(s.entity, 9);
+        s.editor = callMethod(s.definition, 9).takeObject();
+        return s;
+    }
+
+    static void segment(const Sketch& s, double x1, double y1, double x2, double y2, int32_t style) {
+        callMethod(s.editor, 2,
+                   {VArg::f64(x1), VArg::f64(y1), VArg::f64(x2), VArg::f64(y2), VArg::i32(style)});
+    }
+
+    // A rectangle [x0, x1] × [y0, y1] as four main lines in mixed directions, and the axis x = 0.
+    static void rectangle(const Sketch& s, double x0, double y0, double x1, double y1) {
+        segment(s, x0, y0, x1, y0, 1);
+        segment(s, x1, y1, x1, y0, 1);
+        segment(s, x1, y1, x0, y1, 1);
+        segment(s, x0, y0, x0, y1, 1);
+        segment(s, 0, -1, 0, 10, 3);
+    }
+
+    // Closes the sketch and turns it as a base (27) or added (28) rotation.
+    static bool rotate(const Sketch& s, int16_t type) {
+        callMethod(s.definition, 2);
+        const VObject rot = callMethod(s.part, 17, {VArg::i16(type)}).takeObject();
+        const VObject def = callMethod(rot, 5).takeObject();
+        callMethod(def, 6, {VArg::boolean(true), VArg::f64(360.0)});
+        callMethod(def, 3, {VArg::object(s.entity)});
+        return callMethod(rot, 9).asBool();
+    }
+
+public:
+    VObject app;
+    VObject document;
+};
+
+double ringVolume(double x0, double y0, double x1, double y1) {
+    return std::numbers::pi * (x1 * x1 - x0 * x0) * (y1 - y0);
+}
+
+TEST_F(StandIn, RevolvesClosedProfilesAndUnitesAddedRotations) {
+    {
+        Sketch s = openSketch();
+        rectangle(s, 10, 0, 20, 2);
+        EXPECT_TRUE(rotate(s, 27));
+    }
+    {
+        // Stacked directly on the first ring: one body after the union.
+        Sketch s = openSketch();
+        rectangle(s, 12, 2, 18, 5);
+        EXPECT_TRUE(rotate(s, 28));
+    }
+    const sv::PartInfo part = sv::documentInfo(sv::currentDocument()).part;
+    ASSERT_EQ(part.rotations.size(), 2U);
+    EXPECT_FALSE(part.rotations[0].added);
+    EXPECT_TRUE(part.rotations[1].added);
+    EXPECT_NEAR(part.rotations[0].volume, ringVolume(10, 0, 20, 2), 1e-6 * ringVolume(10, 0, 20, 2));
+    EXPECT_NEAR(part.rotations[1].axialMin, 2.0, 1e-12);
+    EXPECT_NEAR(part.rotations[1].axialMax, 5.0, 1e-12);
+    EXPECT_EQ(part.bodyCount, 1);
+    const double total = ringVolume(10, 0, 20, 2) + ringVolume(12, 2, 18, 5);
+    EXPECT_NEAR(part.volume, total, 1e-6 * total);
+    EXPECT_NEAR(part.axialMin, 0.0, 1e-12);
+    EXPECT_NEAR(part.axialMax, 5.0, 1e-12);
+}
+
+TEST_F(StandIn, FaultsComeBackAsHostErrorsWithTheirReason) {
+    struct Row {
+        const char* name;
+        std::function<void(StandIn&, Sketch&)> act;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"open profile",
+         [](StandIn&, Sketch& s) {
+             segment(s, 10, 0, 20, 0, 1);
+             segment(s, 20, 0, 20, 2, 1);
+             segment(s, 20, 2, 10, 2, 1);
+             segment(s, 0, -1, 0, 10, 3);
+             rotate(s, 27);
+         },
+         "the profile is not closed: the end (10, 0) meets no other segment"},
+        {"two loops",
+         [](StandIn&, Sketch& s) {
+             rectangle(s, 10, 0, 20, 2);
+             segment(s, 30, 0, 31, 0, 1);
+             segment(s, 31, 0, 31, 1, 1);
+             segment(s, 31, 1, 30, 0, 1);
+             rotate(s, 27);
+         },
+         "separate loop"},
+        {"profile across the axis",
+         [](StandIn&, Sketch& s) {
+             rectangle(s, -5, 0, 5, 2);
+             rotate(s, 27);
+         },
+         "crosses the axis of rotation"},
+        {"no axis line",
+         [](StandIn&, Sketch& s) {
+             segment(s, 10, 0, 20, 0, 1);
+             segment(s, 20, 0, 10, 2, 1);
+             segment(s, 10, 2, 10, 0, 1);
+             rotate(s, 27);
+         },
+         "exactly one axis line, it holds 0"},
+        {"editor still open",
+         [](StandIn&, Sketch& s) {
+             rectangle(s, 10, 0, 20, 2);
+             const VObject rot = callMethod(s.part, 17, {VArg::i16(27)}).takeObject();
+             callMethod(callMethod(rot, 5).takeObject(), 3, {VArg::object(s.entity)});
+             callMethod(rot, 9);
+         },
+         "the sketch editor is still open"},
+        {"integer where a float belongs",
+         [](StandIn&, Sketch& s) {
+             callMethod(s.editor, 2, {VArg::f64(0), VArg::i32(0), VArg::f64(1), VArg::f64(1), VArg::i32(1)});
+         },
+         "argument 2 of sketchEditor.sketchSegment (DISPID 2) must be a 64-bit float, got a 32-bit integer"},
+        {"too few arguments", [](StandIn& t, Sketch&) { callMethod(t.document, 5, {VArg::boolean(false)}); },
+         "takes 2 argument(s), got 1"},
+        {"method put as a property", [](StandIn& t, Sketch&) { putProperty(t.document, 9, VArg::i32(1)); },
+         "is a method, not a property"},
+        {"unknown dispatch number", [](StandIn&, Sketch& s) { callMethod(s.part, 99); },
+         "part has no method or property with DISPID 99"},
+        {"sketch as the sketch plane",
+         [](StandIn&, Sketch& s) { callMethod(s.definition, 3, {VArg::object(s.entity)}); },
+         "must be a plane entity, got sketch#"},
+        {"unknown entity type", [](StandIn&, Sketch& s) { callMethod(s.part, 17, {VArg::i16(4)}); },
+         "entity type 4 is not known"},
+        {"call after the last release",
+         [](StandIn&, Sketch& s) {
+             VeldarObject* raw = s.editor.get();
+             VeldarAddRef(raw);
+             s.editor.reset();
+             VeldarRelease(raw);
+             callMethod(VObject::adopt(raw), 2, {});
+         },
+         "is called after its last reference was released"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        app.reset();
+        document.reset();
+        sv::resetHost();
+        Sketch s = openSketch();
+        try {
+            row.act(*this, s);
+            ADD_FAILURE() << "no host error";
+        } catch (const HostError& e) {
+            EXPECT_NE(std::string(e.what()).find(row.text), std::string::npos) << e.what();
+            EXPECT_EQ(sv::callLog().back().error, e.what());
+        }
+    }
+}
+
+TEST_F(StandIn, CountsReferencesHandedOutAndReleased) {
+    {
+        Sketch s = openSketch();
+        rectangle(s, 10, 0, 20, 2);
+        rotate(s, 27);
+        app.reset();
+        document.reset();
+        EXPECT_GT(sv::outstandingReferences(), 0);
+    }
+    EXPECT_EQ(sv::outstandingReferences(), 0);
+    EXPECT_EQ(sv::misusedReferences(), 0);
+}
+
+TEST_F(StandIn, SavesStepThatReadsBackAndBinaryStl) {
+    {
+        Sketch s = openSketch();
+        rectangle(s, 10, 0, 20, 2);
+        rotate(s, 27);
+    }
+    const auto dir = std::filesystem::temp_directory_path() / ("vapi5_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const int doc = sv::currentDocument();
+    sv::saveDocument(doc, (dir / "ring.step").string());
+    sv::saveDocument(doc, (dir / "ring.stl").string());
+
+    const double volume = sv::documentInfo(doc).part.volume;
+    EXPECT_NEAR(spr::v3d::readStep((dir / "ring.step").string()).volume(), volume, 1e-6 * volume);
+
+    std::ifstream stl(dir / "ring.stl", std::ios::binary);
+    char header[84] = {};
+    stl.read(header, sizeof header);
+    uint32_t triangles = 0;
+    std::memcpy(&triangles, header + 80, 4);
+    EXPECT_GT(triangles, 100U);
+    EXPECT_EQ(std::filesystem::file_size(dir / "ring.stl"), 84U + 50U * triangles);
+
+    EXPECT_THROW(sv::saveDocument(doc, (dir / "ring.obj").string()), spr::v3d::GeometryError);
+    EXPECT_THROW(sv::saveDocument(doc, (dir / "missing" / "ring.step").string()), spr::v3d::GeometryError);
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
