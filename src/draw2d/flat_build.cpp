@@ -1,0 +1,79 @@
+// The 2D build run by OK of the build-parameters window.
+#include "draw2d/drawing_operations.h"
+#include "host/vapi2d5.h"
+
+namespace spr {
+
+BuildOutcome runFlatBuild(SpringDesign& design, BuildChoices& choices) {
+    BuildOutcome outcome;
+    spring_t& r = design.paramBlock;
+    r.drawingKind = static_cast<int32_t>(choices.drawingKind);
+    r.imageKind = static_cast<int32_t>(choices.imageKind);
+
+    if (EditMacroMode() != 0) {
+        // The edited spring is replaced by the one placed now.
+        const vlRef edited = GetReferenceDocumentPart(VL_PART_EDITED_OBJECT);
+        if (edited > 0) {
+            DeleteObj(edited);
+        }
+    }
+    if (choices.placementPhase) {
+        choices.placementPhase(true);
+    }
+    if (vlGetCurrentDocument(1) == 0 || choices.detailPageActive) {
+        prepareDrawingDocument(design, choices);
+    }
+
+    switch (choices.drawingKind) {
+    case DrawingKind::Detail: {
+        choices.imageKind = ImageKind::Section;
+        r.imageKind = 1;
+        if (choices.requirements) {
+            if (GetReferenceDocumentPart(VL_PART_REQUIREMENTS) <= 0) {
+                if (auto problem = writeTechnicalRequirements(design); !problem.empty()) {
+                    outcome.problems.push_back(std::move(problem));
+                }
+            } else if (choices.answer(design.translate("Изменить технические требования?"),
+                                      choices.changeRequirements)) {
+                removeTechnicalRequirements();
+                if (auto problem = writeTechnicalRequirements(design); !problem.empty()) {
+                    outcome.problems.push_back(std::move(problem));
+                }
+            }
+        }
+        if (choices.titleBlock) {
+            fillTitleBlock(design);
+        }
+        // A detail drawing shows exactly one spring, whatever the package.
+        const double workingTravel = r.workingTravel;
+        const int32_t seriesCount = r.seriesCount;
+        const int32_t parallelCount = r.parallelCount;
+        const std::string schemeText = design.schemeText;
+        const int32_t assemblyScheme = r.assemblyScheme;
+        r.workingTravel = r.maxTravel;
+        r.assemblyScheme = 2;
+        r.imageKind = 1;
+        r.seriesCount = 0;
+        r.parallelCount = 1;
+        createDetailView(design, choices);
+        createSpringAttributes(design);
+        SpecRough(2, 1, "");
+        r.workingTravel = workingTravel;
+        r.seriesCount = seriesCount;
+        r.parallelCount = parallelCount;
+        design.schemeText = schemeText;
+        r.assemblyScheme = assemblyScheme;
+        break;
+    }
+    case DrawingKind::Assembly:
+        createAssemblyView(design, choices);
+        createSpringAttributes(design);
+        break;
+    }
+    if (choices.placementPhase) {
+        choices.placementPhase(false);
+    }
+    return outcome;
+}
+
+} // namespace spr

@@ -1,0 +1,111 @@
+// A drawing document in the stand-in host and a spring to draw into it, shared by the drawing tests.
+#pragma once
+
+#include "core/spring_design.h"
+#include "draw2d/build_choices.h"
+#include "draw2d/drawing_operations.h"
+#include "draw2d/section_points.h"
+#include "host/vapi2d5.h"
+#include "vapi2d5/standin.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace spr::testing {
+
+namespace host = spr::vapi2d5;
+
+inline void setSpring40(SpringDesign& d) {
+    spring_t& r = d.paramBlock;
+    setRecordText(r.methodName, "GOST");
+    setRecordText(r.materialName, "60С2А");
+    r.springClass = 1;
+    r.executionType = 1;
+    r.accuracyGroup = 1;
+    r.outerDiameter = 40;
+    r.innerDiameter = 20.4;
+    r.thickness = 2;
+    r.freeHeight = 2.9;
+    r.maxTravel = 0.9;
+    r.viewScale = 1;
+    r.elasticModulus = 206000;
+    r.stressEdge3 = 1520.25F;
+    r.mass = 0.01234;
+    r.seriesCount = 1;
+    r.parallelCount = 1;
+    r.assemblyScheme = 0;
+    r.imageKind = 1;
+    d.coneAngle = 0.0785398;
+}
+
+// What a macro holds, in its own coordinates.
+struct MacroContents {
+    std::vector<host::Segment> lines;
+    std::vector<const host::Object*> hatches;
+};
+
+inline MacroContents contentsOf(const host::Document& doc, vlRef macro) {
+    MacroContents out;
+    const host::Object* m = doc.find(macro);
+    if (m == nullptr) {
+        ADD_FAILURE() << "macro " << macro << " not in the document";
+        return out;
+    }
+    for (vlRef child : m->children) {
+        const host::Object* o = doc.find(child);
+        if (o == nullptr) {
+            continue;
+        }
+        if (o->kind == host::ObjectKind::Segment) {
+            out.lines.push_back(o->segment);
+        } else if (o->kind == host::ObjectKind::Hatch) {
+            out.hatches.push_back(o);
+        }
+    }
+    return out;
+}
+
+inline bool near(double a, double b) {
+    return std::fabs(a - b) < 1e-9;
+}
+
+inline bool sameSegment(const host::Segment& s, SectionPoint a, SectionPoint b) {
+    return (near(s.x1, a.x) && near(s.y1, a.y) && near(s.x2, b.x) && near(s.y2, b.y)) ||
+           (near(s.x1, b.x) && near(s.y1, b.y) && near(s.x2, a.x) && near(s.y2, a.y));
+}
+
+inline bool hasSegment(const std::vector<host::Segment>& lines, SectionPoint a, SectionPoint b) {
+    for (const auto& s : lines) {
+        if (sameSegment(s, a, b)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+inline SectionPoint mirrored(SectionPoint p) {
+    return {-p.x, p.y};
+}
+
+class DrawingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host::resetHost();
+        setSpring40(design);
+        createSpringDocument(design);
+    }
+    void TearDown() override { host::resetHost(); }
+
+    vlRef drawInMacro() {
+        Macro(0);
+        drawSpringSection(design, choices);
+        return EndObj();
+    }
+    const host::Document& doc() const { return host::currentDocument(); }
+
+    SpringDesign design;
+    BuildChoices choices;
+};
+
+} // namespace spr::testing

@@ -1,0 +1,508 @@
+// Placement, dimensions, sheet texts, specification and the whole build, checked in the document the
+// stand-in host holds afterwards.
+#include "core/cp1251.h"
+#include "draw2d/scale.h"
+#include "drawing_fixture.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace spr::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> utf8(const std::vector<std::string>& cp1251) {
+    std::vector<std::string> out;
+    for (const auto& s : cp1251) {
+        out.push_back(cp1251ToUtf8(s));
+    }
+    return out;
+}
+
+std::vector<const host::Object*> placedMacros(const host::Document& doc) {
+    std::vector<const host::Object*> out;
+    for (const auto* o : doc.objectsOf(host::ObjectKind::Macro)) {
+        if (!o->temporary) {
+            out.push_back(o);
+        }
+    }
+    return out;
+}
+
+std::vector<const host::Object*> placedDimensions(const host::Document& doc) {
+    std::vector<const host::Object*> out;
+    for (const auto* o : doc.objectsOf(host::ObjectKind::Dimension)) {
+        if (!o->temporary) {
+            out.push_back(o);
+        }
+    }
+    return out;
+}
+
+// A library directory of its own per test, with the template the test gives.
+class SheetTest : public DrawingTest {
+protected:
+    void SetUp() override {
+        DrawingTest::SetUp();
+        dir = fs::temp_directory_path() /
+              ("draw2d_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "Base");
+        design.libraryDir = dir.string() + "/";
+    }
+    void TearDown() override {
+        fs::remove_all(dir);
+        DrawingTest::TearDown();
+    }
+    void writeTemplate(const std::string& utf8Text) {
+        std::ofstream(dir / "Base" / "spr_tlv.ttt", std::ios::binary) << utf8ToCp1251(utf8Text);
+    }
+    fs::path dir;
+};
+
+// ---- dimensions ----
+
+struct DimensionCase {
+    const char* name;
+    int group;
+    double thickness;
+    const char* diameter;
+    const char* grade;
+    const char* js;
+};
+
+class DetailDimensions : public DrawingTest, public ::testing::WithParamInterface<DimensionCase> {};
+
+TEST_P(DetailDimensions, TextsFollowTheAccuracyGroup) {
+    const DimensionCase& c = GetParam();
+    spring_t& r = design.paramBlock;
+    r.accuracyGroup = c.group;
+    r.thickness = c.thickness;
+    r.assemblyScheme = 2;
+    r.seriesCount = 0;
+    r.parallelCount = 1;
+    r.imageKind = 1;
+    r.drawingKind = 0;
+    drawInMacro();
+    drawDimensions(design, choices);
+    const auto dims = placedDimensions(doc());
+    ASSERT_EQ(dims.size(), 5U);
+    const SectionPointSet& p = design.sectionPoints[0];
+    int diameters = 0;
+    for (const auto* d : dims) {
+        const VlDimensionRecord& rec = d->dimension;
+        EXPECT_EQ(rec.arrow1, 2);
+        EXPECT_EQ(rec.arrow2, 2);
+        EXPECT_EQ(rec.valueShown, 1);
+        if (rec.diameterSign == 1) {
+            ++diameters;
+            EXPECT_EQ(rec.textFlags, 49);
+            EXPECT_EQ(rec.direction, 0);
+            EXPECT_EQ(d->texts, std::vector<std::string>{c.diameter});
+        } else if (rec.textFlags == 49) { // thickness
+            EXPECT_EQ(rec.direction, 2);
+            EXPECT_DOUBLE_EQ(rec.x1, p[P1].x);
+            EXPECT_DOUBLE_EQ(rec.y2, p[P3].y);
+            EXPECT_DOUBLE_EQ(rec.dx, 10);
+            EXPECT_EQ(d->texts, std::vector<std::string>{c.grade});
+        } else if (rec.textFlags == 1) { // cone height
+            EXPECT_EQ(rec.textPosition, -1);
+            EXPECT_DOUBLE_EQ(rec.dx, -40 - 10);
+            EXPECT_TRUE(d->texts.empty());
+        } else {
+            EXPECT_EQ(rec.textFlags, 177);
+            EXPECT_EQ(rec.leaderLength, 10);
+            EXPECT_DOUBLE_EQ(rec.x1, 0);
+            EXPECT_DOUBLE_EQ(rec.y1, p[P1].y);
+            EXPECT_DOUBLE_EQ(rec.y2, p[P1].y + r.freeHeight);
+            EXPECT_DOUBLE_EQ(rec.dx, -25 - 20);
+            EXPECT_EQ(d->texts, (std::vector<std::string>{c.js, "*"}));
+        }
+    }
+    EXPECT_EQ(diameters, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, DetailDimensions,
+                         ::testing::Values(DimensionCase{"group1_t2_5", 1, 2.5, "h13", "", ""},
+                                           DimensionCase{"group1_t4", 1, 4, "h13", "IT12", "js15"},
+                                           DimensionCase{"group2_t8", 2, 8, "h14", "IT14", "js16"},
+                                           DimensionCase{"group3_t0_8", 3, 0.8, "h15", "IT13", "js12"}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(DrawingTest, AssemblyViewOfThreeSeriesSpringsHasDiameterAndPackageHeight) {
+    spring_t& r = design.paramBlock;
+    r.assemblyScheme = 0;
+    r.seriesCount = 3;
+    r.parallelCount = 1;
+    r.imageKind = 0;
+    r.drawingKind = 1;
+    choices.dimensions = true;
+    drawInMacro();
+    drawDimensions(design, choices);
+    EXPECT_EQ(r.parallelCount, 0);
+    const auto dims = placedDimensions(doc());
+    ASSERT_EQ(dims.size(), 2U);
+    const SectionPointSet& p = design.sectionPoints[0];
+    const VlDimensionRecord& height =
+        dims[0]->dimension.textFlags == 177 ? dims[0]->dimension : dims[1]->dimension;
+    EXPECT_EQ(height.textFlags, 177);
+    EXPECT_DOUBLE_EQ(height.x1, p[P4].x);
+    EXPECT_DOUBLE_EQ(height.y1, -2.9);
+    EXPECT_DOUBLE_EQ(height.x2, p[P1].x);
+    EXPECT_NEAR(height.y2, 2 * 2.9, 1e-12);
+}
+
+TEST_F(DrawingTest, ScaleTwoLowersTheOuterDiameterLine) {
+    design.paramBlock.viewScale = 2;
+    drawInMacro();
+    drawDimensions(design, choices);
+    const auto dims = placedDimensions(doc());
+    ASSERT_FALSE(dims.empty());
+    EXPECT_DOUBLE_EQ(dims[0]->dimension.dy, -30 - 2 * 2.9);
+    EXPECT_DOUBLE_EQ(dims[0]->dimension.x2, 20);
+}
+
+// ---- placement ----
+
+TEST_F(DrawingTest, AssemblyStoresEveryPlacedCopyWithItsOwnRecordAndOneSpecification) {
+    design.paramBlock.unused0[3] = 0xA5; // bytes the module does not know travel along too
+    design.paramBlock.drawingKind = 1;
+    design.paramBlock.imageKind = 1;
+    std::vector<std::array<std::uint8_t, kSpringRecordSize>> expected;
+    int round = 0;
+    host::setPlacementProvider([&](const host::PlacementQuery&) -> std::optional<host::PlacementAnswer> {
+        if (round == 3) {
+            return std::nullopt;
+        }
+        // Each round draws anew from the state: change it between the rounds.
+        design.paramBlock.selectedRowNumber = 100 + round;
+        ++round;
+        return host::PlacementAnswer{50.0 * round, 80, 0.0};
+    });
+    // Each copy must carry the state as it was when that copy was stored.
+    placeAssemblySprings(design, choices);
+    host::setPlacementProvider({});
+
+    const auto macros = placedMacros(doc());
+    ASSERT_EQ(macros.size(), 3U);
+    for (std::size_t i = 0; i < macros.size(); ++i) {
+        spring_t copy = design.paramBlock;
+        copy.selectedRowNumber = static_cast<std::int32_t>(100 + i);
+        const auto bytes = recordBytes(copy);
+        ASSERT_EQ(macros[i]->record.size(), kSpringRecordSize);
+        EXPECT_EQ(std::memcmp(macros[i]->record.data(), bytes.data(), kSpringRecordSize), 0) << "copy " << i;
+        EXPECT_DOUBLE_EQ(macros[i]->frame.x, 50.0 * static_cast<double>(i + 1));
+        EXPECT_DOUBLE_EQ(macros[i]->frame.y, 80);
+        EXPECT_TRUE(macros[i]->kept);
+    }
+    ASSERT_EQ(doc().specification.size(), 1U);
+    const host::SpcObject& spc = doc().specification[0];
+    EXPECT_EQ(spc.layout, "graphic.lyt");
+    EXPECT_EQ(spc.section, 1);
+    EXPECT_EQ(spc.kind, 25);
+    ASSERT_NE(spc.value(5), nullptr);
+    EXPECT_EQ(cp1251ToUtf8(spc.value(5)->text), "Пружина тарельчатая 1-1-1-\r\n40.00x20.40x2.00x0.90 ");
+    EXPECT_EQ(spc.value(5)->valueKind, 8);
+    ASSERT_NE(spc.value(6), nullptr);
+    EXPECT_EQ(spc.value(6)->text, "   1");
+    ASSERT_NE(spc.value(7), nullptr);
+    EXPECT_EQ(cp1251ToUtf8(spc.value(7)->text), "Пакет");
+    EXPECT_EQ(spc.links.size(), 1U);
+    EXPECT_TRUE(spc.editWindowShown);
+}
+
+TEST_F(DrawingTest, NatiSpringGetsKindTwentyAndEditingMakesNoSpecification) {
+    setRecordText(design.paramBlock.methodName, "NATI");
+    host::queuePlacement({10, 10, std::nullopt});
+    host::queuePlacementCancel();
+    placeAssemblySprings(design, choices);
+    ASSERT_EQ(doc().specification.size(), 1U);
+    EXPECT_EQ(doc().specification[0].kind, 20);
+
+    const vlRef macro = placedMacros(doc()).at(0)->ref;
+    host::setEditMacro(macro);
+    host::queuePlacement({30, 10, std::nullopt});
+    host::queuePlacementCancel();
+    placeAssemblySprings(design, choices);
+    EXPECT_EQ(doc().specification.size(), 1U);
+    EXPECT_EQ(placedMacros(doc()).size(), 2U);
+}
+
+TEST_F(DrawingTest, TinyAngleIsNotARotationAndCancelStoresNothing) {
+    host::queuePlacement({20, 30, 0.0005});
+    host::queuePlacement({60, 30, 15.0});
+    host::queuePlacementCancel();
+    choices.specification = false;
+    placeAssemblySprings(design, choices);
+    const auto macros = placedMacros(doc());
+    ASSERT_EQ(macros.size(), 2U);
+    EXPECT_EQ(macros[0]->frame.angle, 0.0);
+    EXPECT_DOUBLE_EQ(macros[1]->frame.angle, 15.0);
+    EXPECT_TRUE(doc().specification.empty());
+}
+
+// ---- sheet texts ----
+
+TEST_F(SheetTest, RequirementsTemplateCases) {
+    writeTemplate("1. Твердость $HRC$ HRC.\r\n"
+                  "2. E = $E$ МПа, E' = $E$\r\n"
+                  "2. E = $E$ МПа, E' = $E$\r\n"
+                  "Строка без подстановки\r\n"
+                  "3. * Размеры для справок.$?;$\r\n"
+                  "4. Цена $X$\r\n"
+                  "5. В пакете $n$ шт.\r\n"
+                  "6. Напряжение $G3$ МПа");
+    design.documentCreated = 1;
+    design.paramBlock.seriesCount = 0;
+    design.paramBlock.parallelCount = 4;
+    EXPECT_EQ(writeTechnicalRequirements(design), "");
+    ASSERT_TRUE(doc().requirements.has_value());
+    EXPECT_EQ(utf8(doc().requirements->lines),
+              (std::vector<std::string>{"1. Твердость 42...50 HRC.", "2. E = 206000.00 МПа, E' = 206000.00",
+                                        "3. * Размеры для справок.", "5. В пакете  4 шт.",
+                                        "6. Напряжение  1520.25 МПа"}));
+    const VlAreaItem& a = doc().requirements->area;
+    EXPECT_EQ((std::array{a.x1, a.y1, a.x2, a.y2}), (std::array{30.0, 65.0, 180.0, 130.0}));
+}
+
+TEST_F(SheetTest, ShippedTemplateFillsEveryPlaceholder) {
+    fs::copy_file(fs::path(SPR_SOURCE_DIR) / "data/Base/spr_tlv.ttt", dir / "Base" / "spr_tlv.ttt");
+    EXPECT_EQ(writeTechnicalRequirements(design), "");
+    ASSERT_TRUE(doc().requirements.has_value());
+    const auto lines = utf8(doc().requirements->lines);
+    ASSERT_GE(lines.size(), 5U);
+    std::string all;
+    for (const auto& l : lines) {
+        EXPECT_EQ(l.find('$'), std::string::npos) << l;
+        all += l + "\n";
+    }
+    for (const char* value : {"42...50", "206000.00", "1520.25", " 1 "}) {
+        EXPECT_NE(all.find(value), std::string::npos) << value;
+    }
+}
+
+TEST_F(SheetTest, UnreadableTemplateOpensNothing) {
+    const std::string problem = writeTechnicalRequirements(design);
+    EXPECT_NE(problem.find("spr_tlv.ttt"), std::string::npos) << problem;
+    EXPECT_FALSE(doc().requirements.has_value());
+}
+
+struct AreaCase {
+    const char* name;
+    std::uint8_t format;
+    std::uint8_t orientation;
+    double left, right;
+};
+
+class RequirementsArea : public SheetTest, public ::testing::WithParamInterface<AreaCase> {};
+
+TEST_P(RequirementsArea, FollowsTheSheetOfTheCurrentDocument) {
+    const AreaCase& c = GetParam();
+    writeTemplate("$HRC$\r\n");
+    VlDocumentRecord record{};
+    record.sheetCount = 1;
+    record.sheetFormat = c.format;
+    record.orientation = c.orientation;
+    PascalCreateDocument(&record);
+    design.documentCreated = 0;
+    EXPECT_EQ(writeTechnicalRequirements(design), "");
+    ASSERT_TRUE(doc().requirements.has_value());
+    const VlAreaItem& a = doc().requirements->area;
+    EXPECT_EQ((std::array{a.x1, a.y1, a.x2, a.y2}), (std::array{c.left, 65.0, c.right, 130.0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, RequirementsArea,
+    ::testing::Values(AreaCase{"a1_portrait", 1, 0, 410, 580}, AreaCase{"a1_landscape", 1, 1, 656, 826},
+                      AreaCase{"a2_portrait", 2, 0, 235, 405}, AreaCase{"a2_landscape", 2, 1, 410, 580},
+                      AreaCase{"a3_portrait", 3, 0, 110, 280}, AreaCase{"a3_landscape", 3, 1, 240, 390},
+                      AreaCase{"a4_portrait", 4, 0, 30, 180}, AreaCase{"a4_landscape", 4, 1, 110, 260}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct StampCase {
+    const char* name;
+    const char* scale; // nullptr: never chosen
+    const char* text;
+};
+
+class TitleBlockScale : public DrawingTest, public ::testing::WithParamInterface<StampCase> {};
+
+TEST_P(TitleBlockScale, CellsOfTheTitleBlock) {
+    const StampCase& c = GetParam();
+    if (c.scale != nullptr) {
+        applyScaleChoice(design, c.scale);
+    }
+    fillTitleBlock(design);
+    ASSERT_TRUE(doc().titleBlock.has_value());
+    const auto& cells = doc().titleBlock->cells;
+    EXPECT_EQ(utf8(cells.at(1)), std::vector<std::string>{"Пружина тарельчатая"});
+    EXPECT_EQ(utf8(cells.at(3)), std::vector<std::string>{"Сталь 60С2А ГОСТ 14959-79"});
+    EXPECT_EQ(cells.at(5), std::vector<std::string>{"  0.01234"});
+    EXPECT_EQ(cells.at(6), std::vector<std::string>{c.text});
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, TitleBlockScale,
+                         ::testing::Values(StampCase{"unset", nullptr, "1:1"},
+                                           StampCase{"two_5_to_1", "2.5:1", "2.5:1"},
+                                           StampCase{"one_to_100", "1:100", "1:100"},
+                                           StampCase{"one_to_2_5", "1:2.5", "1:2.5"},
+                                           StampCase{"fifteen_to_1", "15:1", "15:1"}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(SheetTest, AttributeTypeOfTheSpring) {
+    design.paramBlock.outerDiameter = 8;
+    createSpringAttributes(design);
+    ASSERT_FALSE(host::attributeTypes().empty());
+    const host::AttrType& type = host::attributeTypes().back();
+    EXPECT_EQ(cp1251ToUtf8(type.record.name), "Пружина тарельчатая 8.00x20.40x 2.00x 0.90");
+    EXPECT_EQ(type.record.key1, 10);
+    EXPECT_EQ(type.record.key3, 30);
+    EXPECT_EQ(type.record.rowCount, 1);
+    ASSERT_EQ(type.columns.size(), 7U);
+    EXPECT_EQ(cp1251ToUtf8(type.columns[0].title), "Класс пружины");
+    EXPECT_EQ(std::string(type.columns[3].value), " 8.00");
+    EXPECT_EQ(cp1251ToUtf8(type.columns[6].title), "Максимальный ход пружины");
+    EXPECT_EQ(type.columns[6].type, 7);
+    EXPECT_TRUE(fs::exists(dir / "spr_tar.lat"));
+}
+
+// ---- documents and the whole build ----
+
+TEST_F(DrawingTest, NewDocumentRecordAndScaledView) {
+    const VlDocumentRecord& rec = doc().record;
+    EXPECT_EQ(cp1251ToUtf8(rec.comment),
+              "Торвекс. 2D пружина тарельчатая. Пружина смоделированна модулем tlv_cpr.dll");
+    EXPECT_EQ(rec.sheetCount, 1);
+    EXPECT_EQ(rec.drawingStandard, 1);
+    EXPECT_EQ(rec.sheetFormat, 3);
+    EXPECT_EQ(rec.formatMultiple, 1);
+    EXPECT_EQ(rec.orientation, 1);
+
+    const int before = host::documentCount();
+    int asked = 0;
+    choices.ask = [&](const std::string& q) {
+        ++asked;
+        EXPECT_EQ(q, "Создать новый документ?");
+        return false;
+    };
+    design.paramBlock.viewScale = 2;
+    prepareDrawingDocument(design, choices);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(host::documentCount(), before);
+    EXPECT_EQ(design.documentCreated, 0);
+    ASSERT_FALSE(doc().views.empty());
+    EXPECT_EQ(doc().views.back().record.scale, 2.0);
+    EXPECT_EQ(doc().views.back().kindParam, 0);
+    EXPECT_EQ(doc().views.back().record.colour, 0x0A140AU);
+
+    design.entryMode = 1; // editing: no question, no document, the scaled view still made
+    const std::size_t views = doc().views.size();
+    prepareDrawingDocument(design, choices);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(host::documentCount(), before);
+    EXPECT_EQ(doc().views.size(), views + 1);
+}
+
+TEST_F(SheetTest, DetailBuildOfAParallelPackageDrawsOneSpringAndRestoresTheState) {
+    writeTemplate("1. Твердость $HRC$ HRC.\r\n");
+    spring_t& r = design.paramBlock;
+    r.assemblyScheme = 2;
+    r.seriesCount = 0;
+    r.parallelCount = 4;
+    r.workingTravel = 0.45;
+    design.schemeText = "параллельная";
+    applyScaleChoice(design, "2:1");
+    choices.drawingKind = DrawingKind::Detail;
+    choices.imageKind = ImageKind::View;
+    choices.detailPageActive = true;
+    choices.createNewDocument = true;
+    host::queuePlacement({100, 150, 30.0});
+    const BuildOutcome outcome = runFlatBuild(design, choices);
+    EXPECT_TRUE(outcome.problems.empty());
+
+    EXPECT_EQ(choices.imageKind, ImageKind::Section);
+    EXPECT_EQ(r.parallelCount, 4);
+    EXPECT_EQ(r.assemblyScheme, 2);
+    EXPECT_EQ(r.seriesCount, 0);
+    EXPECT_EQ(r.workingTravel, 0.45);
+    EXPECT_EQ(design.schemeText, "параллельная");
+    EXPECT_EQ(design.documentCreated, 1);
+
+    ASSERT_EQ(host::placementQueries().size(), 1U);
+    EXPECT_EQ(host::placementQueries()[0].angle, 90.0);
+    const auto macros = placedMacros(doc());
+    ASSERT_EQ(macros.size(), 1U);
+    EXPECT_DOUBLE_EQ(macros[0]->frame.angle, 30.0);
+    EXPECT_EQ(contentsOf(doc(), macros[0]->ref).hatches.size(), 2U);
+    spring_t stored{};
+    copyRecordIn(stored, std::span<const std::uint8_t, kSpringRecordSize>(macros[0]->record.data(),
+                                                                          kSpringRecordSize));
+    EXPECT_EQ(stored.parallelCount, 1);
+    EXPECT_EQ(stored.assemblyScheme, 2);
+    EXPECT_EQ(stored.imageKind, 1);
+    EXPECT_EQ(stored.drawingKind, 0);
+    EXPECT_EQ(stored.workingTravel, r.maxTravel);
+    EXPECT_EQ(placedDimensions(doc()).size(), 5U);
+
+    ASSERT_TRUE(doc().requirements.has_value());
+    EXPECT_EQ(utf8(doc().requirements->lines), std::vector<std::string>{"1. Твердость 42...50 HRC."});
+    ASSERT_TRUE(doc().titleBlock.has_value());
+    EXPECT_EQ(doc().titleBlock->cells.at(6), std::vector<std::string>{"2:1"});
+    ASSERT_TRUE(doc().roughness.has_value());
+    EXPECT_EQ(doc().roughness->kind, 2);
+    EXPECT_EQ(doc().roughness->flag, 1);
+    EXPECT_TRUE(doc().specification.empty());
+    EXPECT_FALSE(host::attributeTypes().empty());
+    // The detail view and the scaled view of the scale 2:1, with their parameters.
+    ASSERT_EQ(doc().views.size(), 2U);
+    EXPECT_EQ(doc().views[0].kindParam, 0);
+    EXPECT_EQ(doc().views[1].kindParam, 3);
+    EXPECT_EQ(doc().views[1].record.scale, 2.0);
+}
+
+TEST_F(SheetTest, AnsweringNoKeepsThePresentRequirements) {
+    writeTemplate("1. Твердость $HRC$ HRC.\r\n");
+    design.documentCreated = 1;
+    ASSERT_EQ(writeTechnicalRequirements(design), "");
+    writeTemplate("2. Другое $?;$\r\n");
+    choices.drawingKind = DrawingKind::Detail;
+    choices.detailPageActive = false;
+    choices.changeRequirements = false;
+    host::queuePlacement({100, 150, std::nullopt});
+    runFlatBuild(design, choices);
+    ASSERT_TRUE(doc().requirements.has_value());
+    EXPECT_EQ(utf8(doc().requirements->lines), std::vector<std::string>{"1. Твердость 42...50 HRC."});
+    EXPECT_TRUE(doc().titleBlock.has_value());
+
+    choices.changeRequirements = true;
+    host::queuePlacement({100, 150, std::nullopt});
+    runFlatBuild(design, choices);
+    ASSERT_TRUE(doc().requirements.has_value());
+    EXPECT_EQ(utf8(doc().requirements->lines), std::vector<std::string>{"2. Другое "});
+}
+
+TEST_F(DrawingTest, AssemblyBuildPlacesUntilCancelledWithoutQuestions) {
+    choices.drawingKind = DrawingKind::Assembly;
+    choices.imageKind = ImageKind::CrossSection;
+    choices.ask = [](const std::string& q) -> bool {
+        ADD_FAILURE() << "asked " << q;
+        return false;
+    };
+    bool phases[2] = {false, false};
+    choices.placementPhase = [&](bool placing) { phases[placing ? 0 : 1] = true; };
+    host::queuePlacement({10, 10, std::nullopt});
+    host::queuePlacement({40, 10, std::nullopt});
+    host::queuePlacementCancel();
+    runFlatBuild(design, choices);
+    EXPECT_EQ(placedMacros(doc()).size(), 2U);
+    EXPECT_TRUE(placedDimensions(doc()).empty());
+    EXPECT_EQ(doc().specification.size(), 1U);
+    EXPECT_EQ(design.paramBlock.imageKind, 2);
+    EXPECT_EQ(design.paramBlock.drawingKind, 1);
+    EXPECT_TRUE(phases[0] && phases[1]);
+}
+
+} // namespace
+} // namespace spr::testing

@@ -1,0 +1,104 @@
+// spring draw: a build against the stand-in written out, the recorded calls, and its errors.
+#include "cli_run.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+namespace spr::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CliDraw : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("spr_cli_draw_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    fs::path dir_;
+    const std::string state_ = std::string(SPR_SOURCE_DIR) + "/data/examples/spring_40.json";
+};
+
+int count(const nlohmann::json& calls, const std::string& name) {
+    int n = 0;
+    for (const auto& call : calls) {
+        n += call.at("name") == name ? 1 : 0;
+    }
+    return n;
+}
+
+TEST_F(CliDraw, AssemblyPlacesEveryClickThenStops) {
+    const auto r = runSpring({"draw", "--state", state_, "--drawing", "assembly", "--image", "section",
+                              "--axis", "--specification", "--place", "100,100", "--place", "150,100,90",
+                              "--out", path("a.svg"), "--calls", path("calls.json")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string svg = slurp(path("a.svg"));
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
+    const auto calls = nlohmann::json::parse(slurp(path("calls.json")));
+    EXPECT_EQ(count(calls, "Placement"), 3);
+    EXPECT_EQ(count(calls, "SetMacroParam"), 2);
+    EXPECT_EQ(count(calls, "RotateObj"), 1);
+    EXPECT_EQ(count(calls, "vlSpcObjectCreate"), 1);
+    EXPECT_EQ(count(calls, "vlCreateAttrType"), 1);
+}
+
+TEST_F(CliDraw, DetailWithRequirementsAndTitleBlockToDxf) {
+    const auto r = runSpring({"draw", "--state", state_, "--drawing", "detail", "--image", "view",
+                              "--requirements", "--title-block", "--scale", "2:1", "--place", "120,150",
+                              "--out", path("d.dxf"), "--calls", path("calls.json")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(slurp(path("d.dxf")).find("EOF"), std::string::npos);
+    const auto calls = nlohmann::json::parse(slurp(path("calls.json")));
+    EXPECT_EQ(count(calls, "OpenTechnicalDemand"), 1);
+    EXPECT_GE(count(calls, "TextLine"), 5);
+    EXPECT_EQ(count(calls, "LinDimension"), 5);
+    EXPECT_EQ(count(calls, "SpecRough"), 1);
+}
+
+struct BadCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+};
+
+class CliDrawErrors : public CliDraw, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(CliDrawErrors, ExitTwoWithAMessageAndNoOutput) {
+    std::vector<std::string> args = {"draw",    "--state", state_,  "--drawing",    "assembly",
+                                     "--image", "view",    "--out", path("out.svg")};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    const auto r = runSpring(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(path("out.svg")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliDrawErrors,
+    ::testing::Values(BadCase{"place_not_a_number", {"--place", "10,abc"}, "--place '10,abc'"},
+                      BadCase{"place_one_number", {"--place", "10"}, "X,Y"},
+                      BadCase{"scale_zero", {"--scale", "0:1"}, "--scale '0:1'"},
+                      BadCase{"scale_and_cancel", {"--scale", "2:1", "--cancel"}, "excludes"},
+                      BadCase{"unknown_image", {"--image", "photo"}, "photo"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(CliDraw, MissingTemplateIsNamed) {
+    fs::create_directories(dir_ / "lib");
+    const std::string statePath = path("state.json");
+    auto state = nlohmann::json::parse(slurp(state_));
+    state["libraryDir"] = (dir_ / "lib").string() + "/";
+    std::ofstream(statePath) << state.dump();
+    const auto r = runSpring({"draw", "--state", statePath, "--drawing", "detail", "--image", "section",
+                              "--requirements", "--place", "100,100", "--out", path("d.svg")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("spr_tlv.ttt"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(path("d.svg")));
+}
+
+} // namespace
+} // namespace spr::test

@@ -1,0 +1,172 @@
+// spring draw: the 2D build of a spring against the stand-in host, written as SVG, DXF or a drawing.
+#include "cli_support.h"
+#include "draw2d/drawing_operations.h"
+#include "draw2d/scale.h"
+#include "vapi2d5/standin.h"
+
+#include <charconv>
+#include <iostream>
+#include <map>
+
+namespace spr::cli {
+namespace {
+
+namespace host = spr::vapi2d5;
+
+double parseNumber(std::string_view text, const std::string& option, const std::string& value) {
+    double number = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, number);
+    if (text.empty() || ec != std::errc{} || ptr != end) {
+        throw CommandError("option " + option + " '" + value + "': '" + std::string(text) +
+                           "' is not a number");
+    }
+    return number;
+}
+
+std::vector<std::string_view> splitAt(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t at = text.find(separator, start);
+        parts.push_back(
+            text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        if (at == std::string_view::npos) {
+            return parts;
+        }
+        start = at + 1;
+    }
+}
+
+host::PlacementAnswer parsePlace(const std::string& value) {
+    const auto parts = splitAt(value, ',');
+    if (parts.size() != 2 && parts.size() != 3) {
+        throw CommandError("option --place '" + value + "': expected X,Y or X,Y,ANGLE");
+    }
+    host::PlacementAnswer answer{parseNumber(parts[0], "--place", value),
+                                 parseNumber(parts[1], "--place", value), std::nullopt};
+    if (parts.size() == 3) {
+        answer.angle = parseNumber(parts[2], "--place", value);
+    }
+    return answer;
+}
+
+void checkScale(const std::string& value) {
+    const auto parts = splitAt(value, ':');
+    if (parts.size() != 2 || parseNumber(parts[0], "--scale", value) <= 0 ||
+        parseNumber(parts[1], "--scale", value) <= 0) {
+        throw CommandError("option --scale '" + value + "': expected N:D with two positive numbers");
+    }
+}
+
+bool endsWith(const std::string& text, std::string_view suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+struct Options {
+    std::string state;
+    std::string drawing;
+    std::string image;
+    bool dimensions = false;
+    bool axis = false;
+    bool specification = false;
+    bool requirements = false;
+    bool titleBlock = false;
+    std::string scale;
+    std::vector<std::string> places;
+    bool cancelScale = false;
+    std::string out;
+    std::string calls;
+};
+
+void run(const Options& o) {
+    SpringDesign design;
+    loadStateArgument(design, o.state);
+    for (const auto& place : o.places) {
+        parsePlace(place); // every answer checked before anything is built
+    }
+    if (!o.scale.empty()) {
+        checkScale(o.scale);
+        applyScaleChoice(design, o.scale);
+    } else if (o.cancelScale) {
+        resetScale(design);
+    }
+    ensureScaleChosen(design);
+    if (!(design.paramBlock.viewScale > 0)) {
+        throw CommandError("state '" + o.state + "': viewScale must be above 0 (give --scale)");
+    }
+
+    BuildChoices choices;
+    choices.drawingKind = o.drawing == "detail" ? DrawingKind::Detail : DrawingKind::Assembly;
+    static const std::map<std::string, ImageKind> images = {{"view", ImageKind::View},
+                                                            {"section", ImageKind::Section},
+                                                            {"cross-section", ImageKind::CrossSection}};
+    choices.imageKind = images.at(o.image);
+    choices.detailPageActive = choices.drawingKind == DrawingKind::Detail;
+    choices.dimensions = o.dimensions;
+    choices.axialLine = o.axis;
+    choices.specification = o.specification;
+    choices.requirements = o.requirements;
+    choices.titleBlock = o.titleBlock;
+
+    host::resetHost();
+    for (const auto& place : o.places) {
+        host::queuePlacement(parsePlace(place));
+    }
+    host::queuePlacementCancel();
+    const BuildOutcome outcome = runFlatBuild(design, choices);
+    if (!outcome.problems.empty()) {
+        std::string message = "the drawing could not be completed:";
+        for (const auto& problem : outcome.problems) {
+            message += "\n  " + problem;
+        }
+        throw CommandError(message);
+    }
+    if (!host::hasCurrentDocument()) {
+        throw CommandError("the host holds no drawing after the build");
+    }
+    try {
+        const host::Document& document = host::currentDocument();
+        if (endsWith(o.out, ".svg")) {
+            host::exportSvg(document, o.out);
+        } else if (endsWith(o.out, ".dxf")) {
+            host::exportDxf(document, o.out);
+        } else {
+            host::saveDocument(document, o.out);
+        }
+    } catch (const host::HostFileError& e) {
+        throw CommandError(e.what());
+    }
+    if (!o.calls.empty()) {
+        writeFileAtomically(o.calls, host::recordedCallsJson());
+    }
+}
+
+const Registrar registrar([](CLI::App& app) {
+    static Options o;
+    auto* cmd = app.add_subcommand("draw", "Build the 2D drawing of the spring in the stand-in host");
+    cmd->add_option("--state", o.state, "state JSON ('-' for standard input)")->required();
+    cmd->add_option("--drawing", o.drawing, "detail or assembly")
+        ->required()
+        ->check(CLI::IsMember({"detail", "assembly"}));
+    cmd->add_option("--image", o.image,
+                    "view, section or cross-section (a detail drawing always shows the section)")
+        ->required()
+        ->check(CLI::IsMember({"view", "section", "cross-section"}));
+    cmd->add_flag("--dimensions", o.dimensions, "dimensions on an assembly drawing");
+    cmd->add_flag("--axis", o.axis, "draw the axis");
+    cmd->add_flag("--specification", o.specification, "make the specification object of an assembly");
+    cmd->add_flag("--requirements", o.requirements, "technical requirements of a detail drawing");
+    cmd->add_flag("--title-block", o.titleBlock, "fill the title block of a detail drawing");
+    auto* scale = cmd->add_option("--scale", o.scale, "view scale N:D, as chosen in the scale window");
+    cmd->add_flag("--cancel", o.cancelScale, "cancel the scale window: every scale value back to 1")
+        ->excludes(scale);
+    cmd->add_option("--place", o.places, "a placement click X,Y[,ANGLE] in sheet mm; repeatable, then Esc");
+    cmd->add_option("--out", o.out, "drawing to write: .svg, .dxf, else the drawing document file")
+        ->required();
+    cmd->add_option("--calls", o.calls, "also write the host calls as JSON");
+    cmd->callback([] { run(o); });
+});
+
+} // namespace
+} // namespace spr::cli
