@@ -1,0 +1,187 @@
+// Reference-table operations on the design state; windows show what these return.
+#include "calc/reference_tables.h"
+
+#include "calc/xls_reader.h"
+#include "core/number_text.h"
+#include "core/paths.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <unordered_set>
+
+#ifdef __linux__
+#include <fcntl.h>
+#endif
+
+namespace spr {
+namespace {
+
+constexpr int kOuterColumn = 2;
+constexpr int kInnerColumn = 3;
+// The pick lists look at no more data rows than this.
+constexpr int kListRowLimit = 3000;
+
+constexpr std::string_view kBook13 = "Base\\book1_3.xls";
+constexpr std::string_view kBook24 = "Base\\book2_4.xls";
+constexpr std::string_view kBookTmp = "Base\\book_tmp.xls";
+
+// Stores cells as loading wants them: values of formulas are left out, formulas kept as text.
+class TableFiller final : public XlsCellEvents {
+public:
+    TableFiller(ReferenceTable& table, const StoredCell& stored) : table_(table), stored_(stored) {}
+
+    void onNumberCell(int column, int row, double value, bool formulaResult) override {
+        if (!formulaResult) {
+            store(column, row, formatGeneral(value, ','));
+        }
+    }
+    void onTextCell(int column, int row, std::string_view text, bool formulaResult) override {
+        if (!formulaResult) {
+            store(column, row, std::string(text));
+        }
+    }
+    void onFormulaCell(int column, int row, std::string_view formulaText) override {
+        store(column, row, std::string(formulaText));
+    }
+
+private:
+    void store(int column, int row, std::string text) {
+        if (stored_) {
+            stored_(column, row, text);
+        }
+        table_.set(column, row, std::move(text));
+    }
+
+    ReferenceTable& table_;
+    const StoredCell& stored_;
+};
+
+// Distinct texts (first kept) in ascending order of their value; equal values keep their order.
+std::vector<std::string> distinctByValue(std::vector<std::string> texts) {
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(texts.size());
+    std::vector<std::pair<double, const std::string*>> keyed;
+    keyed.reserve(texts.size());
+    for (const auto& t : texts) {
+        if (seen.insert(t).second) {
+            keyed.emplace_back(readNumber(t), &t);
+        }
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> out;
+    out.reserve(keyed.size());
+    for (const auto& k : keyed) {
+        out.push_back(*k.second);
+    }
+    return out;
+}
+
+int listRows(const SpringDesign& design) {
+    return std::min(design.tableRowCount, kListRowLimit);
+}
+
+} // namespace
+
+std::string_view referenceWorkbook(std::int32_t executionType) {
+    return executionType == 2 || executionType == 4 ? kBook24 : kBook13;
+}
+
+std::optional<std::string> loadReferenceTableFrom(SpringDesign& design, const std::string& path,
+                                                  const StoredCell& stored) {
+    design.referenceTable.clear();
+    design.tableRowCount = 0;
+    TableFiller filler(design.referenceTable, stored);
+    if (auto error = readXlsFile(path, filler)) {
+        // Half a table would offer sizes of a workbook that could not be read.
+        design.referenceTable.clear();
+        return error;
+    }
+    countTableRows(design);
+    return std::nullopt;
+}
+
+std::optional<std::string> loadReferenceTable(SpringDesign& design) {
+    return loadReferenceTableFrom(
+        design, libraryPath(design.libraryDir, referenceWorkbook(design.paramBlock.executionType)));
+}
+
+void countTableRows(SpringDesign& design) {
+    int row = 1;
+    while (!design.referenceTable.get(kOuterColumn, row).empty()) {
+        ++row;
+    }
+    design.tableRowCount = row - 1;
+}
+
+// A rename that fails when the target exists, as renaming does on Windows; replacing a file of
+// that name would lose it.
+bool renameNoReplace(const std::string& from, const std::string& to) {
+#ifdef __linux__
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+#else
+    std::error_code ec;
+    if (std::filesystem::exists(to, ec) || ec) {
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
+#endif
+}
+
+WorkbookCheck checkWorkbooksFree(const SpringDesign& design) {
+    const std::string tmp = libraryPath(design.libraryDir, kBookTmp);
+    const struct {
+        std::string_view path;
+        const char* name;
+        const char* firstLine;
+    } books[] = {
+        {kBook13, "book1_3.xls", "Файл (book1_3.xls) используется другим приложением!"},
+        {kBook24, "book2_4.xls", "Файл (book2_4.xls) используется другим приложением!"},
+    };
+    for (const auto& book : books) {
+        const std::string path = libraryPath(design.libraryDir, book.path);
+        if (!renameNoReplace(path, tmp) || !renameNoReplace(tmp, path)) {
+            WorkbookCheck check;
+            check.free = false;
+            check.workbook = book.name;
+            check.message = design.translate(book.firstLine) + "\r\n" +
+                            design.translate("Закройте приложение, работающее с данным файлом");
+            return check;
+        }
+    }
+    return {};
+}
+
+std::vector<std::string> buildOuterList(const SpringDesign& design) {
+    std::vector<std::string> texts;
+    const int rows = listRows(design);
+    texts.reserve(static_cast<std::size_t>(std::max(rows, 0)));
+    for (int row = 1; row <= rows; ++row) {
+        texts.push_back(commasToPoints(design.referenceTable.get(kOuterColumn, row)));
+    }
+    return distinctByValue(std::move(texts));
+}
+
+InnerList buildInnerList(const SpringDesign& design, std::string_view outerText) {
+    InnerList list;
+    if (design.outerListOpened != 1 || outerText.empty()) {
+        return list;
+    }
+    std::string key(outerText);
+    std::replace(key.begin(), key.end(), '.', ',');
+    std::vector<std::string> texts;
+    const int rows = listRows(design);
+    for (int row = 1; row <= rows; ++row) {
+        if (design.referenceTable.get(kOuterColumn, row) == key) {
+            texts.push_back(commasToPoints(design.referenceTable.get(kInnerColumn, row)));
+        }
+    }
+    list.items = distinctByValue(std::move(texts));
+    if (!list.items.empty()) {
+        list.text = list.items.front();
+    }
+    return list;
+}
+
+} // namespace spr

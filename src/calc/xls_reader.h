@@ -1,0 +1,32 @@
+// The workbook reader: the first worksheet of an Excel 97-2003 file, reported cell by cell as events.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace spr {
+
+// Receives the cells in the order they stand in the file; column and row count from 0. A formula
+// cell comes first as its formula text, then its cached value (if the file holds one) as a value
+// event flagged as a formula result. Texts are UTF-8; booleans are "TRUE" and "FALSE", errors
+// their usual texts ("#DIV/0!", ...).
+class XlsCellEvents {
+public:
+    virtual ~XlsCellEvents() = default;
+    virtual void onNumberCell(int column, int row, double value, bool formulaResult) = 0;
+    virtual void onTextCell(int column, int row, std::string_view text, bool formulaResult) = 0;
+    virtual void onFormulaCell(int column, int row, std::string_view formulaText) = 0;
+};
+
+// Reads the workbook file. On failure returns the error ("file '<path>': <what is wrong>"); cells
+// reported before the failure have already gone to `events`.
+std::optional<std::string> readXlsFile(const std::string& path, XlsCellEvents& events);
+
+// The same on bytes already in memory; `name` stands for the file in the error.
+std::optional<std::string> readXlsBytes(std::span<const std::uint8_t> bytes, std::string_view name,
+                                        XlsCellEvents& events);
+
+} // namespace spr

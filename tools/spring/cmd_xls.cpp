@@ -1,0 +1,114 @@
+// spring xls cells | table | lists: the workbook reader's events, the reference table and its pick lists.
+#include "calc/reference_tables.h"
+#include "calc/xls_reader.h"
+#include "cli_support.h"
+#include "core/number_text.h"
+
+#include <iostream>
+#include <map>
+
+namespace spr::cli {
+namespace {
+
+// Tabs and line breaks inside a cell would break the one-line-per-event form.
+std::string escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+class EventPrinter final : public XlsCellEvents {
+public:
+    void onNumberCell(int column, int row, double value, bool formulaResult) override {
+        line(formulaResult ? "number*" : "number", column, row, formatGeneral(value, ','));
+    }
+    void onTextCell(int column, int row, std::string_view text, bool formulaResult) override {
+        line(formulaResult ? "text*" : "text", column, row, text);
+    }
+    void onFormulaCell(int column, int row, std::string_view formulaText) override {
+        line("formula", column, row, formulaText);
+    }
+    const std::string& output() const { return out_; }
+
+private:
+    void line(std::string_view kind, int column, int row, std::string_view text) {
+        out_ += kind;
+        out_ += '\t' + std::to_string(column) + '\t' + std::to_string(row) + '\t';
+        out_ += escaped(text);
+        out_ += '\n';
+    }
+    std::string out_;
+};
+
+void loadOrThrow(SpringDesign& design, const std::string& path, const StoredCell& stored = {}) {
+    if (auto error = loadReferenceTableFrom(design, path, stored)) {
+        throw CommandError(*error);
+    }
+}
+
+const Registrar registrar([](CLI::App& app) {
+    auto* xls = app.add_subcommand("xls", "Workbooks of the reference tables");
+    xls->require_subcommand(1);
+    auto* cells = xls->add_subcommand("cells", "Print every cell event of a workbook's first worksheet");
+    static std::string cellsFile;
+    cells->add_option("FILE", cellsFile, "Excel 97-2003 workbook")->required();
+    cells->callback([] {
+        EventPrinter printer;
+        if (auto error = readXlsFile(cellsFile, printer)) {
+            throw CommandError(*error);
+        }
+        std::cout << printer.output();
+    });
+
+    auto* table = app.add_subcommand("table", "Print the reference table a workbook loads into, as JSON");
+    static std::string tableFile;
+    table->add_option("FILE", tableFile, "Excel 97-2003 workbook")->required();
+    table->callback([] {
+        SpringDesign design;
+        // Ordered like the table and with later cells replacing earlier ones at the same place.
+        std::map<std::pair<int, int>, std::string> stored;
+        loadOrThrow(design, tableFile, [&](int column, int row, const std::string& text) {
+            stored[{row, column}] = text;
+        });
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto& [at, text] : stored) {
+            list.push_back(nlohmann::json::array({at.second, at.first, text}));
+        }
+        printJson({{"tableRowCount", design.tableRowCount}, {"cells", list}});
+    });
+
+    auto* lists = app.add_subcommand("lists", "Print the diameter pick lists of a workbook's table, as JSON");
+    static std::string listsFile, outerText;
+    static bool chosen = false;
+    lists->add_option("FILE", listsFile, "Excel 97-2003 workbook")->required();
+    lists->add_option("--outer", outerText, "text of the outer-diameter box");
+    lists->add_flag("--chosen", chosen, "an entry has been chosen from the outer-diameter list");
+    lists->callback([] {
+        SpringDesign design;
+        loadOrThrow(design, listsFile);
+        design.outerListOpened = chosen ? 1 : 0;
+        const InnerList inner = buildInnerList(design, outerText);
+        printJson({{"outer", buildOuterList(design)}, {"inner", inner.items}, {"innerText", inner.text}});
+    });
+});
+
+} // namespace
+} // namespace spr::cli
