@@ -207,6 +207,10 @@ std::string recordedCallsJson() {
     return out;
 }
 
+std::string dimensionValueText(const Object& dimension) {
+    return dimensionText(dimension);
+}
+
 DrawingCounts countDrawing(const Document& doc) {
     DrawingCounts c;
     for (const Object& o : doc.objects) {

@@ -236,7 +236,7 @@ private:
     // dxflib's linear dimension names no geometry block, which readers need; it is written here.
     void dimension(const Object& dim, const SheetTransform& t) {
         const Object placed = placedDimension(dim, t);
-        const DimensionDrawing d = drawDimension(placed);
+        const DimensionDrawing d = drawDimension(dim, t);
         const bool aligned = dim.dimension.direction == 2;
         w_.entity("DIMENSION");
         w_.subClass("AcDbEntity");
@@ -247,7 +247,7 @@ private:
         w_.coord(11, d.textAt.x, d.textAt.y);
         w_.dxfInt(70, (aligned ? 1 : 0) | 32);
         w_.dxfInt(71, 5);
-        w_.dxfString(1, dxfText((d.diameter ? "%%c" : "") + dimensionText(dim)));
+        w_.dxfString(1, dxfText((d.diameter ? "%%c" : "") + d.text));
         w_.dxfString(3, "Standard");
         w_.subClass("AcDbAlignedDimension");
         w_.coord(13, d.geometry.p1.x, d.geometry.p1.y);
@@ -260,7 +260,7 @@ private:
     }
 
     void dimensionGeometryBlock(const Object& dim, const SheetTransform& t) {
-        const DimensionDrawing d = drawDimension(placedDimension(dim, t));
+        const DimensionDrawing d = drawDimension(dim, t);
         for (const Segment& s : d.lines) {
             dxf_.writeLine(w_, DL_LineData(s.x1, s.y1, 0.0, s.x2, s.y2, 0.0), attr("DIMENSIONS"));
         }
@@ -270,7 +270,7 @@ private:
                                          a[2].x, a[2].y, 0.0),
                             attr("DIMENSIONS"));
         }
-        const std::string text = (d.diameter ? "%%c" : "") + dimensionText(dim);
+        const std::string text = (d.diameter ? "%%c" : "") + d.text;
         dxf_.writeText(w_,
                        DL_TextData(d.textAt.x, d.textAt.y, 0.0, d.textAt.x, d.textAt.y, 0.0, 3.5, 1.0, 0, 1,
                                    0, dxfText(text), "standard", d.textAngle * std::numbers::pi / 180.0),

@@ -147,12 +147,13 @@ std::vector<Segment> roughnessSign(const Document& doc) {
     return out;
 }
 
-DimensionDrawing drawDimension(const Object& dim) {
+DimensionDrawing drawDimension(const Object& original, const SheetTransform& t) {
+    const Object dim = placedDimension(original, t);
     DimensionDrawing d;
     d.geometry = dimensionGeometry(dim);
     const DimensionGeometry& g = d.geometry;
     d.diameter = dim.dimension.diameterSign != 0;
-    d.text = dimensionText(dim);
+    d.text = dimensionText(original);
     auto extension = [&](Point p, Point f) {
         const double len = std::hypot(f.x - p.x, f.y - p.y);
         if (len < 1e-9) {

@@ -19,7 +19,7 @@ std::vector<SheetText> sheetTexts(const Document& doc);
 // The roughness sign of the sheet at its upper right corner; empty when the sheet has none.
 std::vector<Segment> roughnessSign(const Document& doc);
 
-// Everything a dimension draws, in the coordinates of the object holding it.
+// Everything a dimension draws, taken through `t` (its value stays the one measured in its view).
 struct DimensionDrawing {
     std::vector<Segment> lines; // extension lines and the dimension line
     std::array<std::array<Point, 3>, 2> arrows{};
@@ -29,7 +29,8 @@ struct DimensionDrawing {
     bool diameter = false;
     DimensionGeometry geometry;
 };
-DimensionDrawing drawDimension(const Object& dim);
+struct SheetTransform;
+DimensionDrawing drawDimension(const Object& dim, const SheetTransform& t);
 
 // A frame of a whole chain: a view's placement on the sheet with its scale.
 struct SheetTransform {

@@ -195,7 +195,7 @@ private:
     }
 
     void dimension(const Object& o) {
-        const DimensionDrawing d = drawDimension(placedDimension(o, objectTransform(doc_, o)));
+        const DimensionDrawing d = drawDimension(o, objectTransform(doc_, o));
         for (const Segment& s : d.lines) {
             line(s, "dim");
         }

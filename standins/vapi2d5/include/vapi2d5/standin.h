@@ -238,6 +238,8 @@ VAPI2D5_CONTROL void openDocument(const std::string& path);
 VAPI2D5_CONTROL DrawingCounts exportDxf(const Document& document, const std::string& path);
 VAPI2D5_CONTROL DrawingCounts exportSvg(const Document& document, const std::string& path);
 VAPI2D5_CONTROL DrawingCounts countDrawing(const Document& document);
+// What a dimension shows: its value as measured in its view, then the texts of its array (code page 1251).
+VAPI2D5_CONTROL std::string dimensionValueText(const Object& dimension);
 
 // Attribute types created in this session, and those of an attribute library file.
 VAPI2D5_CONTROL const std::vector<AttrType>& attributeTypes();

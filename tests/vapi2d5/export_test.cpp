@@ -1,0 +1,105 @@
+// The exports read back by independent readers: DXF through ezdxf with its audit, SVG through an XML
+// parser, both holding what the document holds.
+#include "sample_drawing.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+nlohmann::json runReader(const char* script, const std::string& path) {
+    const std::string command = std::string("/usr/bin/python3 ") + SPR_SOURCE_DIR + "/tests/vapi2d5/" +
+                                script + " '" + path + "' 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        ADD_FAILURE() << "cannot run " << command;
+        return {};
+    }
+    std::string out;
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) {
+        out.append(buf, n);
+    }
+    const int status = pclose(pipe);
+    if (status != 0) {
+        ADD_FAILURE() << command << " failed:\n" << out;
+        return {};
+    }
+    return nlohmann::json::parse(out);
+}
+
+TEST_F(HostTest, DxfReadsBackCleanWithTheDocumentsObjects) {
+    buildSampleDrawing();
+    // A dimension inside a macro and one in a rotated view go through blocks and transforms too.
+    VlViewRecord v{};
+    v.originX = 300;
+    v.originY = 100;
+    v.scale = 0.5;
+    v.angle = 15;
+    std::int32_t mark = 0;
+    CreateSheetView(&v, &mark);
+    Macro(0);
+    LineSeg(0, 0, 10, 0, VL_STYLE_THIN);
+    outerDiameterDimension();
+    EndObj();
+    outerDiameterDimension();
+
+    const std::string path = file("drawing.dxf");
+    const host::DrawingCounts counts = host::exportDxf(host::currentDocument(), path);
+    EXPECT_EQ(counts.lines, 10);
+    EXPECT_EQ(counts.dimensions, 4);
+    const nlohmann::json r = runReader("read_dxf.py", path);
+    ASSERT_FALSE(r.is_null());
+    EXPECT_EQ(r["version"], "AC1015");
+    EXPECT_TRUE(r["errors"].empty()) << r["errors"].dump();
+    EXPECT_TRUE(r["fixes"].empty()) << r["fixes"].dump();
+    EXPECT_EQ(r["lines"], counts.lines);
+    EXPECT_EQ(r["hatches"], counts.hatches);
+    EXPECT_EQ(r["dimensions"], counts.dimensions);
+    EXPECT_EQ(r["texts"], counts.texts);
+    EXPECT_EQ(r["geometry_blocks_missing"], 0);
+    EXPECT_EQ(r["inserts"], counts.macros + 2) << "one insert per macro, the frame and the roughness sign";
+    const auto texts = r["text_values"].get<std::vector<std::string>>();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Пружина тарельчатая"), texts.end())
+        << "Cyrillic comes back from its escapes";
+    // The value is the one measured in the view, whatever the view's scale (2, then 0.5).
+    EXPECT_EQ(r["dimension_texts"].get<std::vector<std::string>>(),
+              (std::vector<std::string>{"%%c20h13", "%%c20h13", "%%c20h13"}));
+    const auto layers = r["line_layers"].get<std::vector<std::string>>();
+    EXPECT_EQ(layers, (std::vector<std::string>{"AXIS"}));
+}
+
+TEST_F(HostTest, SvgIsWellFormedAndDrawsWhatTheDocumentHolds) {
+    buildSampleDrawing();
+    const std::string path = file("drawing.svg");
+    const host::DrawingCounts counts = host::exportSvg(host::currentDocument(), path);
+    const nlohmann::json r = runReader("read_svg.py", path);
+    ASSERT_FALSE(r.is_null());
+    EXPECT_EQ(r["root"], "{http://www.w3.org/2000/svg}svg");
+    EXPECT_EQ(r["width"], "420mm");
+    EXPECT_EQ(r["lines"]["line"], counts.lines);
+    EXPECT_GT(r["hatches"]["line"].get<int>(), 4 * 3) << "each hatch is drawn as several lines";
+    EXPECT_EQ(r["dimensions"]["polygon"], 2 * counts.dimensions) << "two arrows a dimension";
+    const auto dimTexts = r["dimensions"]["text"].get<std::vector<std::string>>();
+    EXPECT_EQ(dimTexts, (std::vector<std::string>{"⌀20h13", "⌀20h13"}));
+    const auto texts = r["texts"]["text"].get<std::vector<std::string>>();
+    EXPECT_EQ(static_cast<int>(texts.size()), counts.texts);
+    EXPECT_EQ(texts.at(1), "2. Модуль упругости 206000.00 МПа.");
+}
+
+TEST_F(HostTest, HatchLinesStayInsideTheirBoundary) {
+    const VlDocumentRecord rec = documentRecord();
+    PascalCreateDocument(&rec);
+    Hatch(0, 0.0, 1.0, 0, 0, 0.5);
+    LineSeg(0, 0, 10, 0, 1);
+    LineSeg(10, 0, 10, 4, 1);
+    LineSeg(10, 4, 0, 4, 1);
+    LineSeg(0, 4, 0, 0, 1);
+    EndObj();
+    const std::string path = file("hatch.svg");
+    host::exportSvg(host::currentDocument(), path);
+    const nlohmann::json r = runReader("read_svg.py", path);
+    EXPECT_EQ(r["hatches"]["line"], 4) << "horizontal lines at y = 0.5, 1.5, 2.5, 3.5";
+}
+
+} // namespace

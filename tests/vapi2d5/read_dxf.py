@@ -1,0 +1,40 @@
+"""Reads a DXF written by the stand-in with ezdxf, audits it and prints what it holds as JSON."""
+import json
+import sys
+
+import ezdxf
+from ezdxf.lldxf.encoding import decode_dxf_unicode
+
+
+def main(path):
+    doc = ezdxf.readfile(path)
+    auditor = doc.audit()
+    counts = {"LINE": 0, "HATCH": 0, "DIMENSION": 0, "TEXT": 0, "INSERT": 0}
+    # What the drawing itself holds: model space and the blocks of its macro objects.
+    layouts = [doc.modelspace()] + [b for b in doc.blocks if b.name.startswith("MACRO_")]
+    geometry_blocks_missing = 0
+    for layout in layouts:
+        for e in layout:
+            kind = e.dxftype()
+            if kind == "MTEXT":
+                kind = "TEXT"
+            if kind in counts:
+                counts[kind] += 1
+            if kind == "DIMENSION" and e.get_geometry_block() is None:
+                geometry_blocks_missing += 1
+    texts = [decode_dxf_unicode(t.dxf.text) for t in doc.modelspace().query("TEXT")]
+    dimension_texts = [decode_dxf_unicode(d.dxf.text) for d in doc.modelspace().query("DIMENSION")]
+    layers = sorted({e.dxf.layer for e in doc.modelspace().query("LINE")})
+    print(json.dumps({
+        "version": doc.dxfversion,
+        "errors": [f"{e.code}: {e.message}" for e in auditor.errors],
+        "fixes": [f"{e.code}: {e.message}" for e in auditor.fixes],
+        "lines": counts["LINE"], "hatches": counts["HATCH"], "dimensions": counts["DIMENSION"],
+        "texts": counts["TEXT"], "inserts": counts["INSERT"],
+        "geometry_blocks_missing": geometry_blocks_missing,
+        "text_values": texts, "dimension_texts": dimension_texts, "line_layers": layers,
+    }, ensure_ascii=False))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

@@ -1,0 +1,23 @@
+"""Parses an SVG written by the stand-in and prints the number of its elements by kind as JSON."""
+import json
+import sys
+import xml.etree.ElementTree as ET
+
+NS = "{http://www.w3.org/2000/svg}"
+
+
+def main(path):
+    root = ET.parse(path).getroot()
+    groups = {g.get("id"): g for g in root.iter(NS + "g")}
+    out = {"root": root.tag, "width": root.get("width"), "height": root.get("height")}
+    for gid, g in groups.items():
+        out[gid] = {
+            "line": len(list(g.iter(NS + "line"))),
+            "polygon": len(list(g.iter(NS + "polygon"))),
+            "text": [t.text for t in g.iter(NS + "text")],
+        }
+    print(json.dumps(out, ensure_ascii=False))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
