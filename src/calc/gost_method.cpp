@@ -1,0 +1,163 @@
+// The GOST evaluation of a disc spring of known geometry and the disc formulas every method shares.
+#include "calc/disc_math.h"
+#include "calc/spring_methods.h"
+
+#include <charconv>
+#include <limits>
+
+namespace spr {
+
+using disc::Wide;
+
+void computeBearingFlats(SpringDesign& design) {
+    spring_t& r = design.paramBlock;
+    const std::int32_t type = r.executionType;
+    if (type == 1 || type == 3) {
+        r.outerBearingWidth = 0.0;
+        r.innerBearingWidth = 0.0;
+    }
+    if (r.thickness < 1.0) {
+        r.outerBearingWidth = 0.0;
+        r.innerBearingWidth = 0.0;
+        return;
+    }
+    if (type != 2 && type != 4) {
+        return;
+    }
+    const double d1 = r.outerDiameter;
+    double base = 1.9;
+    if (d1 <= 10.0) {
+        base = 0.4;
+    } else if (d1 <= 50.0) {
+        base = 0.65;
+    } else if (d1 <= 80.0) {
+        base = 0.8;
+    } else if (d1 <= 125.0) {
+        base = 1.05;
+    } else if (d1 <= 180.0) {
+        base = 1.3;
+    } else if (d1 <= 250.0) {
+        base = 1.65;
+    }
+    r.outerBearingWidth = base / 2.0;
+    r.innerBearingWidth = r.outerBearingWidth / 2.0;
+}
+
+void computeShapeCoefficients(SpringDesign& design) {
+    const spring_t& r = design.paramBlock;
+    const std::int32_t type = r.executionType;
+    const Wide d1 = r.outerDiameter;
+    const Wide d2 = r.innerDiameter;
+    const Wide ratio = (type == 1 || type == 3) ? d1 / d2
+                                                : (d1 - 2 * static_cast<Wide>(r.outerBearingWidth)) /
+                                                      (d2 + 2 * static_cast<Wide>(r.innerBearingWidth));
+    design.effectiveRatio = disc::toFloat(ratio);
+
+    // Everything below reads δ as stored, so the coefficients agree with what the record shows.
+    const Wide delta = design.effectiveRatio;
+    const Wide logDelta = std::log(delta);
+    constexpr Wide kSixOverPi = 6 / disc::kPi;
+    design.coefM = disc::toFloat(kSixOverPi / logDelta * disc::square((delta - 1) / delta));
+    design.coefC1 = disc::toFloat(((delta - 1) / logDelta - 1) * kSixOverPi / logDelta);
+    design.coefC2 = disc::toFloat(3 * (delta - 1) / (logDelta * disc::kPi));
+}
+
+void computeStressesAndRate(SpringDesign& design) {
+    spring_t& r = design.paramBlock;
+    const std::int32_t type = r.executionType;
+    const bool plain = type == 1 || type == 3;
+    if (!plain && type != 2 && type != 4) {
+        return;
+    }
+    const Wide s = r.workingDeflection;
+    const Wide h0 = r.maxTravel;
+    const Wide t = r.thickness;
+    const Wide e = r.elasticModulus;
+    const Wide mu = r.poissonRatio;
+    const Wide m = design.coefM;
+    const Wide c1 = design.coefC1;
+    const Wide c2 = design.coefC2;
+    // Types 2 and 4 bear on their flats, so the stresses act on the reduced diameters D′ and d′.
+    const Wide outer = plain ? static_cast<Wide>(r.outerDiameter)
+                             : r.outerDiameter - 2 * static_cast<Wide>(r.outerBearingWidth);
+    const Wide inner = plain ? static_cast<Wide>(r.innerDiameter)
+                             : r.innerDiameter + 2 * static_cast<Wide>(r.innerBearingWidth);
+
+    const Wide a = h0 - s / 2;
+    const Wide modulus = 4 * e / (1 - disc::square(mu));
+    const Wide outerSquared = disc::square(outer);
+    const Wide k = modulus * s / (m * outerSquared);
+    r.stressEdge1 = disc::toFloat(k * (-a * c1 - c2 * t));
+    r.stressEdge2 = disc::toFloat(k * (-a * c1 + c2 * t));
+    const Wide sign3 = plain ? -1 : 1;
+    r.stressEdge3 = disc::toFloat(k * (inner / outer) * (sign3 * (2 * c2 - c1) * a + c2 * t));
+
+    // The stiffness is dF/ds of the force law F(s) that the stresses rest on.
+    const Wide hr = h0 / t;
+    const Wide sr = s / t;
+    r.springRate = static_cast<double>(disc::cube(t) * modulus / (m * outerSquared) *
+                                       (disc::square(hr) - 3 * hr * sr + 1.5L * disc::square(sr) + 1));
+}
+
+std::int32_t roundSeriesCount(long double ratio) {
+    if (std::isnan(ratio)) {
+        return 0;
+    }
+    constexpr Wide kLow = std::numeric_limits<std::int32_t>::min();
+    constexpr Wide kHigh = std::numeric_limits<std::int32_t>::max();
+    if (ratio <= kLow) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    if (ratio >= kHigh) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    // rint rounds in the current mode, to the nearest and a half to the even neighbour unless a
+    // caller changed it, which nothing in this module does; it is far cheaper than floor and fmod.
+    return static_cast<std::int32_t>(std::rint(ratio));
+}
+
+void computeGostStresses(SpringDesign& design) {
+    spring_t& r = design.paramBlock;
+    char classText[16];
+    const auto written = std::to_chars(classText, classText + sizeof classText, r.springClass);
+    const char classDigit = written.ptr == classText ? '\0' : classText[0];
+
+    const Wide h0 = r.maxTravel;
+    if (r.workingRatio != 0.0) {
+        r.workingDeflection = static_cast<double>(r.workingRatio * h0);
+    } else if (classDigit == '1') {
+        r.workingDeflection = static_cast<double>(0.6L * h0);
+    } else if (classDigit == '2') {
+        r.workingDeflection = static_cast<double>(0.8L * h0);
+    }
+    if (r.preloadRatio != 0.0) {
+        r.preloadDeflection = static_cast<double>(r.preloadRatio * h0);
+    } else if (classDigit == '1') {
+        r.preloadDeflection = static_cast<double>(0.4L * h0);
+    } else if (classDigit == '2') {
+        r.preloadDeflection = 0.0;
+    }
+
+    computeBearingFlats(design);
+    computeShapeCoefficients(design);
+    computeBearingFlats(design);
+    computeStressesAndRate(design);
+}
+
+void computeGostProportions(SpringDesign& design) {
+    spring_t& r = design.paramBlock;
+    const Wide h0 = r.maxTravel;
+    const Wide d1 = r.outerDiameter;
+    const Wide d2 = r.innerDiameter;
+    design.coneAngle = static_cast<double>(std::atan(2 * h0 / (d1 - d2)));
+    r.mass = static_cast<double>((disc::square(d1) - disc::square(d2)) * (disc::kPi * r.density / 4) *
+                                 r.thickness);
+    r.seriesCount = roundSeriesCount(r.workingTravel / h0);
+}
+
+void computeGostSpring(SpringDesign& design) {
+    computeGostStresses(design);
+    computeGostProportions(design);
+}
+
+} // namespace spr

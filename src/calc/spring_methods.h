@@ -1,0 +1,37 @@
+// The disc-spring calculation methods: GOST evaluation of a table spring, NATI design of an own
+// spring and NATI verification of a given one, all working on the design state in place.
+#pragma once
+
+#include "core/spring_design.h"
+
+#include <string_view>
+
+namespace spr {
+
+// Bearing flats b1, b2 of execution types 2 and 4 from D1 and t.
+void computeBearingFlats(SpringDesign& design);
+// δ, M, C1, C2, each kept in single precision as the later steps read them.
+void computeShapeCoefficients(SpringDesign& design);
+// σ1, σ2, σ3 and the stiffness at the working deflection s2.
+void computeStressesAndRate(SpringDesign& design);
+
+void computeGostSpring(SpringDesign& design);
+// The two halves of computeGostSpring: the deflections, flats, coefficients, stresses and
+// stiffness; then the cone angle, mass and package count, which nothing in the first half reads.
+// A listing that judges rows by their stresses runs the second half for its last row only.
+void computeGostStresses(SpringDesign& design);
+void computeGostProportions(SpringDesign& design);
+void computeNatiSpring(SpringDesign& design);
+// The load parameter x that computeNatiSpring starts from; its logarithms need x above 0.
+long double natiLoadParameter(const SpringDesign& design);
+// `maxTravelText` is the text of the verification window's maximum-travel box.
+void computeNatiVerification(SpringDesign& design, std::string_view maxTravelText);
+
+// W / h0 to the nearest integer, a half to the even neighbour; NaN gives 0 and values beyond the
+// 32-bit range give its limits, so that nonsense input cannot overflow the record's count.
+std::int32_t roundSeriesCount(long double ratio);
+
+// The NATI thickness: the first multiple of 0.5 mm above the required thickness T (1.0 gives 1.5).
+long double roundUpThickness(long double required);
+
+} // namespace spr

@@ -1,0 +1,405 @@
+// The results listing of design and verification runs, and copying, accepting and detailing a row.
+#include "calc/results_table.h"
+#include "calc/spring_methods.h"
+#include "core/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace spr {
+namespace {
+
+using Cells = std::vector<std::string>; // number, F3, D1, D2, t, S3, l0
+
+void putRows(SpringDesign& d, const std::vector<Cells>& rows) {
+    d.referenceTable.clear();
+    d.referenceTable.set(0, 0, "№");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        for (std::size_t c = 0; c < rows[i].size(); ++c) {
+            d.referenceTable.set(static_cast<int>(c), static_cast<int>(i) + 1, rows[i][c]);
+        }
+    }
+}
+
+// A design run for D1 ≥ 40, D2 ≤ 20.4 and F3 ≥ 1500 / 0.6 = 2500.
+void designRun(SpringDesign& d) {
+    spring_t& r = d.paramBlock;
+    r.calcKind = 1;
+    r.springClass = 1;
+    r.executionType = 1;
+    r.elasticModulus = 213000;
+    r.poissonRatio = 0.3;
+    r.workingTravel = 5;
+    r.workingForce = 1500;
+    d.outerDiameterLimit = 40;
+    d.innerDiameterLimit = 20.4;
+}
+
+std::vector<std::string> numbers(const ResultsTable& t) {
+    std::vector<std::string> out;
+    for (const auto& row : t.rows) {
+        out.push_back(row.numer);
+    }
+    return out;
+}
+
+std::string shortest(double v) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    std::string s(buf, res.ptr);
+    for (char& c : s) {
+        if (c == '.') {
+            c = ',';
+        }
+    }
+    return s;
+}
+
+TEST(DesignListing, KeepsRowsThatMeetDiametersForceAndStressesInTableOrder) {
+    SpringDesign d;
+    designRun(d);
+    putRows(d, {
+                   {"1", "2500", "40", "20,4", "2", "0,9", "2,9"},   // every limit met with equality
+                   {"2", "2600", "39,9", "20", "2", "0,9", "2,9"},   // D1 below the entered outer diameter
+                   {"3", "2600", "45", "20,5", "2", "0,9", "2,9"},   // D2 above the entered inner diameter
+                   {"4", "2499,9", "45", "20", "2", "0,9", "2,9"},   // F3 below the required force
+                   {"5", "3000", "50", "20,4", "2,5", "1,1", "3,6"}, // a second qualifying row
+                   {"6", "9000", "40", "20,4", "2", "2,5", "4,5"},   // stressed far beyond the limits
+               });
+    ResultsTable table;
+    const FillOutcome outcome = fillResultsTable(d, table);
+
+    EXPECT_EQ(d.requiredMaxForce, 2500);
+    EXPECT_EQ(numbers(table), (std::vector<std::string>{"1", "5"}));
+    const ResultsRow& first = table.rows[0];
+    EXPECT_EQ(first.F3, "2500");
+    EXPECT_EQ(first.D2, "20.4");
+    EXPECT_EQ(first.S3, "0.9");
+    EXPECT_EQ(first.lo, "2.9");
+    EXPECT_EQ(first.Da_No, "GOST");
+    EXPECT_EQ(table.current, 1U);
+    EXPECT_TRUE(outcome.rowButtonsEnabled);
+    EXPECT_TRUE(outcome.ownVariantEnabled);
+    EXPECT_EQ(outcome.message, "");
+    // The state holds the last row examined, the rejected row 6, with its GOST results.
+    EXPECT_EQ(d.paramBlock.maxForce, 9000);
+    EXPECT_EQ(d.paramBlock.maxTravel, 2.5);
+    EXPECT_EQ(d.paramBlock.freeHeight, 4.5);
+    EXPECT_DOUBLE_EQ(d.paramBlock.workingDeflection, 1.5);
+    EXPECT_LT(d.paramBlock.stressEdge1, -2940.0F);
+}
+
+TEST(DesignListing, RequiredForceFollowsTheClass) {
+    SpringDesign d;
+    designRun(d);
+    d.paramBlock.springClass = 2;
+    putRows(d,
+            {{"1", "1875", "40", "20,4", "2", "0,9", "2,9"}, {"2", "1874", "40", "20,4", "2", "0,9", "2,9"}});
+    ResultsTable table;
+    fillResultsTable(d, table);
+    EXPECT_EQ(d.requiredMaxForce, 1875);
+    EXPECT_EQ(numbers(table), (std::vector<std::string>{"1"}));
+}
+
+// Finds the travel at which one edge stress of the 40 × 20.4 spring of thickness t crosses `limit`:
+// `at` gets the stress exactly at the limit, `beyond` the next travel found past it.
+struct Crossing {
+    double at = 0;
+    double beyond = 0;
+};
+
+Crossing findCrossing(double thickness, double low, double high, float limit,
+                      float (*edge)(const SpringDesign&)) {
+    const auto stressAt = [&](double travel) {
+        SpringDesign d;
+        designRun(d);
+        d.paramBlock.outerDiameter = 40;
+        d.paramBlock.innerDiameter = 20.4;
+        d.paramBlock.thickness = thickness;
+        d.paramBlock.maxTravel = travel;
+        computeGostSpring(d);
+        EXPECT_LE(d.paramBlock.stressEdge3, 1760.0F);
+        return edge(d);
+    };
+    // The edge stress grows in magnitude with the travel over the bracket.
+    while (true) {
+        const double mid = low + (high - low) / 2;
+        if (mid == low || mid == high) {
+            break;
+        }
+        (std::fabs(stressAt(mid)) <= std::fabs(limit) ? low : high) = mid;
+    }
+    EXPECT_EQ(stressAt(low), limit) << "no travel gives the limit exactly";
+    EXPECT_GT(std::fabs(stressAt(high)), std::fabs(limit));
+    return {low, high};
+}
+
+TEST(DesignListing, StressLimitsPassEqualValues) {
+    const Crossing tensile =
+        findCrossing(3, 0.5, 1.2, 1760.0F, [](const SpringDesign& d) { return d.paramBlock.stressEdge2; });
+    const Crossing compressive =
+        findCrossing(2, 1.2, 1.6, -2940.0F, [](const SpringDesign& d) { return d.paramBlock.stressEdge1; });
+    SpringDesign d;
+    designRun(d);
+    putRows(d, {
+                   {"1", "2500", "40", "20,4", "3", shortest(tensile.at), "4"},
+                   {"2", "2500", "40", "20,4", "3", shortest(tensile.beyond), "4"},
+                   {"3", "2500", "40", "20,4", "2", shortest(compressive.at), "4"},
+                   {"4", "2500", "40", "20,4", "2", shortest(compressive.beyond), "4"},
+                   {"5", "2500", "40", "20,4", "2", "1,6", "4"}, // σ1 about −3300
+               });
+    ResultsTable table;
+    fillResultsTable(d, table);
+    EXPECT_EQ(numbers(table), (std::vector<std::string>{"1", "3"}));
+}
+
+TEST(DesignListing, NothingQualifyingSaysSoAndClearsTheFreeHeight) {
+    SpringDesign d;
+    designRun(d);
+    d.paramBlock.assemblyScheme = 2;
+    d.paramBlock.freeHeight = 7;
+    putRows(d, {{"1", "100", "40", "20,4", "2", "0,9", "2,9"}});
+    ResultsTable table;
+    table.rows.push_back(
+        {"", "1.00", "2.00", "1.00", "0.50", "0.10", "0.60", "NATI"}); // an earlier own variant
+    const FillOutcome outcome = fillResultsTable(d, table);
+    EXPECT_TRUE(table.rows.empty());
+    EXPECT_EQ(table.currentRow(), nullptr);
+    EXPECT_EQ(outcome.message,
+              "Невозможно произвести расчет\r\n    с заданными параметрами.\r\nИзмените исходные данные.");
+    EXPECT_FALSE(outcome.rowButtonsEnabled);
+    EXPECT_FALSE(outcome.ownVariantEnabled);
+    EXPECT_EQ(d.paramBlock.freeHeight, 0);
+}
+
+TEST(Listing, StopsAtTheFirstRowWithoutANumberAndTrimsCellsToTwentyCharacters) {
+    SpringDesign d;
+    designRun(d);
+    putRows(d, {
+                   {"1", "2500,000000000000000001", "40", "20,4", "2", "0,9", "2,9"},
+                   {"", "2500", "40", "20,4", "2", "0,9", "2,9"},
+                   {"3", "2500", "40", "20,4", "2", "0,9", "2,9"},
+               });
+    ResultsTable table;
+    fillResultsTable(d, table);
+    ASSERT_EQ(numbers(table), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(table.rows[0].F3, "2500.000000000000000");
+}
+
+// A verification run for D1 ≥ 40, D2 ≤ 20.4 and an entered maximum travel of 0.5.
+void verificationRun(SpringDesign& d) {
+    designRun(d);
+    d.paramBlock.calcKind = 2;
+    d.paramBlock.maxTravel = 0.5;
+}
+
+TEST(VerificationListing, KeepsRowsByDiametersAndTravelAndHoldsTheLastOne) {
+    SpringDesign d;
+    verificationRun(d);
+    putRows(d, {
+                   {"11", "2500", "40", "20,4", "2", "0,8", "2,8"},
+                   {"12", "100", "45", "20", "2", "0,6", "2,6"}, // smaller travel than row 11, still enough
+                   {"13", "100", "45", "20", "2", "0,4", "2,4"}, // less than the entered travel
+                   {"14", "100", "39", "20", "2", "0,9", "2,9"}, // D1 too small
+                   {"15", "100", "45", "21", "2", "0,9", "2,9"}, // D2 too large
+                   {"16", "9000", "40", "20,4", "2", "0,5", "2,5"}, // equal travel; its stresses do not count
+               });
+    ResultsTable table;
+    const FillOutcome outcome = fillResultsTable(d, table);
+    EXPECT_EQ(numbers(table), (std::vector<std::string>{"11", "12", "16"}));
+    EXPECT_EQ(table.current, 2U);
+    EXPECT_TRUE(outcome.rowButtonsEnabled);
+    EXPECT_EQ(d.paramBlock.selectedRowNumber, 16);
+    EXPECT_EQ(d.paramBlock.maxForce, 9000);
+    EXPECT_EQ(d.paramBlock.maxTravel, 0.5);
+    EXPECT_EQ(d.paramBlock.freeHeight, 2.5);
+    EXPECT_DOUBLE_EQ(d.paramBlock.workingDeflection, 0.3);
+}
+
+TEST(VerificationListing, ACurrentRowWithoutForceCountsAsNothingListed) {
+    SpringDesign d;
+    verificationRun(d);
+    putRows(d, {{"1", "", "40", "20,4", "2", "0,8", "2,8"}});
+    ResultsTable table;
+    const FillOutcome outcome = fillResultsTable(d, table);
+    EXPECT_EQ(table.rows.size(), 1U);
+    EXPECT_FALSE(outcome.rowButtonsEnabled);
+    EXPECT_FALSE(outcome.message.empty());
+    EXPECT_EQ(d.paramBlock.freeHeight, 0);
+}
+
+const ResultsRow kGostRow{"7", "2500", "40", "20.4", "2", "0.9", "2.9", "GOST"};
+
+TEST(Accepting, AGostRowIsRecomputedAndConfirmedWithItsForceDiametersAndCount) {
+    SpringDesign d;
+    designRun(d);
+    const AcceptOutcome outcome = acceptRow(d, kGostRow, "");
+    EXPECT_EQ(outcome.message, "");
+    EXPECT_EQ(outcome.confirmation, "Максимальная нагрузка F3=2500.00 H;\n\r"
+                                    "наружный диаметр D1=40.00 мм;\n\r"
+                                    "внутренний диаметр D2=20.40 мм;\n\r"
+                                    "число пружин n=6\n\r"
+                                    "\n\r"
+                                    "Закончить расчет?");
+    const spring_t& r = d.paramBlock;
+    EXPECT_EQ(recordText(r.methodName), "GOST");
+    EXPECT_EQ(r.selectedRowNumber, 7);
+    EXPECT_EQ(r.maxForce, 2500);
+    EXPECT_EQ(r.freeHeight, 2.9);
+    EXPECT_NEAR(r.stressEdge1, -1618.4F, 0.05F);
+    EXPECT_EQ(r.preloadForce, 0); // forces of a verification only
+}
+
+TEST(Accepting, CountsParallelSpringsWhenThereIsNoSeriesCount) {
+    SpringDesign d;
+    designRun(d);
+    d.paramBlock.workingTravel = 0;
+    d.paramBlock.parallelCount = 3;
+    const AcceptOutcome outcome = acceptRow(d, kGostRow, "");
+    EXPECT_NE(outcome.confirmation.find("число пружин n=3\n\r"), std::string::npos);
+}
+
+TEST(Accepting, AVerificationSetsThePackageForcesFromTheMaximumForce) {
+    SpringDesign d;
+    verificationRun(d);
+    d.paramBlock.preloadRatio = 0.25;
+    d.paramBlock.workingRatio = 0.5;
+    acceptRow(d, kGostRow, "");
+    EXPECT_EQ(d.paramBlock.preloadForce, 625);
+    EXPECT_EQ(d.paramBlock.workingForce, 1250);
+}
+
+TEST(Accepting, NothingToAcceptLeavesTheWindowOpenWithAMessage) {
+    struct Case {
+        const char* name;
+        ResultsRow row;
+    };
+    const Case cases[] = {
+        {"emptyTable", ResultsRow{}},
+        {"rowWithoutHeight", ResultsRow{"4", "2500", "40", "20.4", "2", "0.9", "", "GOST"}},
+    };
+    for (const auto& c : cases) {
+        SpringDesign d;
+        designRun(d);
+        d.paramBlock.maxForce = 200;
+        d.paramBlock.ownMaxForce = 300;
+        d.paramBlock.stressEdge1 = 123;
+        const AcceptOutcome outcome = acceptRow(d, c.row, "");
+        EXPECT_EQ(outcome.message, "Не выбрана пружина из списка!") << c.name;
+        EXPECT_EQ(outcome.confirmation, "") << c.name;
+        EXPECT_EQ(d.paramBlock.maxForce, 0) << c.name;
+        EXPECT_EQ(d.paramBlock.ownMaxForce, 0) << c.name;
+        EXPECT_EQ(d.paramBlock.outerDiameter, readNumber(c.row.D1)) << c.name;
+        EXPECT_EQ(d.paramBlock.selectedRowNumber, readInteger(c.row.numer)) << c.name;
+        EXPECT_EQ(d.paramBlock.stressEdge1, 123.0F) << c.name; // nothing recomputed
+    }
+    SpringDesign d;
+    designRun(d);
+    EXPECT_EQ(acceptCurrentRow(d, ResultsTable{}, "").message, "Не выбрана пружина из списка!");
+}
+
+TEST(Accepting, ANatiRowOfADesignRunIsRedesigned) {
+    SpringDesign d;
+    designRun(d);
+    d.paramBlock.workingTravel = 3;
+    d.paramBlock.designStress = 1570;
+    d.ownVariantRatio = 0.5;
+    // F3 · W / 2000 = 14 N·m, the energy of the NATI example.
+    const AcceptOutcome outcome =
+        acceptRow(d, {"", "9333.333333333333", "40", "20", "3", "0.63", "3.62", "NATI"}, "");
+    EXPECT_EQ(d.paramBlock.selectedRowNumber, 0);
+    EXPECT_NEAR(d.paramBlock.potentialEnergy, 14, 1e-12);
+    EXPECT_NEAR(d.paramBlock.maxTravel, 0.62679, 5e-6);
+    EXPECT_EQ(d.paramBlock.seriesCount, 5);
+    EXPECT_EQ(outcome.confirmation.substr(0, outcome.confirmation.find('\n')),
+              "Максимальная нагрузка F3=9333.33 H;");
+}
+
+TEST(Accepting, ANatiRowOfAVerificationIsVerifiedAtTheBoxTravel) {
+    SpringDesign d;
+    verificationRun(d);
+    d.paramBlock.designStress = 1570;
+    d.paramBlock.maxForce = 400;
+    d.paramBlock.workingRatio = 0.5;
+    d.ownVariantRatio = 0.5;
+    acceptRow(d, {"", "5000.00", "40.00", "20.40", "2.00", "0.60", "2.60", "NATI"}, "0.75");
+    EXPECT_EQ(d.paramBlock.maxTravel, 0.75);
+    EXPECT_EQ(d.loadParameter, 0.5);
+    EXPECT_EQ(d.paramBlock.workingForce, 200); // from the maximum force the row did not set
+}
+
+TEST(Accepting, OnlyYesAcceptsTheSpring) {
+    SpringDesign d;
+    EXPECT_FALSE(answerAcceptance(d, 7));
+    EXPECT_EQ(d.lastAnswer, 7);
+    EXPECT_EQ(d.entryMode, 0);
+    EXPECT_TRUE(answerAcceptance(d, kAnswerYes));
+    EXPECT_EQ(d.lastAnswer, 6);
+    EXPECT_EQ(d.entryMode, 1);
+}
+
+TEST(Clicking, CopiesTheRowByItsMethodWithoutComputing) {
+    SpringDesign d;
+    d.paramBlock.maxForce = 1;
+    d.paramBlock.ownMaxForce = 2;
+    copyClickedRow(d, {"", "410.50", "40.00", "20.00", "1.50", "0.80", "2.30", "NATI"});
+    EXPECT_EQ(recordText(d.paramBlock.methodName), "NATI");
+    EXPECT_EQ(d.paramBlock.ownMaxForce, 410.5);
+    EXPECT_EQ(d.paramBlock.maxForce, 1);
+    EXPECT_EQ(d.paramBlock.thickness, 1.5);
+    EXPECT_EQ(d.paramBlock.freeHeight, 2.3);
+    EXPECT_EQ(d.paramBlock.springRate, 0);
+
+    copyClickedRow(d, kGostRow);
+    EXPECT_EQ(d.paramBlock.maxForce, 2500);
+    EXPECT_EQ(d.paramBlock.selectedRowNumber, 7);
+
+    copyClickedRow(d, ResultsRow{});
+    EXPECT_EQ(d.paramBlock.maxForce, 0);
+    EXPECT_EQ(d.paramBlock.ownMaxForce, 0);
+    EXPECT_EQ(d.paramBlock.thickness, 2); // the rest stays
+}
+
+TEST(Details, RecomputeTheRowAndNameTheTemplateOfKindAndMethod) {
+    struct Case {
+        std::int32_t kind;
+        const char* method;
+        const char* templateName;
+    };
+    const Case cases[] = {
+        {1, "GOST", "Forms\\Report\\spr_tlv_pj.frf"},
+        {1, "NATI", "Forms\\Report\\spr_tlv_tr.frf"},
+        {2, "GOST", "Forms\\Report\\spr_tlv_pv.frf"},
+        {2, "NATI", "Forms\\Report\\spr_tlv_tv.frf"},
+        {3, "GOST", ""},
+    };
+    for (const auto& c : cases) {
+        SpringDesign d;
+        designRun(d);
+        d.paramBlock.calcKind = c.kind;
+        d.paramBlock.designStress = 1570;
+        d.ownVariantRatio = 0.5;
+        ResultsRow row = kGostRow;
+        row.Da_No = c.method;
+        EXPECT_EQ(prepareRowDetails(d, row, "0.6").reportTemplate, c.templateName) << c.kind << c.method;
+        EXPECT_NE(d.paramBlock.springRate, 0) << c.kind << c.method;
+    }
+}
+
+TEST(Details, ARowWithoutHeightIsStillComputedButKeepsTheRowNumber) {
+    SpringDesign d;
+    designRun(d);
+    d.paramBlock.selectedRowNumber = 42;
+    ResultsRow row = kGostRow;
+    row.lo.clear();
+    prepareRowDetails(d, row, "");
+    EXPECT_EQ(d.paramBlock.selectedRowNumber, 42);
+    EXPECT_EQ(d.paramBlock.maxForce, 0);
+    EXPECT_NEAR(d.paramBlock.stressEdge1, -1618.4F, 0.05F);
+}
+
+} // namespace
+} // namespace spr
