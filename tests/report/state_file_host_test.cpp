@@ -1,0 +1,49 @@
+// The state file in the directory the host gives for path kind 3.
+#include "fixtures.h"
+#include "report/state_file_host.h"
+#include "temp_dir.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace spr::test {
+namespace {
+
+TEST(StateFileHost, SavedAndReadWhereTheHostKeepsTheModulesData) {
+    TempDir dir;
+    ::setenv("SPR_TLV_DATA_DIR", dir.path().c_str(), 1);
+    std::string path;
+    ASSERT_TRUE(stateFilePath(path).ok());
+    EXPECT_EQ(path, dir.file("spr_tlv.tas"));
+
+    SpringDesign nothing = gostDesign();
+    const auto before = recordBytes(nothing.paramBlock);
+    EXPECT_FALSE(loadStateFile(nothing).found);
+    EXPECT_EQ(recordBytes(nothing.paramBlock), before);
+
+    ASSERT_TRUE(saveStateFile(natiDesign()).ok());
+    EXPECT_EQ(slurp(path), stateFileText(natiDesign()));
+    SpringDesign back;
+    const auto load = loadStateFile(back);
+    ASSERT_TRUE(load.result.ok()) << load.result.error;
+    EXPECT_TRUE(load.found);
+    EXPECT_EQ(recordText(back.paramBlock.methodName), "NATI");
+    ::unsetenv("SPR_TLV_DATA_DIR");
+}
+
+TEST(StateFileHost, RefusedPathIsReportedWithTheFileName) {
+    TempDir dir;
+    spit(dir.file("plain"), "x");
+    ::setenv("SPR_TLV_DATA_DIR", dir.file("plain/sub").c_str(), 1); // no directory can be made there
+    const FileResult saved = saveStateFile(gostDesign());
+    EXPECT_FALSE(saved.ok());
+    EXPECT_NE(saved.error.find("spr_tlv.tas"), std::string::npos) << saved.error;
+    SpringDesign d = gostDesign();
+    const auto before = recordBytes(d.paramBlock);
+    EXPECT_FALSE(loadStateFile(d).result.ok());
+    EXPECT_EQ(recordBytes(d.paramBlock), before);
+    ::unsetenv("SPR_TLV_DATA_DIR");
+}
+
+} // namespace
+} // namespace spr::test
