@@ -1,0 +1,163 @@
+// spring gost | nati | nati-verify | list | accept: the calculation methods and the results listing.
+#include "calc/reference_tables.h"
+#include "calc/results_table.h"
+#include "calc/spring_methods.h"
+#include "cli_support.h"
+#include "core/number_text.h"
+
+#include <cmath>
+
+namespace spr::cli {
+namespace {
+
+using nlohmann::json;
+
+// The windows never hand the methods such geometry; the formulas would divide by zero or take
+// logarithms of nothing, so the command names the member instead of printing nonsense.
+void require(bool ok, const std::string& message) {
+    if (!ok) {
+        throw CommandError(message);
+    }
+}
+
+void requireDiameters(const spring_t& r) {
+    require(r.outerDiameter > r.innerDiameter, "outerDiameter (" + formatShort(r.outerDiameter) +
+                                                   ") must be greater than innerDiameter (" +
+                                                   formatShort(r.innerDiameter) + ")");
+}
+
+void requirePositive(double value, const char* member) {
+    require(value > 0, std::string(member) + " must be above 0, it is " + formatShort(value));
+}
+
+void checkGost(const SpringDesign& d) {
+    requireDiameters(d.paramBlock);
+    requirePositive(d.paramBlock.thickness, "thickness");
+    requirePositive(d.paramBlock.maxTravel, "maxTravel");
+}
+
+void checkNati(const SpringDesign& d) {
+    requireDiameters(d.paramBlock);
+    require(d.ownVariantRatio != 0, "ownVariantRatio must not be 0");
+    const long double x = natiLoadParameter(d);
+    // An infinite x comes of a zero potentialEnergy, which the own-variant dialog never passes either.
+    require(x > 0 && std::isfinite(x),
+            "loadParameter (from designStress, outerDiameter, workingTravel, "
+            "ownVariantRatio, elasticModulus and potentialEnergy) must be a finite "
+            "number above 0, it is " +
+                formatShort(static_cast<double>(x)));
+}
+
+void checkNatiVerification(const SpringDesign& d, const std::string& maxTravelText) {
+    requireDiameters(d.paramBlock);
+    requirePositive(d.paramBlock.thickness, "thickness");
+    requirePositive(d.paramBlock.maxTravel, "maxTravel");
+    require(readNumber(maxTravelText) > 0, "--max-travel '" + maxTravelText + "' must be a travel above 0");
+    require(d.ownVariantRatio != 0, "ownVariantRatio must not be 0");
+}
+
+json rowJson(const ResultsRow& row) {
+    return json::array({row.numer, row.F3, row.D1, row.D2, row.t, row.S3, row.lo, row.Da_No});
+}
+
+FillOutcome listTable(SpringDesign& design, const std::string& book, ResultsTable& table) {
+    const std::int32_t kind = design.paramBlock.calcKind;
+    require(kind == 1 || kind == 2,
+            "calcKind must be 1 (design) or 2 (verification), it is " + std::to_string(kind));
+    if (auto error = loadReferenceTableFrom(design, book)) {
+        throw CommandError(*error);
+    }
+    return fillResultsTable(design, table);
+}
+
+// Runs a check of the state read from `path`, naming that file in the message.
+template <typename Check> void checkState(const std::string& path, Check check) {
+    try {
+        check();
+    } catch (const CommandError& e) {
+        throw CommandError("file '" + (path == "-" ? std::string("standard input") : path) +
+                           "': " + e.what());
+    }
+}
+
+struct Options {
+    std::string state;
+    std::string maxTravel;
+    std::string table;
+    int row = 0;
+};
+
+CLI::App* stateCommand(CLI::App& app, const char* name, const char* help, Options& o) {
+    auto* cmd = app.add_subcommand(name, help);
+    cmd->add_option("--state", o.state, "state JSON ('-' for standard input)")->required();
+    return cmd;
+}
+
+const Registrar registrar([](CLI::App& app) {
+    static Options gost, nati, verify, list, accept;
+
+    stateCommand(app, "gost", "Evaluate the state's spring by the GOST method", gost)->callback([] {
+        SpringDesign d;
+        loadStateArgument(d, gost.state);
+        checkState(gost.state, [&] { checkGost(d); });
+        computeGostSpring(d);
+        printJson(stateToJson(d));
+    });
+
+    stateCommand(app, "nati", "Design a spring by the NATI method from the state's inputs", nati)
+        ->callback([] {
+            SpringDesign d;
+            loadStateArgument(d, nati.state);
+            checkState(nati.state, [&] { checkNati(d); });
+            computeNatiSpring(d);
+            printJson(stateToJson(d));
+        });
+
+    auto* v = stateCommand(app, "nati-verify", "Verify the state's spring by the NATI method", verify);
+    v->add_option("--max-travel", verify.maxTravel, "text of the maximum-travel box, mm")->required();
+    v->callback([] {
+        SpringDesign d;
+        loadStateArgument(d, verify.state);
+        checkState(verify.state, [&] { checkNatiVerification(d, verify.maxTravel); });
+        computeNatiVerification(d, verify.maxTravel);
+        printJson(stateToJson(d));
+    });
+
+    auto* l = stateCommand(app, "list", "List the reference springs of the state's calculation", list);
+    l->add_option("--table", list.table, "reference workbook (.xls)")->required();
+    l->callback([] {
+        SpringDesign d;
+        loadStateArgument(d, list.state);
+        ResultsTable table;
+        const FillOutcome outcome = listTable(d, list.table, table);
+        json rows = json::array();
+        for (const auto& row : table.rows) {
+            rows.push_back(rowJson(row));
+        }
+        printJson({{"rows", std::move(rows)}, {"message", outcome.message}, {"state", stateToJson(d)}});
+    });
+
+    auto* a = stateCommand(app, "accept", "List, then accept one listed row", accept);
+    a->add_option("--table", accept.table, "reference workbook (.xls)")->required();
+    a->add_option("--row", accept.row, "listed row from 1; 0 accepts on an empty table")->required();
+    a->add_option("--max-travel", accept.maxTravel, "text of the maximum-travel box, mm");
+    a->callback([] {
+        SpringDesign d;
+        loadStateArgument(d, accept.state);
+        ResultsTable table;
+        listTable(d, accept.table, table);
+        require(accept.row >= 0 && static_cast<std::size_t>(accept.row) <= table.rows.size(),
+                "--row " + std::to_string(accept.row) + ": the listing of '" + accept.table + "' has " +
+                    std::to_string(table.rows.size()) + " rows");
+        const ResultsRow empty;
+        const ResultsRow& row =
+            accept.row == 0 ? empty : table.rows[static_cast<std::size_t>(accept.row - 1)];
+        const AcceptOutcome outcome = acceptRow(d, row, accept.maxTravel);
+        printJson({{"confirmation", outcome.confirmation},
+                   {"message", outcome.message},
+                   {"state", stateToJson(d)}});
+    });
+});
+
+} // namespace
+} // namespace spr::cli
