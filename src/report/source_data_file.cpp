@@ -281,46 +281,6 @@ RatioSelection selectRatios(const spring_t& r) {
     return s;
 }
 
-enum class FormKind { Design, Verify };
-
-SourceDataLoad loadInto(SpringDesign& design, const std::string& path, FormKind kind) {
-    SourceDataLoad load;
-    std::string bytes;
-    load.result = readWholeFile(path, bytes);
-    if (!load.result.ok()) {
-        return load;
-    }
-    SourceDataForm& form = load.form;
-    form = readSourceData(design, bytes);
-    spring_t& r = design.paramBlock;
-    if (r.assemblyScheme == 2) {
-        r.parallelCount = r.seriesCount;
-    }
-    if (kind == FormKind::Verify || r.calcKind == 1) {
-        updateMaterialList(design, form);
-    }
-    if (kind == FormKind::Design) {
-        if (fieldBytes(r.methodName) == "GOST") {
-            form.preloadForceText = formatFixed(r.preloadForce, 6, 2);
-            form.workingForceText = formatFixed(r.workingForce, 6, 2);
-            deflectionsToFractions(r);
-            form.ratios = selectRatios(r);
-            form.workingTravelText = formatFixed(r.workingTravel, 4, 2);
-        } else {
-            r.ownMaxForce = r.preloadForce;
-            r.potentialEnergy = r.preloadDeflection;
-            r.workingTravel = r.workingForce;
-            r.designStress = r.maxForce;
-        }
-    } else if (r.calcKind == 2) {
-        deflectionsToFractions(r);
-        form.ratios = selectRatios(r);
-        form.workingTravelText = formatFixed(r.workingTravel, 4, 2);
-        form.maxTravelText = formatFixed(r.maxTravel, 4, 2);
-    }
-    return load;
-}
-
 } // namespace
 
 std::string sourceDataFileText(const SpringDesign& design) {
@@ -487,12 +447,65 @@ int ratioListIndex(double fraction, double first, int itemCount) {
     return std::fabs(fraction - item) <= 0.005 + 1e-9 ? static_cast<int>(steps) : last;
 }
 
+void updateDesignFormAfterLoad(SpringDesign& design, SourceDataForm& form) {
+    spring_t& r = design.paramBlock;
+    if (r.assemblyScheme == 2) {
+        r.parallelCount = r.seriesCount;
+    }
+    if (r.calcKind == 1) {
+        updateMaterialList(design, form);
+    }
+    if (fieldBytes(r.methodName) == "GOST") {
+        form.preloadForceText = formatFixed(r.preloadForce, 6, 2);
+        form.workingForceText = formatFixed(r.workingForce, 6, 2);
+        deflectionsToFractions(r);
+        form.ratios = selectRatios(r);
+        form.workingTravelText = formatFixed(r.workingTravel, 4, 2);
+    } else {
+        // The own-variant inputs travel in the rows of the forces and deflections.
+        r.ownMaxForce = r.preloadForce;
+        r.potentialEnergy = r.preloadDeflection;
+        r.workingTravel = r.workingForce;
+        r.designStress = r.maxForce;
+    }
+}
+
+void updateVerifyFormAfterLoad(SpringDesign& design, SourceDataForm& form) {
+    spring_t& r = design.paramBlock;
+    if (r.assemblyScheme == 2) {
+        r.parallelCount = r.seriesCount;
+    }
+    updateMaterialList(design, form);
+    if (r.calcKind == 2) {
+        deflectionsToFractions(r);
+        form.ratios = selectRatios(r);
+        form.workingTravelText = formatFixed(r.workingTravel, 4, 2);
+        form.maxTravelText = formatFixed(r.maxTravel, 4, 2);
+    }
+}
+
+namespace {
+
+SourceDataLoad loadInto(SpringDesign& design, const std::string& path,
+                        void (*update)(SpringDesign&, SourceDataForm&)) {
+    SourceDataLoad load;
+    std::string bytes;
+    load.result = readWholeFile(path, bytes);
+    if (load.result.ok()) {
+        load.form = readSourceData(design, bytes);
+        update(design, load.form);
+    }
+    return load;
+}
+
+} // namespace
+
 SourceDataLoad loadSourceDataDesign(SpringDesign& design, const std::string& path) {
-    return loadInto(design, path, FormKind::Design);
+    return loadInto(design, path, updateDesignFormAfterLoad);
 }
 
 SourceDataLoad loadSourceDataVerify(SpringDesign& design, const std::string& path) {
-    return loadInto(design, path, FormKind::Verify);
+    return loadInto(design, path, updateVerifyFormAfterLoad);
 }
 
 } // namespace spr

@@ -52,14 +52,20 @@ struct SourceDataLoad {
     SourceDataForm form; // meaningful only when result.ok()
 };
 
-// Read `path` into the design state and bring the design (resp. verification) form in line with it.
-// A file that cannot be opened or read leaves the state as it was.
+// Read `path` into the design state and bring the design (resp. verification) form in line with it:
+// readSourceData, then the form's update below. A file that cannot be opened or read leaves the state
+// as it was.
 SourceDataLoad loadSourceDataDesign(SpringDesign& design, const std::string& path);
 SourceDataLoad loadSourceDataVerify(SpringDesign& design, const std::string& path);
 
 // The reading by row position alone, from bytes as they come from a file; returns what the rows
 // themselves put into the form (before the form update after a load).
 SourceDataForm readSourceData(SpringDesign& design, std::string_view bytes);
+
+// The update of a form after a confirmed load: the deflections as fractions of the maximum travel,
+// the material list, the boxes and the ratio lists, adjusting `form` and the state.
+void updateDesignFormAfterLoad(SpringDesign& design, SourceDataForm& form);
+void updateVerifyFormAfterLoad(SpringDesign& design, SourceDataForm& form);
 
 // The list item nearest to `fraction` within half a step, else the last item.
 int ratioListIndex(double fraction, double first, int itemCount);
