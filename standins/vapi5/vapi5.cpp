@@ -6,11 +6,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 namespace spr::vapi5 {
 namespace {
 
-Host* hostInstance = nullptr;
+// Destroyed at exit, so that the bodies of the last documents go with the process's end.
+std::unique_ptr<Host>& hostInstance() {
+    static std::unique_ptr<Host> host;
+    return host;
+}
 
 RecordedValue recordValue(const Host& host, const VeldarValue& v) {
     RecordedValue r;
@@ -62,15 +67,14 @@ std::string numberText(double d) {
 } // namespace
 
 Host& theHost() {
-    if (hostInstance == nullptr) {
-        hostInstance = new Host();
+    if (hostInstance() == nullptr) {
+        hostInstance() = std::make_unique<Host>();
     }
-    return *hostInstance;
+    return *hostInstance();
 }
 
 void resetTheHost() {
-    delete hostInstance;
-    hostInstance = nullptr;
+    hostInstance().reset();
 }
 
 std::string describe(const RecordedValue& value, bool withIds) {

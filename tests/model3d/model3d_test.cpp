@@ -1,4 +1,5 @@
 // The 3D builder against the stand-in host: the calls it makes and the solids they give.
+#include "kernel_leak_checks.h"
 #include "model3d/model3d.h"
 #include "vapi5_standin.h"
 

@@ -1,5 +1,6 @@
 // spring model3d: the model files it writes, what it prints about them, and its errors.
 #include "cli_run.h"
+#include "kernel_leak_checks.h"
 #include "v3ddoc.h"
 
 #include <cmath>

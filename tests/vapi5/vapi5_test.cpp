@@ -1,5 +1,6 @@
 // The stand-in automation host: solids from sketches, host errors instead of crashes, files.
 #include "host/vapi5.h"
+#include "kernel_leak_checks.h"
 #include "vapi5_standin.h"
 
 #include <cmath>

@@ -1,6 +1,7 @@
 // spring model3d: the 3D model of a state, built through the stand-in host and saved as STEP or STL.
 #include "cli_support.h"
 #include "core/paths.h"
+#include "kernel_leak_checks.h"
 #include "model3d/model3d.h"
 #include "vapi5_standin.h"
 
