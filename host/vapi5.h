@@ -8,7 +8,9 @@
 extern "C" {
 #endif
 
-#if defined(_WIN32)
+#if defined(_WIN32) && defined(VELDAR_BUILDING_HOST)
+#define VELDAR_API __declspec(dllexport)
+#elif defined(_WIN32)
 #define VELDAR_API __declspec(dllimport)
 #elif defined(VELDAR_BUILDING_HOST)
 #define VELDAR_API __attribute__((visibility("default")))
