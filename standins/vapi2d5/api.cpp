@@ -188,18 +188,28 @@ void forgetMember(Document& doc, vlRef ref) {
     }
 }
 
-void deleteObject(Document& doc, vlRef ref) {
+void markDeleted(Document& doc, vlRef ref) {
     Object* o = findObject(doc, ref);
     if (o == nullptr) {
         return;
     }
     o->deleted = true;
     const std::vector<vlRef> inner = o->kind == ObjectKind::Macro ? o->children : o->members;
-    const ObjectKind kind = o->kind;
     for (vlRef r : inner) {
-        deleteObject(doc, r);
+        markDeleted(doc, r);
     }
-    if (kind != ObjectKind::Group && kind != ObjectKind::PlacedSet) {
+}
+
+// Deletes an object with what it holds; the lists that named it forget it (those of its own
+// children go with them).
+void deleteObject(Document& doc, vlRef ref) {
+    const Object* o = doc.find(ref);
+    if (o == nullptr) {
+        return;
+    }
+    const bool container = o->kind == ObjectKind::Group || o->kind == ObjectKind::PlacedSet;
+    markDeleted(doc, ref);
+    if (!container) {
         forgetMember(doc, ref);
     }
 }

@@ -3,8 +3,11 @@
 #include "core/cp1251.h"
 #include "sheet_layout.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <dl_dxf.h>
-#include <filesystem>
+#include <memory>
 #include <numbers>
 #include <set>
 
@@ -44,6 +47,52 @@ std::string dxfText(std::string_view cp1251) {
     }
     return out;
 }
+
+// dxflib's writer flushes its file after every number; this one collects the text in memory.
+class BufferedWriter : public DL_WriterA {
+public:
+    BufferedWriter() : DL_WriterA("/dev/null", DL_Codes::AC1015) {}
+    void dxfReal(int gc, double value) const override {
+        char buf[400];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 2, value, std::chars_format::fixed);
+        if (ec != std::errc()) {
+            end = buf;
+            *end++ = '0';
+        }
+        if (std::find(buf, end, '.') == end) {
+            *end++ = '.';
+            *end++ = '0';
+        }
+        code(gc);
+        text_.append(buf, end);
+        text_ += '\n';
+    }
+    void dxfInt(int gc, int value) const override {
+        code(gc);
+        text_ += std::to_string(value);
+        text_ += '\n';
+    }
+    void dxfHex(int gc, int value) const override {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%0X", static_cast<unsigned>(value));
+        dxfString(gc, buf);
+    }
+    void dxfString(int gc, const char* value) const override {
+        code(gc);
+        text_ += value;
+        text_ += '\n';
+    }
+    void dxfString(int gc, const std::string& value) const override { dxfString(gc, value.c_str()); }
+    const std::string& text() const { return text_; }
+
+private:
+    void code(int gc) const {
+        text_ += gc < 10 ? "  " : (gc < 100 ? " " : "");
+        text_ += std::to_string(gc);
+        text_ += '\n';
+    }
+    mutable std::string text_;
+};
 
 DL_Attributes attr(const std::string& layer) {
     return DL_Attributes(layer, 256, -1, "BYLAYER", 1.0);
@@ -388,22 +437,12 @@ private:
 } // namespace
 
 DrawingCounts exportDxf(const Document& document, const std::string& path) {
-    const std::string temp = path + ".part";
-    {
-        DL_Dxf dxf;
-        std::unique_ptr<DL_WriterA> writer(dxf.out(temp.c_str(), DL_Codes::AC1015));
-        if (writer == nullptr || writer->openFailed()) {
-            throw HostFileError(path + ": cannot be written (" + std::strerror(errno) + ")");
-        }
-        DxfWriter(document, dxf, *writer).write();
-        writer->close();
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        throw HostFileError(path + ": cannot be replaced (" + ec.message() + ")");
-    }
+    DL_Dxf dxf;
+    // Opening through dxflib sets the version its entity writers follow.
+    std::unique_ptr<DL_WriterA> versioned(dxf.out("/dev/null", DL_Codes::AC1015));
+    BufferedWriter writer;
+    DxfWriter(document, dxf, writer).write();
+    writeFileAtomically(path, writer.text());
     return countDrawing(document);
 }
 
