@@ -1,6 +1,7 @@
 // Attribute types in the attribute library file, and the host's system paths.
 #include "host_state.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -181,7 +182,14 @@ int32_t VAPI2D5_CALL vlCreateAttrType(const VlAttrTypeRecord* type, const char* 
     } catch (const HostFileError& e) {
         return h.refuse(std::string("vlCreateAttrType: ") + e.what(), 0);
     }
-    h.attrTypes.push_back(t);
+    const auto same = std::find_if(h.attrTypes.begin(), h.attrTypes.end(), [&](const AttrType& old) {
+        return old.number == t.number && typeName(old.record) == typeName(t.record);
+    });
+    if (same != h.attrTypes.end()) {
+        *same = t;
+    } else {
+        h.attrTypes.push_back(t);
+    }
     return t.number;
 }
 

@@ -2,6 +2,7 @@
 // numbers in their shortest exact form, so that a drawing comes back exactly as it was saved.
 #include "host_state.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <set>
@@ -57,6 +58,8 @@ std::string serialise(const Document& doc) {
     w << kMagic << kVersion;
     w.end();
     w << "record" << toHex(&doc.record, sizeof doc.record);
+    w.end();
+    w << "document" << doc.ref;
     w.end();
     for (const View& v : doc.views) {
         w << "view" << v.ref << v.number << (v.kindParam ? std::to_string(*v.kindParam) : std::string("-"))
@@ -279,7 +282,8 @@ Segment readSegment(Reader& r) {
     return s;
 }
 
-std::unique_ptr<Document> parse(const std::string& path, const std::string& text, vlRef& maxRef) {
+std::unique_ptr<Document> parse(const std::string& path, const std::string& text, vlRef& maxRef,
+                                vlRef& savedRef) {
     Reader r(path, text);
     if (!r.next()) {
         throw HostFileError(path + ": empty file");
@@ -344,6 +348,9 @@ std::unique_ptr<Document> parse(const std::string& path, const std::string& text
             haveRecord = true;
         } else if (!haveRecord) {
             r.fail("the document record must come first");
+        } else if (key == "document") {
+            savedRef = newRef(r.integer());
+            r.done();
         } else if (key == "view") {
             View v;
             v.ref = newRef(r.integer());
@@ -536,10 +543,22 @@ void openDocument(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     vlRef maxRef = 0;
-    std::unique_ptr<Document> doc = parse(path, text.str(), maxRef);
+    vlRef savedRef = 0;
+    std::unique_ptr<Document> doc = parse(path, text.str(), maxRef, savedRef);
     HostState& h = host();
     h.nextRef = std::max(h.nextRef, maxRef + 1);
-    doc->ref = h.newRef();
+    // The document keeps its reference unless an open document has it; then its own parameters
+    // follow it to a new one.
+    const bool taken = std::any_of(h.documents.begin(), h.documents.end(),
+                                   [&](const std::unique_ptr<Document>& d) { return d->ref == savedRef; });
+    doc->ref = savedRef != 0 && !taken ? savedRef : h.newRef();
+    if (savedRef != 0 && doc->ref != savedRef) {
+        std::map<std::pair<vlRef, std::int32_t>, std::vector<std::uint8_t>> params;
+        for (auto& [key, bytes] : doc->params) {
+            params[{key.first == savedRef ? doc->ref : key.first, key.second}] = std::move(bytes);
+        }
+        doc->params = std::move(params);
+    }
     h.documents.push_back(std::move(doc));
     h.current = h.documents.back().get();
     h.openObjects.clear();

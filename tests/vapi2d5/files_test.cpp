@@ -20,19 +20,20 @@ void writeText(const std::string& path, const std::string& text) {
 
 TEST_F(HostTest, DocumentFileKeepsEverythingAcrossSaveAndOpen) {
     buildSampleDrawing();
-    const host::Document& before = host::currentDocument();
+    const std::int32_t mark = 77;
+    ASSERT_EQ(SetObjParam(vlGetCurrentDocument(1), &mark, 4, 5), 1);
     const std::string first = file("a.vdoc");
-    host::saveDocument(before, first);
-    const host::DrawingCounts counts = host::countDrawing(before);
+    host::saveDocument(host::currentDocument(), first);
+    const host::Document before = host::currentDocument();
 
+    host::resetHost();
     host::openDocument(first);
     const host::Document& after = host::currentDocument();
-    ASSERT_NE(&after, &before);
-    EXPECT_EQ(host::documentCount(), 2);
     const std::string second = file("b.vdoc");
     host::saveDocument(after, second);
     EXPECT_EQ(readText(first), readText(second)) << "nothing is lost or changed by a round trip";
 
+    const host::DrawingCounts counts = host::countDrawing(before);
     const host::DrawingCounts again = host::countDrawing(after);
     EXPECT_EQ(again.lines, counts.lines);
     EXPECT_EQ(again.hatches, counts.hatches);
@@ -43,7 +44,7 @@ TEST_F(HostTest, DocumentFileKeepsEverythingAcrossSaveAndOpen) {
     ASSERT_EQ(macros.size(), 2u);
     EXPECT_EQ(std::memcmp(macros[1]->record.data(), springRecord(2).data(), 400), 0);
     EXPECT_DOUBLE_EQ(macros[1]->frame.angle, 30.0);
-    EXPECT_EQ(after.segmentsOf(macros[1]->ref).size(), before.segmentsOf(macros[1]->ref).size());
+    ASSERT_EQ(after.segmentsOf(macros[1]->ref).size(), before.segmentsOf(macros[1]->ref).size());
     EXPECT_DOUBLE_EQ(after.segmentsOf(macros[1]->ref)[0].x1, before.segmentsOf(macros[1]->ref)[0].x1);
     ASSERT_EQ(after.views.size(), 1u);
     EXPECT_EQ(after.views[0].kindParam, 3);
@@ -55,6 +56,14 @@ TEST_F(HostTest, DocumentFileKeepsEverythingAcrossSaveAndOpen) {
     EXPECT_GT(seg, macros[1]->ref);
     host::setEditMacro(macros[0]->ref);
     EXPECT_GT(GetReferenceDocumentPart(VL_PART_EDITED_OBJECT), 0) << "placed sets come back";
+
+    // Opened a second time it needs a reference of its own; its parameters follow it.
+    host::openDocument(first);
+    EXPECT_EQ(host::documentCount(), 2);
+    EXPECT_NE(vlGetCurrentDocument(1), before.ref);
+    std::int32_t markBack = 0;
+    EXPECT_EQ(GetObjParam(vlGetCurrentDocument(1), &markBack, 4, 5), 4);
+    EXPECT_EQ(markBack, 77);
 }
 
 TEST_F(HostTest, DamagedDocumentFileIsRefusedAndTheCurrentDocumentStays) {
@@ -131,6 +140,7 @@ TEST_F(HostTest, AttributeTypesGoToTheNamedLibraryFile) {
     const VlAttrTypeRecord again = makeType("Пружина тарельчатая40.00x20.40", "40.01");
     EXPECT_EQ(vlCreateAttrType(&again, lib.c_str()), 1) << "the same name describes the same type again";
 
+    EXPECT_EQ(host::attributeTypes().size(), 2u);
     const std::vector<host::AttrType> types = host::readAttributeLibrary(lib);
     ASSERT_EQ(types.size(), 2u);
     EXPECT_EQ(types[0].number, 1);
