@@ -149,7 +149,7 @@ TEST(DesignListing, StressLimitsPassEqualValues) {
                    {"2", "2500", "40", "20,4", "3", shortest(tensile.beyond), "4"},
                    {"3", "2500", "40", "20,4", "2", shortest(compressive.at), "4"},
                    {"4", "2500", "40", "20,4", "2", shortest(compressive.beyond), "4"},
-                   {"5", "2500", "40", "20,4", "2", "1,6", "4"}, // σ1 about −3300
+                   {"5", "2500", "40", "20,4", "2", "1,47", "4"}, // σ1 about −3010
                });
     ResultsTable table;
     fillResultsTable(d, table);
