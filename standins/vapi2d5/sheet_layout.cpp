@@ -92,9 +92,10 @@ std::vector<Segment> sheetFrame(const Document& doc) {
 std::vector<SheetText> sheetTexts(const Document& doc) {
     std::vector<SheetText> out;
     if (doc.requirements) {
-        const VlAreaItem& a = doc.requirements->area;
-        const double left = std::min(a.x1, a.x2);
-        const double top = std::max(a.y1, a.y2);
+        const VlAreaItem a = doc.requirements->area; // a packed record: by value, not by reference
+        const double x1 = a.x1, x2 = a.x2, y1 = a.y1, y2 = a.y2;
+        const double left = std::min(x1, x2);
+        const double top = std::max(y1, y2);
         double y = top - kLineSpacing;
         for (const std::string& line : doc.requirements->lines) {
             out.push_back({{left, y}, 3.5, false, line});

@@ -261,7 +261,7 @@ TEST_F(HostTest, DimensionTextsAndGeometry) {
     ASSERT_GT(dim, 0);
     const host::Object* o = host::currentDocument().find(dim);
     EXPECT_EQ(o->texts, (std::vector<std::string>{"js12", "*"}));
-    EXPECT_EQ(o->dimension.textFlags, 177);
+    EXPECT_EQ(+o->dimension.textFlags, 177);
     EXPECT_EQ(host::dimensionValueText(*o), "4.25js12*") << "a vertical dimension measures the height";
 
     const vlRef areas = CreateArray(VL_ARRAY_AREAS, 0);

@@ -148,7 +148,7 @@ TEST_F(HostTest, AttributeTypesGoToTheNamedLibraryFile) {
     ASSERT_EQ(types[0].columns.size(), 1u);
     EXPECT_STREQ(types[0].columns[0].value, "40.01");
     EXPECT_EQ(types[0].columns[0].type, 7);
-    EXPECT_EQ(types[1].record.key3, 30);
+    EXPECT_EQ(+types[1].record.key3, 30);
 
     writeText(lib, "garbage\r\n");
     EXPECT_EQ(vlCreateAttrType(&a, lib.c_str()), 0) << "a damaged library is not overwritten";
