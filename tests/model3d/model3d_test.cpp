@@ -3,6 +3,7 @@
 #include "model3d/model3d.h"
 #include "vapi5_standin.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -200,6 +201,7 @@ TEST_F(Model3D, SolidsMatchTheSectionAndStackAsThePackageSays) {
         const char* name;
         int type, scheme, series, parallel;
         std::vector<std::pair<double, double>> extents; // per body, in l0 unless parallel
+        std::string orientation;                        // per body: + upright, - turned over
         int bodies;                                     // -1: not checked
         // The package step t·cos α + 0.005235 is less than the disc's axial thickness t / cos α:
         // nested discs overlap a little and unite into one body smaller than their sum.
@@ -207,14 +209,22 @@ TEST_F(Model3D, SolidsMatchTheSectionAndStackAsThePackageSays) {
     };
     const double b = kT * std::cos(kAlpha) + 0.005235;
     const Row rows[] = {
-        {"scheme 1, one spring", 1, 1, 1, 0, {{0, 1}}, 1},
-        {"scheme 0, two springs meet at 0", 1, 0, 2, 0, {{-1, 0}, {0, 1}}, -1},
-        {"scheme 1, three springs", 1, 1, 3, 0, {{0, 1}, {1, 2}, {2, 3}}, -1},
-        {"type 2 flats on flats make one body", 2, 1, 2, 0, {{0, 1}, {1, 2}}, 1},
-        {"type 3 vertical edges", 3, 1, 1, 0, {{0, 1}}, 1},
-        {"type 4 scheme 0", 4, 0, 1, 0, {{-1, 0}}, 1},
-        {"parallel three", 1, 2, 0, 3, {{b, b + kL0}, {2 * b, 2 * b + kL0}, {3 * b, 3 * b + kL0}}, 1, true},
-        {"parallel with a series count builds nothing", 1, 2, 1, 3, {}, 0},
+        {"scheme 1, one spring", 1, 1, 1, 0, {{0, 1}}, "+", 1},
+        {"scheme 0, two springs meet at 0", 1, 0, 2, 0, {{-1, 0}, {0, 1}}, "-+", -1},
+        {"scheme 1, three springs", 1, 1, 3, 0, {{0, 1}, {1, 2}, {2, 3}}, "+-+", -1},
+        {"type 2 flats on flats make one body", 2, 1, 2, 0, {{0, 1}, {1, 2}}, "+-", 1},
+        {"type 3 vertical edges", 3, 1, 1, 0, {{0, 1}}, "+", 1},
+        {"type 4 scheme 0", 4, 0, 1, 0, {{-1, 0}}, "-", 1},
+        {"parallel three",
+         1,
+         2,
+         0,
+         3,
+         {{b, b + kL0}, {2 * b, 2 * b + kL0}, {3 * b, 3 * b + kL0}},
+         "+++",
+         1,
+         true},
+        {"parallel with a series count builds nothing", 1, 2, 1, 3, {}, "", 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -229,6 +239,13 @@ TEST_F(Model3D, SolidsMatchTheSectionAndStackAsThePackageSays) {
             EXPECT_EQ(r.added, i > 0);
             EXPECT_NEAR(r.axialMin, row.extents[i].first * unit, 1e-9);
             EXPECT_NEAR(r.axialMax, row.extents[i].second * unit, 1e-9);
+            // An upright disc has its outer rim low and its inner rim high; a turned-over one the reverse.
+            double outer = 0.0;
+            double inner = 0.0;
+            for (const auto& p : r.outline) {
+                (p.x > (kD1 + kD2) / 4 ? outer : inner) += p.y;
+            }
+            EXPECT_EQ(outer < inner ? '+' : '-', row.orientation.at(i)) << "body " << i;
             const double pappus = pappusVolume(section(d, row.scheme == 2 ? i : 0));
             EXPECT_NEAR(r.volume, pappus, 1e-6 * pappus);
             total += pappus;
