@@ -71,15 +71,6 @@ bool readPlainCell(std::string_view cell, double& value) {
     return true;
 }
 
-// A workbook cell (decimal comma) read as a number, as every later use reads it with a point.
-double cellNumber(std::string_view cell) {
-    double value = 0.0;
-    if (readPlainCell(cell, value)) {
-        return value;
-    }
-    return readNumber(commasToPoints(cell));
-}
-
 // A text of a listed row read as a number: the plain form straight away, the rest by readNumber.
 double fieldNumber(std::string_view text) {
     double value = 0.0;
@@ -201,7 +192,19 @@ void setVerificationForces(SpringDesign& design) {
     }
 }
 
+double cellNumber(std::string_view cell) {
+    return readCellNumber(cell);
+}
+
 } // namespace
+
+double readCellNumber(std::string_view cell) {
+    double value = 0.0;
+    if (readPlainCell(cell, value)) {
+        return value;
+    }
+    return readNumber(commasToPoints(cell));
+}
 
 FillOutcome fillDesignResults(SpringDesign& design, ResultsTable& results) {
     spring_t& r = design.paramBlock;
