@@ -243,6 +243,12 @@ int32_t VAPI2D5_CALL vlGetFullPathFromSystemPath(const char* name, char* buffer,
     } catch (const HostFileError& e) {
         return h.refuse(std::string("vlGetFullPathFromSystemPath: ") + e.what(), 0);
     }
+    // A name with folders gets them, as the data directory itself is made when missing.
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(full).parent_path(), ec);
+    if (ec) {
+        return h.refuse("vlGetFullPathFromSystemPath: " + full + ": " + ec.message(), 0);
+    }
     if (full.size() + 1 > static_cast<std::size_t>(size)) {
         return h.refuse("vlGetFullPathFromSystemPath: the buffer is too small for " + full, 0);
     }

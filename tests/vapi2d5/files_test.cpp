@@ -190,7 +190,7 @@ TEST_F(HostTest, SystemPathKind3StaysInTheModulesDataDirectory) {
             EXPECT_EQ(std::string(buffer.data()), dataDir + c.expected);
         }
     }
-    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "data")) << "created when missing";
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "data" / "sub")) << "created when missing";
 
     unsetenv("SPR_TLV_DATA_DIR");
     setenv("XDG_DATA_HOME", dir_.c_str(), 1);
