@@ -13,6 +13,6 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build_dir" --target xls_reader_fuzz
 corpus="$build_dir/corpus"
 mkdir -p "$corpus" "$build_dir/artifacts"
-cp data/Base/*.xls tests/calc/fixtures/*.xls "$corpus/"
+cp data/Base/*.xls tests/calc/fixtures/*.xls fuzz/regressions/* "$corpus/"
 "$build_dir/bin/xls_reader_fuzz" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -max_len=65536 -print_final_stats=1 -artifact_prefix="$build_dir/artifacts/"

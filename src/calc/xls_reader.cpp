@@ -574,10 +574,11 @@ private:
             break;
         }
         case kLabel:
-        case kRString:
-            events_.onTextCell(le16(b + 2), le16(b),
-                               recordString(r, 6, r.type == kLabel ? "LABEL" : "RSTRING"), false);
+        case kRString: {
+            const std::string text = recordString(r, 6, r.type == kLabel ? "LABEL" : "RSTRING");
+            events_.onTextCell(le16(b + 2), le16(b), text, false);
             break;
+        }
         case kBoolErr:
             requireLength(r, 8, "BOOLERR");
             events_.onTextCell(le16(b + 2), le16(b),

@@ -4,6 +4,7 @@
 #include "core/number_text.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -213,6 +214,16 @@ TEST(XlsReader, DamagedFilesEndTheReadWithAnErrorNamingTheFile) {
         ASSERT_TRUE(error) << c.what;
         EXPECT_TRUE(error->starts_with("file 'broken.xls': ")) << c.what << ": " << *error;
         EXPECT_NE(error->find(c.reason), std::string::npos) << c.what << ": " << *error;
+    }
+}
+
+// Inputs the fuzz target once crashed on: each must end in an error, cleanly.
+TEST(XlsReader, FuzzFindingsEndWithAnError) {
+    const std::filesystem::path dir = std::string(SPR_SOURCE_DIR) + "/fuzz/regressions";
+    for (const auto& file : std::filesystem::directory_iterator(dir)) {
+        Recorder r;
+        const auto error = readXlsBytes(fileBytes(file.path().string()), "found.xls", r);
+        EXPECT_TRUE(error) << file.path().filename();
     }
 }
 
