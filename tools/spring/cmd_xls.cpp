@@ -58,6 +58,11 @@ private:
     std::string out_;
 };
 
+// Keys in the order the command documents them, dumped the way printJson dumps.
+void printOrdered(const nlohmann::ordered_json& json) {
+    std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+}
+
 void loadOrThrow(SpringDesign& design, const std::string& path, const StoredCell& stored = {}) {
     if (auto error = loadReferenceTableFrom(design, path, stored)) {
         throw CommandError(*error);
@@ -88,11 +93,14 @@ const Registrar registrar([](CLI::App& app) {
         loadOrThrow(design, tableFile, [&](int column, int row, const std::string& text) {
             stored[{row, column}] = text;
         });
-        nlohmann::json list = nlohmann::json::array();
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const auto& [at, text] : stored) {
-            list.push_back(nlohmann::json::array({at.second, at.first, text}));
+            list.push_back(nlohmann::ordered_json::array({at.second, at.first, text}));
         }
-        printJson({{"tableRowCount", design.tableRowCount}, {"cells", list}});
+        nlohmann::ordered_json out;
+        out["tableRowCount"] = design.tableRowCount;
+        out["cells"] = std::move(list);
+        printOrdered(out);
     });
 
     auto* lists = app.add_subcommand("lists", "Print the diameter pick lists of a workbook's table, as JSON");
@@ -106,7 +114,11 @@ const Registrar registrar([](CLI::App& app) {
         loadOrThrow(design, listsFile);
         design.outerListOpened = chosen ? 1 : 0;
         const InnerList inner = buildInnerList(design, outerText);
-        printJson({{"outer", buildOuterList(design)}, {"inner", inner.items}, {"innerText", inner.text}});
+        nlohmann::ordered_json out;
+        out["outer"] = buildOuterList(design);
+        out["inner"] = inner.items;
+        out["innerText"] = inner.text;
+        printOrdered(out);
     });
 });
 
