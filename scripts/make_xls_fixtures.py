@@ -48,6 +48,8 @@ def formula(f):
 
 EMPTY = "<table:table-cell/>"
 BLANK = '<table:table-cell table:style-name="ce1"/>'
+ARRAY_SUM = ('<table:table-cell table:number-matrix-columns-spanned="1" table:number-matrix-rows-spanned="1" '
+             'table:formula="of:=SUM([.B2:.D2]*2)"/>')
 RICH = ('<table:table-cell office:value-type="string"><text:p>plain '
         '<text:span text:style-name="T1">bold</text:span> text</text:p></table:table-cell>')
 
@@ -63,7 +65,7 @@ def cells_rows():
         [formula('="x"&[.A2]'), formula('=IF([.B2]>1;"да";"нет")'), formula("=[.B2]>1"),
          formula("=[.B2]<>[.C2]"), formula("=1/0"), formula('=""')],
         [EMPTY, BLANK, BLANK, BLANK, BLANK, num(1)],
-        [],
+        [formula("=[$Второй.A1]*2"), formula("=Размер*2"), ARRAY_SUM, formula("=ERF(1)")],
         [],
     ]
     for i in range(10):
@@ -89,7 +91,9 @@ def write_fods(path, rows):
            '<style:style style:name="T1" style:family="text"><style:text-properties fo:font-weight="bold"/>'
            '</style:style><style:style style:name="ce1" style:family="table-cell">'
            '<style:text-properties fo:font-weight="bold"/></style:style></office:automatic-styles>\n'
-           '<office:body><office:spreadsheet><table:table table:name="Лист1">\n%s</table:table>'
+           '<office:body><office:spreadsheet><table:named-expressions><table:named-range table:name="Размер" '
+           'table:base-cell-address="$Лист1.$A$1" table:cell-range-address="$Лист1.$B$2"/></table:named-expressions>'
+           '<table:table table:name="Лист1">\n%s</table:table>'
            '<table:table table:name="Второй"><table:table-row>%s</table:table-row></table:table>'
            '</office:spreadsheet></office:body></office:document>\n') % (NS, body, num(99))
     with open(path, "w", encoding="utf-8") as f:
@@ -122,7 +126,7 @@ def make_cells(out_dir):
     # The fixture is only worth its place if it holds what the tests rely on.
     assert types[sst + 1] == 0x003C, "shared strings not continued"
     assert 0x0201 in types or 0x00BE in types, "no blank cells"
-    for kind in (0x04BC, 0x0207, 0x027E, 0x0203):
+    for kind in (0x04BC, 0x0221, 0x0207, 0x027E, 0x0203, 0x0017, 0x0018):
         assert kind in types, hex(kind)
 
 

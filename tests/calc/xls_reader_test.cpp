@@ -102,6 +102,11 @@ TEST(XlsReader, ReportsCellsAsTheSpreadsheetProgramWroteThem) {
         {"cached error", "text*", 4, 3, "#DIV/0!"},
         {"cached empty string", "text*", 5, 3, ""},
         {"number after blank cells", "number", 5, 4, "1"},
+        {"reference to another sheet", "formula", 0, 5, "=Второй!A1*2"},
+        {"cached value from another sheet", "number*", 0, 5, "198"},
+        {"defined name", "formula", 1, 5, "=Размер*2"},
+        {"array formula", "formula", 2, 5, "{=SUM(B2:D2*2)}"},
+        {"add-in function", "formula", 3, 5, "<formula not readable: token 0x39>"},
         {"first cell of a shared formula", "formula", 1, 7, "=A8*2"},
         {"shared formula further down", "formula", 1, 16, "=A17*2"},
         {"shared formula with an absolute part", "formula", 2, 12, "=$A$8+A13"},
@@ -132,7 +137,7 @@ TEST(XlsReader, FormulaEventComesBeforeItsCachedValue) {
         }
         formulas += e.kind == "formula" ? 1 : 0;
     }
-    EXPECT_EQ(formulas, 36);
+    EXPECT_EQ(formulas, 40);
 }
 
 TEST(XlsReader, BooleansErrorsAndBlankRuns) {
