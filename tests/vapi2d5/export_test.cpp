@@ -2,6 +2,7 @@
 // parser, both holding what the document holds.
 #include "sample_drawing.h"
 
+#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -65,6 +66,34 @@ TEST_F(HostTest, DxfReadsBackCleanWithTheDocumentsObjects) {
     // The value is the one measured in the view, whatever the view's scale (2, then 0.5).
     EXPECT_EQ(r["dimension_texts"].get<std::vector<std::string>>(),
               (std::vector<std::string>{"%%c20h13", "%%c20h13", "%%c20h13"}));
+    // Every line lands where the document puts it on the sheet, through views, inserts and turns.
+    std::vector<std::vector<double>> expected;
+    const host::Document& doc = host::currentDocument();
+    for (const host::Object& o : doc.objects) {
+        if (o.deleted || o.temporary || o.parent != 0 ||
+            (o.kind != host::ObjectKind::Segment && o.kind != host::ObjectKind::Macro)) {
+            continue;
+        }
+        for (const host::Segment& seg : doc.segmentsOf(o.ref)) {
+            const host::Point a = doc.toSheet(o.view, {seg.x1, seg.y1});
+            const host::Point b = doc.toSheet(o.view, {seg.x2, seg.y2});
+            auto round6 = [](double value) { return std::round(value * 1e6) / 1e6; };
+            std::vector<double> pa{round6(a.x), round6(a.y)};
+            std::vector<double> pb{round6(b.x), round6(b.y)};
+            if (pb < pa) {
+                std::swap(pa, pb);
+            }
+            expected.push_back({pa[0], pa[1], pb[0], pb[1]});
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    const auto actual = r["segments"].get<std::vector<std::vector<double>>>();
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_NEAR(actual[i][k], expected[i][k], 1e-5) << "segment " << i;
+        }
+    }
     const auto layers = r["line_layers"].get<std::vector<std::string>>();
     EXPECT_EQ(layers, (std::vector<std::string>{"AXIS"}));
 }

@@ -6,6 +6,28 @@ import ezdxf
 from ezdxf.lldxf.encoding import decode_dxf_unicode
 
 
+def exploded(entity):
+    """The entity, or what an insert puts on the sheet, nested inserts included."""
+    if entity.dxftype() == "INSERT":
+        for inner in entity.virtual_entities():
+            yield from exploded(inner)
+    else:
+        yield entity
+
+
+def sheet_segments(msp):
+    out = []
+    for e in msp:
+        if e.dxftype() == "INSERT" and not e.dxf.name.startswith("MACRO_"):
+            continue
+        for x in exploded(e):
+            if x.dxftype() == "LINE":
+                a = (round(x.dxf.start.x, 6), round(x.dxf.start.y, 6))
+                b = (round(x.dxf.end.x, 6), round(x.dxf.end.y, 6))
+                out.append(list(min(a, b) + max(a, b)))
+    return sorted(out)
+
+
 def main(path):
     doc = ezdxf.readfile(path)
     auditor = doc.audit()
@@ -32,7 +54,7 @@ def main(path):
         "lines": counts["LINE"], "hatches": counts["HATCH"], "dimensions": counts["DIMENSION"],
         "texts": counts["TEXT"], "inserts": counts["INSERT"],
         "geometry_blocks_missing": geometry_blocks_missing,
-        "text_values": texts, "dimension_texts": dimension_texts, "line_layers": layers,
+        "text_values": texts, "segments": sheet_segments(doc.modelspace()), "dimension_texts": dimension_texts, "line_layers": layers,
     }, ensure_ascii=False))
 
 
