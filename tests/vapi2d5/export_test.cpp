@@ -29,6 +29,43 @@ nlohmann::json runReader(const char* script, const std::string& path) {
     return nlohmann::json::parse(out);
 }
 
+// The drawn lines of the current document in sheet coordinates, each from its lower end, in order.
+std::vector<std::vector<double>> sheetSegments(double unit) {
+    auto round = [unit](double value) { return std::round(value / unit) * unit; };
+    std::vector<std::vector<double>> out;
+    const host::Document& doc = host::currentDocument();
+    for (const host::Object& o : doc.objects) {
+        if (o.deleted || o.temporary || o.parent != 0 ||
+            (o.kind != host::ObjectKind::Segment && o.kind != host::ObjectKind::Macro)) {
+            continue;
+        }
+        for (const host::Segment& seg : doc.segmentsOf(o.ref)) {
+            const host::Point a = doc.toSheet(o.view, {seg.x1, seg.y1});
+            const host::Point b = doc.toSheet(o.view, {seg.x2, seg.y2});
+            std::vector<double> pa{round(a.x), round(a.y)};
+            std::vector<double> pb{round(b.x), round(b.y)};
+            if (pb < pa) {
+                std::swap(pa, pb);
+            }
+            out.push_back({pa[0], pa[1], pb[0], pb[1]});
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// `unit`: what the reader rounds to.
+void expectSheetSegments(const nlohmann::json& read, double unit) {
+    const auto expected = sheetSegments(unit);
+    const auto actual = read.get<std::vector<std::vector<double>>>();
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_NEAR(actual[i][k], expected[i][k], 2 * unit) << "segment " << i;
+        }
+    }
+}
+
 TEST_F(HostTest, DxfReadsBackCleanWithTheDocumentsObjects) {
     buildSampleDrawing();
     // A dimension inside a macro and one in a rotated view go through blocks and transforms too.
@@ -67,33 +104,7 @@ TEST_F(HostTest, DxfReadsBackCleanWithTheDocumentsObjects) {
     EXPECT_EQ(r["dimension_texts"].get<std::vector<std::string>>(),
               (std::vector<std::string>{"%%c20h13", "%%c20h13", "%%c20h13"}));
     // Every line lands where the document puts it on the sheet, through views, inserts and turns.
-    std::vector<std::vector<double>> expected;
-    const host::Document& doc = host::currentDocument();
-    for (const host::Object& o : doc.objects) {
-        if (o.deleted || o.temporary || o.parent != 0 ||
-            (o.kind != host::ObjectKind::Segment && o.kind != host::ObjectKind::Macro)) {
-            continue;
-        }
-        for (const host::Segment& seg : doc.segmentsOf(o.ref)) {
-            const host::Point a = doc.toSheet(o.view, {seg.x1, seg.y1});
-            const host::Point b = doc.toSheet(o.view, {seg.x2, seg.y2});
-            auto round6 = [](double value) { return std::round(value * 1e6) / 1e6; };
-            std::vector<double> pa{round6(a.x), round6(a.y)};
-            std::vector<double> pb{round6(b.x), round6(b.y)};
-            if (pb < pa) {
-                std::swap(pa, pb);
-            }
-            expected.push_back({pa[0], pa[1], pb[0], pb[1]});
-        }
-    }
-    std::sort(expected.begin(), expected.end());
-    const auto actual = r["segments"].get<std::vector<std::vector<double>>>();
-    ASSERT_EQ(actual.size(), expected.size());
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        for (std::size_t k = 0; k < 4; ++k) {
-            EXPECT_NEAR(actual[i][k], expected[i][k], 1e-5) << "segment " << i;
-        }
-    }
+    expectSheetSegments(r["segments"], 1e-6);
     const auto layers = r["line_layers"].get<std::vector<std::string>>();
     EXPECT_EQ(layers, (std::vector<std::string>{"AXIS"}));
 }
@@ -107,6 +118,7 @@ TEST_F(HostTest, SvgIsWellFormedAndDrawsWhatTheDocumentHolds) {
     EXPECT_EQ(r["root"], "{http://www.w3.org/2000/svg}svg");
     EXPECT_EQ(r["width"], "420mm");
     EXPECT_EQ(r["lines"]["line"], counts.lines);
+    expectSheetSegments(r["segments"], 1e-3);
     EXPECT_GT(r["hatches"]["line"].get<int>(), 4 * 3) << "each hatch is drawn as several lines";
     EXPECT_EQ(r["dimensions"]["polygon"], 2 * counts.dimensions) << "two arrows a dimension";
     const auto dimTexts = r["dimensions"]["text"].get<std::vector<std::string>>();

@@ -16,6 +16,13 @@ def main(path):
             "polygon": len(list(g.iter(NS + "polygon"))),
             "text": [t.text for t in g.iter(NS + "text")],
         }
+    height = float(root.get("viewBox").split()[3])
+    segments = []
+    for line in groups["lines"].iter(NS + "line"):
+        a = (round(float(line.get("x1")), 3), round(height - float(line.get("y1")), 3))
+        b = (round(float(line.get("x2")), 3), round(height - float(line.get("y2")), 3))
+        segments.append(list(min(a, b) + max(a, b)))
+    out["segments"] = sorted(segments)
     print(json.dumps(out, ensure_ascii=False))
 
 
