@@ -3,7 +3,9 @@
 
 cells.xls comes from LibreOffice (headless) so that it holds cached formula results, shared
 formulas and a shared-string table split across CONTINUE records; kinds.xls and gap.xls come from
-python3-xlwt (booleans, errors, blank runs; a gap in column 2). Needs Debian's python3 with
+python3-xlwt (booleans, errors, blank runs; a gap in column 2). small_stream.xls holds the workbook
+stream of kinds.xls without its padding, in the 64-byte sectors of the mini stream, as writers do
+that do not pad small workbooks; xlrd must read the same cells from it. Needs Debian's python3 with
 python3-xlwt and python3-xlrd, and soffice on PATH:
 
     /usr/bin/python3 scripts/make_xls_fixtures.py [OUT_DIR]
@@ -164,12 +166,64 @@ def make_gap(out_dir):
     book.save(os.path.join(out_dir, "gap.xls"))
 
 
+def workbook_records_end(stream):
+    """Length of the stream up to the EOF record of its last substream (the padding left out)."""
+    pos, depth, end = 0, 0, 0
+    while pos + 4 <= len(stream):
+        kind, length = struct.unpack("<HH", stream[pos:pos + 4])
+        pos += 4 + length
+        if kind == 0x0809:
+            depth += 1
+        elif kind == 0x000A:
+            depth -= 1
+            end = pos
+            if depth == 0 and stream[pos:pos + 4] == b"\0\0\0\0":
+                break
+    return end
+
+
+def make_small_stream(out_dir):
+    source = os.path.join(out_dir, "kinds.xls")
+    stream = xlrd.compdoc.CompDoc(open(source, "rb").read()).get_named_stream("Workbook")
+    stream = stream[:workbook_records_end(stream)]
+    assert len(stream) < 4096
+    free, end, fat_sector = 0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFFFD
+    minis = (len(stream) + 63) // 64
+    container = stream + b"\0" * (minis * 64 - len(stream))
+    container_sectors = (len(container) + 511) // 512
+    container += b"\0" * (container_sectors * 512 - len(container))
+    # Sector 0: allocation table, 1: directory, 2: mini allocation table, 3...: the mini stream.
+    fat = [fat_sector, end, end] + [4 + i for i in range(container_sectors - 1)] + [end]
+    fat += [free] * (128 - len(fat))
+    mini_fat = [i + 1 for i in range(minis - 1)] + [end]
+    mini_fat += [free] * (128 - len(mini_fat))
+
+    def entry(name, kind, child, start, size):
+        encoded = (name + "\0").encode("utf-16-le") if name else b""
+        return (encoded.ljust(64, b"\0") + struct.pack("<HBB", len(encoded), kind, 1) +
+                struct.pack("<III", free, free, child) + b"\0" * 36 + struct.pack("<IQ", start, size))
+
+    directory = (entry("Root Entry", 5, 1, 3, minis * 64) + entry("Workbook", 2, free, 0, len(stream)) +
+                 entry("", 0, free, 0, 0) * 2)
+    header = (bytes([0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1]) + b"\0" * 16 +
+              struct.pack("<HHHHH", 0x3E, 3, 0xFFFE, 9, 6) + b"\0" * 6 +
+              struct.pack("<IIIIIIIII", 0, 1, 1, 0, 4096, 2, 1, end, 0) +
+              struct.pack("<109I", 0, *([free] * 108)))
+    data = header + struct.pack("<128I", *fat) + directory + struct.pack("<128I", *mini_fat) + container
+    path = os.path.join(out_dir, "small_stream.xls")
+    with open(path, "wb") as f:
+        f.write(data)
+    cells = lambda p: [[(c.ctype, c.value) for c in r] for r in xlrd.open_workbook(p).sheet_by_index(0).get_rows()]
+    assert cells(path) == cells(source), "xlrd reads the mini-stream copy differently"
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "tests", "calc", "fixtures")
     os.makedirs(out_dir, exist_ok=True)
     make_cells(out_dir)
     make_kinds(out_dir)
+    make_small_stream(out_dir)
     make_gap(out_dir)
 
 

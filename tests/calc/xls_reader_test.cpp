@@ -142,6 +142,14 @@ TEST(XlsReader, FormulaEventComesBeforeItsCachedValue) {
 
 TEST(XlsReader, BooleansErrorsAndBlankRuns) {
     const Recorder r = readFixture("kinds.xls");
+    // The same workbook stream kept in the mini stream of its container reads the same.
+    const Recorder small = readFixture("small_stream.xls");
+    ASSERT_EQ(small.events.size(), r.events.size());
+    for (std::size_t i = 0; i < r.events.size(); ++i) {
+        EXPECT_EQ(
+            std::tie(small.events[i].kind, small.events[i].column, small.events[i].row, small.events[i].text),
+            std::tie(r.events[i].kind, r.events[i].column, r.events[i].row, r.events[i].text));
+    }
     EXPECT_EQ(r.at("text", 0, 0), "TRUE");
     EXPECT_EQ(r.at("text", 1, 0), "FALSE");
     EXPECT_EQ(r.at("text", 2, 0), "#DIV/0!");
