@@ -149,7 +149,8 @@ struct VAPI2D5_CONTROL Document {
 
     const Object* find(vlRef ref) const; // live objects only
     const View* view(vlRef ref) const;
-    // Live objects of a kind; `topOnly` leaves out the children of macros.
+    // Live objects of a kind, those of a temporary group not stored included (see Object::temporary);
+    // `topOnly` leaves out the children of macros.
     std::vector<const Object*> objectsOf(ObjectKind kind, bool topOnly = false) const;
     // Segments of an object in its view's coordinates (macro frames applied, children included,
     // hatch boundaries left out).
