@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -626,6 +627,10 @@ std::optional<std::string> readXlsBytes(std::span<const std::uint8_t> bytes, std
 }
 
 std::optional<std::string> readXlsFile(const std::string& path, XlsCellEvents& events) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        return fileError(path, "is a directory, not a workbook");
+    }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!f) {
         return fileError(path, std::string("cannot be opened (") + std::strerror(errno) + ")");
