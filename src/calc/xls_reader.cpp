@@ -140,9 +140,8 @@ public:
         : d_(data), ends_(ends) {}
 
     std::vector<std::string> parse() {
-        const std::uint32_t unique = u32();
-        (void)unique;
-        const std::uint32_t declared = u32();
+        (void)u32();                          // references to the table in the workbook
+        const std::uint32_t declared = u32(); // distinct strings
         std::vector<std::string> out;
         // Every string takes at least three bytes; reserving by the declared count alone could
         // ask for gigabytes on a damaged file.
