@@ -3,6 +3,11 @@ add_library(spr_warnings INTERFACE)
 target_compile_options(spr_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
   -Werror=switch -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual)
+# GCC 12 at -O3 reports impossible overlaps and uninitialised members inside std::string's own code
+# (its bugs 105329 and 107138); those two are kept as warnings so that a Release build still builds.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(spr_warnings INTERFACE -Wno-error=restrict -Wno-error=maybe-uninitialized)
+endif()
 if(SPR_WERROR)
   target_compile_options(spr_warnings INTERFACE -Werror)
 endif()
