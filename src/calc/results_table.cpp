@@ -264,13 +264,22 @@ FillOutcome fillVerificationResults(SpringDesign& design, ResultsTable& results)
         }
         appendReferenceRow(results, table, row);
         const ResultsRow& listed = results.rows.back();
+        // The row is read back as listed; a cell that fits a field whole reads the same from the
+        // cell, which spares parsing the texts just made from it.
+        const auto readBack = [&](int column, const std::string& field, const double* known) {
+            const std::string& cell = table.get(column, row);
+            if (cell.size() > kResultsFieldCapacity) {
+                return fieldNumber(field);
+            }
+            return known != nullptr ? *known : cellNumber(cell);
+        };
         r.selectedRowNumber = rowNumber(listed.numer);
-        r.maxForce = fieldNumber(listed.F3);
-        r.outerDiameter = fieldNumber(listed.D1);
-        r.innerDiameter = fieldNumber(listed.D2);
-        r.thickness = fieldNumber(listed.t);
-        r.maxTravel = fieldNumber(listed.S3);
-        r.freeHeight = fieldNumber(listed.lo);
+        r.maxForce = readBack(kForceColumn, listed.F3, nullptr);
+        r.outerDiameter = readBack(kOuterColumn, listed.D1, &outer);
+        r.innerDiameter = readBack(kInnerColumn, listed.D2, &inner);
+        r.thickness = readBack(kThicknessColumn, listed.t, nullptr);
+        r.maxTravel = readBack(kTravelColumn, listed.S3, &travel);
+        r.freeHeight = readBack(kHeightColumn, listed.lo, nullptr);
         computeGostStresses(design);
         examined = true;
     }
