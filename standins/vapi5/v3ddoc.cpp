@@ -1,6 +1,7 @@
 // The stand-in host's 3D kernel on OpenCASCADE: outlines, revolutions, one-step unions, files.
 #include "v3ddoc.h"
 
+#include <BOPAlgo_GlueEnum.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -8,6 +9,7 @@
 #include <BRepGProp.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRep_Builder.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <IFSelect_ReturnStatus.hxx>
@@ -16,20 +18,38 @@
 #include <Message_Messenger.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <Standard_Failure.hxx>
 #include <StlAPI_Writer.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <gp_Lin.hxx>
 #include <numbers>
+#include <optional>
 #include <sstream>
 
 namespace spr::v3d {
 
+// A full revolution remembers how it was made, so that a union of coaxial revolutions can be
+// computed on their profiles in the plane (cheap) instead of on the solids (costly).
+struct Revolution {
+    gp_Ax1 axis;
+    gp_Dir normal; // of the sketch plane, which holds the axis
+    std::vector<gp_Pnt> outline;
+};
+
 struct Shape::Impl {
     TopoDS_Shape shape;
+    std::optional<Revolution> revolution;
+    // Known exactly for revolutions and their unions (Pappus), instead of integrating the faces.
+    std::optional<double> volume;
 };
 
 namespace {
@@ -72,6 +92,41 @@ void silenceKernel() {
     (void)silenced;
 }
 
+// (distance from the axis, position along it) of each point of a profile in a plane through the axis.
+std::vector<std::pair<double, double>> halfPlaneCoordinates(const gp_Ax1& axis,
+                                                            const std::vector<gp_Pnt>& points) {
+    const gp_Lin line(axis);
+    std::vector<std::pair<double, double>> rh;
+    rh.reserve(points.size());
+    for (const auto& p : points) {
+        rh.emplace_back(line.Distance(p), gp_Vec(axis.Location(), p).Dot(gp_Vec(axis.Direction())));
+    }
+    return rh;
+}
+
+// Twice the signed area of a closed polygon in (r, h), and its first moment about the axis.
+double signedDoubleArea(const std::vector<std::pair<double, double>>& rh) {
+    double area = 0.0;
+    for (std::size_t i = 0; i < rh.size(); ++i) {
+        const auto& [r1, h1] = rh[i];
+        const auto& [r2, h2] = rh[(i + 1) % rh.size()];
+        area += r1 * h2 - r2 * h1;
+    }
+    return area;
+}
+
+// Pappus: the volume swept by a full turn of a polygon that does not cross the axis,
+// 2π · ∫∫ r dA, with the integral summed edge by edge.
+double revolvedVolume(const std::vector<std::pair<double, double>>& rh) {
+    double moment = 0.0;
+    for (std::size_t i = 0; i < rh.size(); ++i) {
+        const auto& [r1, h1] = rh[i];
+        const auto& [r2, h2] = rh[(i + 1) % rh.size()];
+        moment += (r1 + r2) * (r1 * h2 - r2 * h1);
+    }
+    return std::abs(2.0 * std::numbers::pi * moment / 6.0);
+}
+
 // Runs `write(temporary)` and renames the temporary over `path`, so a failed write leaves an old file.
 template <typename Write> void writeReplacing(const std::string& path, Write write) {
     silenceKernel();
@@ -101,6 +156,9 @@ template <typename Write> void writeReplacing(const std::string& path, Write wri
 double Shape::volume() const {
     if (empty()) {
         return 0.0;
+    }
+    if (impl_->volume) {
+        return *impl_->volume;
     }
     GProp_GProps props;
     BRepGProp::VolumeProperties(impl_->shape, props);
@@ -213,7 +271,17 @@ Shape revolve(const Frame& frame, std::span<const Point2> outline, const Segment
         const gp_Ax1 line(a, gp_Dir(gp_Vec(a, b)));
         if (angleDegrees >= 360.0) {
             BRepPrimAPI_MakeRevol revol(face.Face(), line, Standard_True);
-            return wrap(revol.Shape());
+            auto impl = std::make_shared<Shape::Impl>();
+            impl->shape = revol.Shape();
+            const gp_Pnt o = place(frame, {0, 0});
+            const gp_Vec normal = gp_Vec(o, place(frame, {1, 0})).Crossed(gp_Vec(o, place(frame, {0, 1})));
+            std::vector<gp_Pnt> corners;
+            for (const auto& p : outline) {
+                corners.push_back(place(frame, p));
+            }
+            impl->volume = revolvedVolume(halfPlaneCoordinates(line, corners));
+            impl->revolution = Revolution{line, gp_Dir(normal), std::move(corners)};
+            return Shape(std::move(impl));
         }
         BRepPrimAPI_MakeRevol revol(face.Face(), line, angleDegrees * std::numbers::pi / 180.0,
                                     Standard_True);
@@ -223,14 +291,137 @@ Shape revolve(const Frame& frame, std::span<const Point2> outline, const Segment
     }
 }
 
-Shape fuseAll(std::span<const Shape> shapes) {
+namespace {
+
+// True when no two of the shapes share interior space: for every pair, some coordinate direction
+// in which their boxes meet at most within the tolerance. Such shapes only touch, and the union
+// can glue them along their common faces instead of intersecting every face with every other.
+bool onlyTouching(const std::vector<Bnd_Box>& boxes) {
+    constexpr double kTouch = 1e-6;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        double a[6];
+        boxes[i].Get(a[0], a[1], a[2], a[3], a[4], a[5]);
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            double b[6];
+            boxes[j].Get(b[0], b[1], b[2], b[3], b[4], b[5]);
+            bool apart = false;
+            for (int k = 0; k < 3 && !apart; ++k) {
+                apart = std::min(a[k + 3], b[k + 3]) - std::max(a[k], b[k]) <= kTouch;
+            }
+            if (!apart) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The union of full revolutions about one axis, their profiles in one plane, is the revolution
+// of the union of the profiles once each profile is turned to the same side of the axis: a
+// boolean in the plane and one revolution per resulting region, instead of intersecting every
+// face of every solid with its neighbours. Empty when the shapes are not such revolutions.
+std::optional<Shape> fuseCoaxialRevolutions(std::span<const Shape> shapes) {
+    std::vector<const Revolution*> revolutions;
+    for (const auto& s : shapes) {
+        if (s.empty()) {
+            continue;
+        }
+        if (!s.impl()->revolution) {
+            return std::nullopt;
+        }
+        revolutions.push_back(&*s.impl()->revolution);
+    }
+    if (revolutions.size() < 2) {
+        return std::nullopt;
+    }
+    constexpr double kAngular = 1e-9;
+    constexpr double kLinear = 1e-7;
+    const gp_Ax1& axis = revolutions.front()->axis;
+    const gp_Lin axisLine(axis);
+    const gp_Dir& normal = revolutions.front()->normal;
+    // Every profile redrawn in one half-plane: (distance from the axis, position along it).
+    const gp_Dir radial = normal.Crossed(axis.Direction());
     TopTools_ListOfShape arguments;
     TopTools_ListOfShape tools;
+    for (const Revolution* r : revolutions) {
+        if (!r->normal.IsParallel(normal, kAngular) ||
+            !r->axis.Direction().IsParallel(axis.Direction(), kAngular) ||
+            axisLine.Distance(r->axis.Location()) > kLinear) {
+            return std::nullopt;
+        }
+        for (const auto& p : r->outline) {
+            if (std::abs(gp_Vec(axis.Location(), p).Dot(gp_Vec(normal))) > kLinear) {
+                return std::nullopt; // not in the plane of the axis
+            }
+        }
+        auto rh = halfPlaneCoordinates(axis, r->outline);
+        if (signedDoubleArea(rh) < 0.0) {
+            std::reverse(rh.begin(), rh.end());
+        }
+        BRepBuilderAPI_MakePolygon polygon;
+        for (const auto& [radius, height] : rh) {
+            polygon.Add(
+                axis.Location().Translated(gp_Vec(radial) * radius + gp_Vec(axis.Direction()) * height));
+        }
+        polygon.Close();
+        BRepBuilderAPI_MakeFace face(polygon.Wire(), Standard_True);
+        if (!polygon.IsDone() || !face.IsDone()) {
+            return std::nullopt;
+        }
+        (arguments.IsEmpty() ? arguments : tools).Append(face.Face());
+    }
+    BRepAlgoAPI_Fuse fuse;
+    fuse.SetArguments(arguments);
+    fuse.SetTools(tools);
+    fuse.SetRunParallel(Standard_False);
+    fuse.Build();
+    if (!fuse.IsDone() || fuse.HasErrors()) {
+        return std::nullopt;
+    }
+    // Regions that share an edge are one region, as solids that share a face are one solid.
+    ShapeUpgrade_UnifySameDomain unify(fuse.Shape(), Standard_True, Standard_True, Standard_False);
+    unify.Build();
+    TopoDS_Compound united;
+    BRep_Builder builder;
+    builder.MakeCompound(united);
+    double volume = 0.0;
+    for (TopExp_Explorer it(unify.Shape(), TopAbs_FACE); it.More(); it.Next()) {
+        BRepPrimAPI_MakeRevol revol(it.Current(), axis, Standard_True);
+        if (!revol.IsDone()) {
+            return std::nullopt;
+        }
+        builder.Add(united, revol.Shape());
+        GProp_GProps region;
+        BRepGProp::SurfaceProperties(it.Current(), region);
+        volume += 2.0 * std::numbers::pi * region.Mass() * axisLine.Distance(region.CentreOfMass());
+    }
+    auto impl = std::make_shared<Shape::Impl>();
+    impl->shape = united;
+    impl->volume = volume;
+    return Shape(std::move(impl));
+}
+
+} // namespace
+
+Shape fuseAll(std::span<const Shape> shapes) {
+    try {
+        if (auto united = fuseCoaxialRevolutions(shapes)) {
+            return *united;
+        }
+    } catch (const Standard_Failure&) {
+        // fall through to the general union of the solids
+    }
+    TopTools_ListOfShape arguments;
+    TopTools_ListOfShape tools;
+    std::vector<Bnd_Box> boxes;
     for (const auto& s : shapes) {
         if (s.empty()) {
             continue;
         }
         (arguments.IsEmpty() ? arguments : tools).Append(s.impl()->shape);
+        Bnd_Box box;
+        BRepBndLib::AddOptimal(s.impl()->shape, box, Standard_False, Standard_False);
+        boxes.push_back(box);
     }
     if (arguments.IsEmpty()) {
         return {};
@@ -243,6 +434,9 @@ Shape fuseAll(std::span<const Shape> shapes) {
         fuse.SetArguments(arguments);
         fuse.SetTools(tools);
         fuse.SetRunParallel(Standard_False);
+        if (onlyTouching(boxes)) {
+            fuse.SetGlue(BOPAlgo_GlueShift);
+        }
         fuse.Build();
         if (!fuse.IsDone() || fuse.HasErrors()) {
             throw GeometryError("the bodies of the part cannot be united");
