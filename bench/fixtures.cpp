@@ -1,0 +1,89 @@
+// Inputs of the benchmarks.
+#include "fixtures.h"
+
+#include "calc/reference_tables.h"
+#include "core/number_text.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+namespace spr::bench {
+
+std::string runtimeDir() {
+    const char* env = std::getenv("SPR_RUNTIME_DIR");
+    return std::string(env != nullptr && *env != '\0' ? env : SPR_RUNTIME_DIR) + "/";
+}
+
+std::string cataloguePath() {
+    const char* env = std::getenv("SPR_BENCH_CATALOGUE");
+    const std::string path = env != nullptr ? env : "";
+    if (path.empty() || !std::filesystem::exists(path)) {
+        throw std::runtime_error(
+            "catalogue workbook '" + path +
+            "' not found: make it with bench/make_catalogue.py and set SPR_BENCH_CATALOGUE "
+            "(scripts/bench.sh does both)");
+    }
+    return path;
+}
+
+SpringDesign designState() {
+    SpringDesign d;
+    d.libraryDir = runtimeDir();
+    setDesignDefaults(d);
+    spring_t& r = d.paramBlock;
+    setRecordText(r.materialName, "60С2А");
+    r.calcKind = 1;
+    r.elasticModulus = 206000;
+    r.poissonRatio = 0.3;
+    r.density = 7.85e-6;
+    r.preloadRatio = 0.2;
+    r.workingRatio = 0.5;
+    r.preloadDeflection = 0.2;
+    r.workingDeflection = 0.5;
+    r.workingForce = 100;
+    r.preloadForce = 50;
+    r.workingTravel = 2;
+    r.seriesCount = 1;
+    r.parallelCount = 1;
+    // Every size of the tables passes the diameter tests (D1 not below, D2 not above the limits).
+    d.outerDiameterLimit = 1;
+    d.innerDiameterLimit = 300;
+    r.outerDiameter = 40;
+    r.innerDiameter = 20.4;
+    r.thickness = 2;
+    r.maxTravel = 0.9;
+    r.freeHeight = 2.9;
+    r.maxForce = 6210;
+    return d;
+}
+
+SpringDesign standardTableState() {
+    SpringDesign d = designState();
+    if (const auto error = loadReferenceTable(d)) {
+        throw std::runtime_error(*error);
+    }
+    return d;
+}
+
+SpringDesign catalogueState(int rows) {
+    SpringDesign d = designState();
+    if (const auto error = loadReferenceTableFrom(d, cataloguePath())) {
+        throw std::runtime_error(*error);
+    }
+    const int read = d.tableRowCount;
+    if (read <= 0) {
+        throw std::runtime_error("the catalogue workbook holds no rows");
+    }
+    for (int row = read + 1; row <= rows; ++row) {
+        const int from = 1 + (row - 1) % read;
+        d.referenceTable.set(0, row, formatGeneral(row));
+        for (int col = 1; col <= 6; ++col) {
+            d.referenceTable.set(col, row, d.referenceTable.get(col, from));
+        }
+    }
+    countTableRows(d);
+    return d;
+}
+
+} // namespace spr::bench
