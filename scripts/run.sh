@@ -1,11 +1,42 @@
 #!/usr/bin/env bash
-# The main job: builds the module and runs the spring command on the bundled example spring.
+# The main job: builds the module and takes the bundled example along the whole road on the
+# engine and the stand-in hosts: the design listing of the standard table, accepting a spring,
+# its report variables, data and state files, a detail and an assembly drawing, and the 3D model.
+# The files are left in OUT_DIR (build/example by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/build.sh >/dev/null
 bin=${BUILD_DIR:-build}/bin
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-echo "== the example spring as a 400-byte record and back"
-"$bin/spring" record encode --state data/examples/spring_40.json "$out/spring_40.rec"
-"$bin/spring" record decode "$out/spring_40.rec"
+out=${OUT_DIR:-${BUILD_DIR:-build}/example}
+mkdir -p "$out"
+py=/usr/bin/python3
+field() { "$py" -c 'import json,sys; d=json.load(open(sys.argv[1])); print(json.dumps(d[sys.argv[2]], ensure_ascii=False))' "$@"; }
+
+echo "== design listing of Base/book1_3.xls for data/examples/design_input.json"
+"$bin/spring" list --state data/examples/design_input.json --table "$bin/Base/book1_3.xls" >"$out/listing.json"
+"$py" -c 'import json,sys; d=json.load(open(sys.argv[1]))
+print("\n".join("  " + " | ".join(r) for r in d["rows"]) or "  " + d["message"])' "$out/listing.json"
+
+echo "== accepting the last listed row"
+rows=$("$py" -c 'import json,sys; print(len(json.load(open(sys.argv[1]))["rows"]))' "$out/listing.json")
+"$bin/spring" accept --state data/examples/design_input.json --table "$bin/Base/book1_3.xls" --row "$rows" \
+  >"$out/accept.json"
+"$py" -c 'import json,sys; print(json.load(open(sys.argv[1]))["confirmation"].replace("\n\r", "\n"))' "$out/accept.json"
+field "$out/accept.json" state >"$out/spring.json"
+
+echo "== report variables"
+"$bin/spring" report-vars --state "$out/spring.json" | tee "$out/report-vars.txt"
+
+echo "== files"
+"$bin/spring" tlv write --state "$out/spring.json" "$out/spring.tlv"
+"$bin/spring" statefile write --state "$out/spring.json" "$out/spr_tlv.tas"
+"$bin/spring" record encode --state "$out/spring.json" "$out/spring.rec"
+"$bin/spring" draw --state "$out/spring.json" --drawing detail --image section --dimensions --axis \
+  --requirements --title-block --scale 2:1 --place 200,150 --out "$out/detail.dxf"
+"$bin/spring" draw --state "$out/spring.json" --drawing detail --image section --dimensions --axis \
+  --requirements --title-block --scale 2:1 --place 200,150 --out "$out/detail.svg"
+"$bin/spring" draw --state "$out/spring.json" --drawing assembly --image section --dimensions --axis \
+  --specification --place 100,150 --place 250,150,90 --out "$out/assembly.svg"
+"$bin/spring" model3d --state "$out/spring.json" --out "$out/spring.step" >"$out/model3d.json"
+"$py" -c 'import json,sys; d=json.load(open(sys.argv[1])); print("  3D model: %d bodies, volume %.1f mm3, axial extent %.3f..%.3f mm" % (d["bodies"], d["volume"], *d["axialExtent"]))' "$out/model3d.json"
+ls -1 "$out" | sed 's/^/  /'
