@@ -98,26 +98,26 @@ TEST_P(DetailDimensions, TextsFollowTheAccuracyGroup) {
         EXPECT_EQ(rec.valueShown, 1);
         if (rec.diameterSign == 1) {
             ++diameters;
-            EXPECT_EQ(rec.textFlags, 49);
+            EXPECT_EQ(+rec.textFlags, 49);
             EXPECT_EQ(rec.direction, 0);
             EXPECT_EQ(d->texts, std::vector<std::string>{c.diameter});
         } else if (rec.textFlags == 49) { // thickness
             EXPECT_EQ(rec.direction, 2);
-            EXPECT_DOUBLE_EQ(rec.x1, p[P1].x);
-            EXPECT_DOUBLE_EQ(rec.y2, p[P3].y);
-            EXPECT_DOUBLE_EQ(rec.dx, 10);
+            EXPECT_DOUBLE_EQ(+rec.x1, p[P1].x);
+            EXPECT_DOUBLE_EQ(+rec.y2, p[P3].y);
+            EXPECT_DOUBLE_EQ(+rec.dx, 10);
             EXPECT_EQ(d->texts, std::vector<std::string>{c.grade});
         } else if (rec.textFlags == 1) { // cone height
-            EXPECT_EQ(rec.textPosition, -1);
-            EXPECT_DOUBLE_EQ(rec.dx, -40 - 10);
+            EXPECT_EQ(+rec.textPosition, -1);
+            EXPECT_DOUBLE_EQ(+rec.dx, -40 - 10);
             EXPECT_TRUE(d->texts.empty());
         } else {
-            EXPECT_EQ(rec.textFlags, 177);
-            EXPECT_EQ(rec.leaderLength, 10);
-            EXPECT_DOUBLE_EQ(rec.x1, 0);
-            EXPECT_DOUBLE_EQ(rec.y1, p[P1].y);
-            EXPECT_DOUBLE_EQ(rec.y2, p[P1].y + r.freeHeight);
-            EXPECT_DOUBLE_EQ(rec.dx, -25 - 20);
+            EXPECT_EQ(+rec.textFlags, 177);
+            EXPECT_EQ(+rec.leaderLength, 10);
+            EXPECT_DOUBLE_EQ(+rec.x1, 0);
+            EXPECT_DOUBLE_EQ(+rec.y1, p[P1].y);
+            EXPECT_DOUBLE_EQ(+rec.y2, p[P1].y + r.freeHeight);
+            EXPECT_DOUBLE_EQ(+rec.dx, -25 - 20);
             EXPECT_EQ(d->texts, (std::vector<std::string>{c.js, "*"}));
         }
     }
@@ -147,11 +147,11 @@ TEST_F(DrawingTest, AssemblyViewOfThreeSeriesSpringsHasDiameterAndPackageHeight)
     const SectionPointSet& p = design.sectionPoints[0];
     const VlDimensionRecord& height =
         dims[0]->dimension.textFlags == 177 ? dims[0]->dimension : dims[1]->dimension;
-    EXPECT_EQ(height.textFlags, 177);
-    EXPECT_DOUBLE_EQ(height.x1, p[P4].x);
-    EXPECT_DOUBLE_EQ(height.y1, -2.9);
-    EXPECT_DOUBLE_EQ(height.x2, p[P1].x);
-    EXPECT_NEAR(height.y2, 2 * 2.9, 1e-12);
+    EXPECT_EQ(+height.textFlags, 177);
+    EXPECT_DOUBLE_EQ(+height.x1, p[P4].x);
+    EXPECT_DOUBLE_EQ(+height.y1, -2.9);
+    EXPECT_DOUBLE_EQ(+height.x2, p[P1].x);
+    EXPECT_NEAR(+height.y2, 2 * 2.9, 1e-12);
 }
 
 TEST_F(DrawingTest, ScaleTwoLowersTheOuterDiameterLine) {
@@ -357,9 +357,9 @@ TEST_F(SheetTest, AttributeTypeOfTheSpring) {
     ASSERT_FALSE(host::attributeTypes().empty());
     const host::AttrType& type = host::attributeTypes().back();
     EXPECT_EQ(cp1251ToUtf8(type.record.name), "Пружина тарельчатая 8.00x20.40x 2.00x 0.90");
-    EXPECT_EQ(type.record.key1, 10);
-    EXPECT_EQ(type.record.key3, 30);
-    EXPECT_EQ(type.record.rowCount, 1);
+    EXPECT_EQ(+type.record.key1, 10);
+    EXPECT_EQ(+type.record.key3, 30);
+    EXPECT_EQ(+type.record.rowCount, 1);
     ASSERT_EQ(type.columns.size(), 7U);
     EXPECT_EQ(cp1251ToUtf8(type.columns[0].title), "Класс пружины");
     EXPECT_EQ(std::string(type.columns[3].value), " 8.00");
@@ -374,7 +374,7 @@ TEST_F(DrawingTest, NewDocumentRecordAndScaledView) {
     const VlDocumentRecord& rec = doc().record;
     EXPECT_EQ(cp1251ToUtf8(rec.comment),
               "Торвекс. 2D пружина тарельчатая. Пружина смоделированна модулем tlv_cpr.dll");
-    EXPECT_EQ(rec.sheetCount, 1);
+    EXPECT_EQ(+rec.sheetCount, 1);
     EXPECT_EQ(rec.drawingStandard, 1);
     EXPECT_EQ(rec.sheetFormat, 3);
     EXPECT_EQ(rec.formatMultiple, 1);
@@ -393,9 +393,9 @@ TEST_F(DrawingTest, NewDocumentRecordAndScaledView) {
     EXPECT_EQ(host::documentCount(), before);
     EXPECT_EQ(design.documentCreated, 0);
     ASSERT_FALSE(doc().views.empty());
-    EXPECT_EQ(doc().views.back().record.scale, 2.0);
+    EXPECT_EQ(+doc().views.back().record.scale, 2.0);
     EXPECT_EQ(doc().views.back().kindParam, 0);
-    EXPECT_EQ(doc().views.back().record.colour, 0x0A140AU);
+    EXPECT_EQ(+doc().views.back().record.colour, 0x0A140AU);
 
     design.entryMode = 1; // editing: no question, no document, the scaled view still made
     const std::size_t views = doc().views.size();
@@ -459,7 +459,7 @@ TEST_F(SheetTest, DetailBuildOfAParallelPackageDrawsOneSpringAndRestoresTheState
     ASSERT_EQ(doc().views.size(), 2U);
     EXPECT_EQ(doc().views[0].kindParam, 0);
     EXPECT_EQ(doc().views[1].kindParam, 3);
-    EXPECT_EQ(doc().views[1].record.scale, 2.0);
+    EXPECT_EQ(+doc().views[1].record.scale, 2.0);
 }
 
 TEST_F(SheetTest, AnsweringNoKeepsThePresentRequirements) {

@@ -177,7 +177,7 @@ TEST_F(HostTest, PlacementWithoutAnAngleKeepsThePhantomsAngle) {
         return std::optional<host::PlacementAnswer>({1, 2, q.angle + 45});
     });
     EXPECT_EQ(Placement(&request, &x, &y, &angle, &phantom), VL_PLACED);
-    EXPECT_DOUBLE_EQ(phantom.angle, 135.0) << "the chosen angle goes back in the phantom";
+    EXPECT_DOUBLE_EQ(+phantom.angle, 135.0) << "the chosen angle goes back in the phantom";
 }
 
 TEST_F(HostTest, GroupsCollectDeleteAndClear) {
