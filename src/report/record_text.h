@@ -9,10 +9,12 @@
 
 namespace spr {
 
+// The characters before the first zero byte, at most the whole field (a record from elsewhere may
+// fill all 21 bytes).
 inline std::string_view fieldBytes(const char (&field)[21]) {
-    const void* zero = std::memchr(field, 0, kRecordTextCapacity);
-    const std::size_t n = zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - field)
-                                          : kRecordTextCapacity;
+    const void* zero = std::memchr(field, 0, sizeof field);
+    const std::size_t n =
+        zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - field) : sizeof field;
     return {field, n};
 }
 
