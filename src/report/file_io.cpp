@@ -29,11 +29,14 @@ FileResult readWholeFile(const std::string& path, std::string& bytes) {
     for (;;) {
         const std::size_t n = std::fread(buf, 1, sizeof buf, f);
         bytes.append(buf, n);
-        if (n < sizeof buf) {
+        if (n < sizeof buf || bytes.size() > kMaxFileBytes) {
             break;
         }
     }
-    const int err = std::ferror(f) != 0 ? errno : 0;
+    int err = std::ferror(f) != 0 ? errno : 0;
+    if (err == 0 && bytes.size() > kMaxFileBytes) {
+        err = EFBIG; // a device or pipe that never ends would otherwise take all memory
+    }
     std::fclose(f);
     if (err != 0) {
         bytes.clear();

@@ -1,6 +1,7 @@
 // Whole-file reads and replace-by-rename writes for the module's text files, with errors naming the file.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,9 @@ struct FileResult {
     std::string error;
     bool ok() const { return error.empty(); }
 };
+
+// Far above any file of the module (a few kilobytes); a longer file is refused rather than read.
+inline constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
 
 // Reads the whole file into `bytes`; on failure `bytes` is left empty.
 FileResult readWholeFile(const std::string& path, std::string& bytes);

@@ -424,7 +424,8 @@ TEST(SourceDataFile, ForeignBytesNeverBreakTheReader) {
 
 TEST(SourceDataFile, UnreadableFileIsReportedAndLeavesTheStateAsItWas) {
     TempDir dir;
-    for (const std::string& path : {dir.file("missing.tlv"), dir.path().string()}) {
+    // A missing file, a directory, and a device that never ends (it must not take all memory).
+    for (const std::string& path : {dir.file("missing.tlv"), dir.path().string(), std::string("/dev/zero")}) {
         SpringDesign d = natiDesign();
         const auto before = recordBytes(d.paramBlock);
         const auto load = loadSourceDataDesign(d, path);

@@ -176,12 +176,16 @@ TEST(StateFile, NoFileLeavesEveryFieldAsItWas) {
 
 TEST(StateFile, UnreadableFileIsReportedAndLeavesTheStateAsItWas) {
     TempDir dir;
-    SpringDesign d = natiDesign();
-    const auto before = recordBytes(d.paramBlock);
-    const auto load = loadStateFile(d, dir.path().string()); // a directory where the file should be
-    EXPECT_FALSE(load.result.ok());
-    EXPECT_NE(load.result.error.find(dir.path().string()), std::string::npos) << load.result.error;
-    EXPECT_EQ(recordBytes(d.paramBlock), before);
+    // A directory where the file should be, and a device that never ends (it must not take all memory).
+    for (const std::string& path : {dir.path().string(), std::string("/dev/zero")}) {
+        SpringDesign d = natiDesign();
+        const auto before = recordBytes(d.paramBlock);
+        const auto load = loadStateFile(d, path);
+        EXPECT_FALSE(load.result.ok());
+        EXPECT_NE(load.result.error.find(path), std::string::npos) << load.result.error;
+        EXPECT_EQ(recordBytes(d.paramBlock), before);
+        EXPECT_EQ(d.lastAnswer, 0);
+    }
 }
 
 TEST(StateFile, ValueThatIsNotANumberEndsTheReading) {
