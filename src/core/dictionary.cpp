@@ -19,6 +19,9 @@ char32_t foldChar(char32_t c) {
     if (c >= 0x0400 && c <= 0x040F) { // Ѐ..Џ, Ё among them
         return c + 0x50;
     }
+    if (c == 0x0490) { // Ґ, the one capital of the code page outside those ranges
+        return 0x0491;
+    }
     return c;
 }
 

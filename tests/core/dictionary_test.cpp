@@ -45,10 +45,12 @@ TEST(Dictionary, LineWithoutSeparatorGivesAnEmptyKey) {
 }
 
 TEST(Dictionary, CaseIsIgnoredForLatinAndCyrillicButScriptsStayApart) {
-    const auto d = fromUtf8("\"ПРУЖИНА ЁЛКА\"=\"spring\"\r\"CAT\"=\"кот\"\r\"cat\"=\"second\"");
+    const auto d = fromUtf8("\"ПРУЖИНА ЁЛКА\"=\"spring\"\r\"CAT\"=\"кот\"\r\"cat\"=\"second\"\r"
+                            "\"ҐАНОК ЇЖАК ЎЗОР\"=\"porch\"");
     EXPECT_EQ(d.translate("пружина ёлка"), "spring");
-    EXPECT_EQ(d.translate("Cat"), "кот"); // the first equal key wins
-    EXPECT_EQ(d.translate("САТ"), "САТ"); // Cyrillic letters shaped like C, A, T
+    EXPECT_EQ(d.translate("ґанок їжак ўзор"), "porch"); // the other Cyrillic letters of the code page
+    EXPECT_EQ(d.translate("Cat"), "кот");               // the first equal key wins
+    EXPECT_EQ(d.translate("САТ"), "САТ");               // Cyrillic letters shaped like C, A, T
 }
 
 TEST(Dictionary, LineBreaksTravelAsDoubleBars) {
