@@ -78,6 +78,7 @@ void tableSpring(SpringDesign& d) {
     r.elasticModulus = 213000;
     r.poissonRatio = 0.3;
     r.workingTravel = 5;
+    r.density = 7.85e-6;
 }
 
 void natiInputs(SpringDesign& d) {
@@ -130,6 +131,7 @@ const MethodCase kMethodCases[] = {
       {"stressEdge3", "419.1"},
       {"springRate", "6512.12"},
       {"coneAngle", "0.09158"},
+      {"mass", "0.0145976"},
       {"seriesCount", "6"}}},
     {"GostType2",
      [](SpringDesign& d) {
@@ -250,6 +252,96 @@ const MethodCase kMethodCases[] = {
 INSTANTIATE_TEST_SUITE_P(Methods, WorkedExamples, ::testing::ValuesIn(kMethodCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// The empirical curves of the NATI design, written out again from the method's own formulas in
+// plain double arithmetic, over inputs that reach every range of x and every stress-factor rule.
+TEST(NatiDesign, HeightRatioAndStressFactorFollowTheirRanges) {
+    struct Case {
+        const char* name;
+        double ratio; // D / d with D = 40
+        double energy;
+        const char* xRange;
+        const char* rule;
+    };
+    const Case cases[] = {
+        {"smallLoadCurve", 2, 40, "x<=1", "curve"},
+        {"middleLoadCurve", 3, 24, "1<x<=1.3", "curve"},
+        {"middleLoadFixedPoint", 1.5, 24, "1<x<=1.3", "fixed"},
+        {"tallBelow2", 1.5, 5, "x>1.3", "tall"},
+        {"tallBelow4", 3, 5, "x>1.3", "tall"},
+        {"tallBelow5", 4.5, 5, "x>1.3", "tall"},
+        {"tallBelow6", 5.5, 5, "x>1.3", "tall"},
+        {"tallFrom6", 7, 5, "x>1.3", "tall"},
+        {"tallNarrowKeepsPrevious", 1.05, 1, "x>1.3", "previous"},
+    };
+    for (const auto& c : cases) {
+        SpringDesign d;
+        natiInputs(d);
+        d.paramBlock.innerDiameter = 40 / c.ratio;
+        d.paramBlock.potentialEnergy = c.energy;
+        d.stressFactor = 0.777;
+        computeNatiSpring(d);
+
+        const double dn = 40 / (40 / c.ratio);
+        const double x =
+            (1570.0 * 1570.0 / 100 * 1600 * 3) / ((4 * 0.5 * 213000 / 10) * (c.energy / 9.8) * 1000);
+        const double g = (0.02 - 0.001 * dn) * ((9 - dn + 0.01) + (0.8 - 0.1 * dn) * (dn - 2));
+        double r = 0;
+        std::string xRange;
+        if (x <= 1) {
+            xRange = "x<=1";
+            r = (std::pow(x, 2 - 0.1 * dn) * (0.8 - 0.1 * dn) * (dn - 2) + 0.01 * x * x + (9 - dn) * x) *
+                (0.02 - 0.001 * dn);
+        } else if (x <= 1.3) {
+            xRange = "1<x<=1.3";
+            r = std::pow(std::log10(x), 1.6) * (3.6 - 2 * x) + g;
+        } else {
+            xRange = "x>1.3";
+            r = std::pow(std::log10(x), 2 - 0.1 * dn) * 0.28 * (0.1 * dn + 1) + g +
+                0.02 * std::pow(x, 0.3 - 0.01 * dn) * x;
+        }
+        const auto curve = [&](double p) {
+            return 0.1 *
+                   (1 / (std::pow(0.005 + p, -0.04) * 2.8 * std::pow(0.005 + p, 1.798)) +
+                    std::pow(10, 1 / std::pow(p - 0.017, 0.12)) * std::pow((0.01 + p) * 5, (dn - 2) / 3) +
+                    (3 - dn));
+        };
+        double k = 0.777;
+        std::string rule = "previous";
+        if (r >= 0.36) {
+            const auto tall = [&](double a) {
+                rule = "tall";
+                return a / std::pow(r, 0.7) / 2;
+            };
+            if (dn >= 6) {
+                k = tall(0.48);
+            } else if (dn >= 5) {
+                k = tall((6.6 - dn) * -0.075 + 0.48);
+            } else if (dn >= 4) {
+                k = tall((5 - dn) * 0.08 + 0.6);
+            } else if (dn >= 2) {
+                k = tall((4 - dn) * 0.095 + 0.68);
+            } else if (dn >= 1.1) {
+                k = tall((2 - dn) * 7 / 90 + 0.87);
+            }
+        } else if (r > 0.017 && r <= 0.14) {
+            k = curve(r);
+            rule = "curve";
+        } else if (r > 0.14) {
+            k = 0.1 * curve(0.14) / r;
+            rule = "fixed";
+        }
+        ASSERT_EQ(xRange, c.xRange) << c.name << ": x = " << x;
+        ASSERT_EQ(rule, c.rule) << c.name << ": r = " << r;
+        EXPECT_NEAR(d.loadParameter, x, 1e-12 * x) << c.name;
+        EXPECT_NEAR(d.heightRatio, r, 1e-12 * r) << c.name;
+        EXPECT_NEAR(d.stressFactor, k, 1e-12 * k) << c.name;
+        const double required = std::sqrt(k * 1570 / (0.5 * 213000)) * 20;
+        EXPECT_NEAR(d.requiredThickness, required, 1e-12 * required) << c.name;
+        EXPECT_EQ(d.paramBlock.thickness, 0.5 * (std::floor(required / 0.5) + 1)) << c.name;
+        EXPECT_NEAR(d.paramBlock.maxTravel, r * d.paramBlock.thickness, 1e-12) << c.name;
+    }
+}
+
 TEST(NatiThickness, IsTheFirstHalfMillimetreStepAboveTheRequiredThickness) {
     EXPECT_EQ(roundUpThickness(1.0L), 1.5L);
     EXPECT_EQ(roundUpThickness(2.0L), 2.5L);
@@ -281,6 +373,16 @@ TEST(NatiVerification, LoadParameterFollowsTheFirstCaseThatApplies) {
         {"near1", 0.9, "0.6", [](double r, double h0, double shape) { return r * h0 / shape + 1.014; }},
         {"lowRatio", 0.5, "0.15",
          [](double r, double h0, double shape) { return std::exp(r) * (4 + r) * r + 15 * r * h0 / shape; }},
+        {"midRatio", 0.5, "0.3",
+         [](double r, double h0, double shape) {
+             return std::exp(std::pow(r, 0.1 * 40 / 20.4)) * (1.8 + r) * r + 15 * r * h0 / shape;
+         }},
+        {"tallRatio", 0.5, "0.6",
+         [](double r, double h0, double shape) {
+             const double c = 40 / 20.4;
+             const double k = 0.1 * ((c - 1) - r / ((3 - c) + 0.1 * c));
+             return std::exp(std::pow(r, k)) * (1.8 + r) * r + 15 * r * h0 / shape;
+         }},
     };
     for (const auto& c : cases) {
         SpringDesign d;

@@ -222,6 +222,21 @@ TEST(VerificationListing, KeepsRowsByDiametersAndTravelAndHoldsTheLastOne) {
     EXPECT_DOUBLE_EQ(d.paramBlock.workingDeflection, 0.3);
 }
 
+// The state takes the listed row as the grid holds it: a cell longer than a field reads as its
+// first twenty characters.
+TEST(VerificationListing, ReadsTheListedRowBackAsTheGridHoldsIt) {
+    SpringDesign d;
+    verificationRun(d);
+    putRows(d, {{"1", "1234567890123456789012", "40", "20,4", "2", "0,8", "2,8"}});
+    ResultsTable table;
+    fillResultsTable(d, table);
+    ASSERT_EQ(table.rows.size(), 1U);
+    EXPECT_EQ(table.rows[0].F3, "12345678901234567890");
+    EXPECT_EQ(d.paramBlock.maxForce, 12345678901234567890.0);
+    EXPECT_EQ(d.paramBlock.freeHeight, 2.8);
+    EXPECT_EQ(d.paramBlock.maxTravel, 0.8);
+}
+
 TEST(VerificationListing, ACurrentRowWithoutForceCountsAsNothingListed) {
     SpringDesign d;
     verificationRun(d);
