@@ -12,8 +12,10 @@ using Wide = long double;
 inline constexpr Wide kPi = std::numbers::pi_v<Wide>;
 
 // Fractional powers as e^(n·ln x), the methods' own way (a negative base gives NaN). Squares and
-// cubes are products: e^(n·ln x) gives the same value to the wide type's last bits, which no stored
-// double shows, at the cost of two transcendental calls each on the listing's hot path.
+// cubes are products, sparing two transcendental calls each on the listing's hot path. The two ways
+// differ in the wide type's last bits only, yet now and then that moves a stored double by one unit
+// in its last place (the stiffness, and in the NATI design h0, r and T, for about one spring in two
+// hundred of the standard sizes); no single-precision coefficient or stress, thickness or count moved.
 inline Wide power(Wide x, Wide n) {
     return std::exp(n * std::log(x));
 }
