@@ -80,8 +80,8 @@ double fieldNumber(std::string_view text) {
     return readNumber(text);
 }
 
-// The first 20 characters of a cell, commas turned into points; a UTF-8 sequence is never cut.
-std::string fieldText(std::string_view cell) {
+// The first 20 characters of a cell as a field holds them; a UTF-8 sequence is never cut.
+std::string fieldCut(std::string_view cell) {
     std::size_t end = cell.size() <= kResultsFieldCapacity ? cell.size() : 0;
     std::size_t characters = 0;
     while (end < cell.size() && characters < kResultsFieldCapacity) {
@@ -91,7 +91,12 @@ std::string fieldText(std::string_view cell) {
         }
         ++characters;
     }
-    std::string field(cell.substr(0, end));
+    return std::string(cell.substr(0, end));
+}
+
+// A value field: the cut cell with its decimal commas turned into points.
+std::string fieldText(std::string_view cell) {
+    std::string field = fieldCut(cell);
     std::replace(field.begin(), field.end(), ',', '.');
     return field;
 }
@@ -113,7 +118,8 @@ int countListedRows(const ReferenceTable& table) {
 
 void appendReferenceRow(ResultsTable& results, const ReferenceTable& table, int row) {
     results.rows.emplace_back(
-        ResultsRow{fieldText(table.get(kNumberColumn, row)), fieldText(table.get(kForceColumn, row)),
+        // The number cell goes in unchanged; only the values get points for commas.
+        ResultsRow{fieldCut(table.get(kNumberColumn, row)), fieldText(table.get(kForceColumn, row)),
                    fieldText(table.get(kOuterColumn, row)), fieldText(table.get(kInnerColumn, row)),
                    fieldText(table.get(kThicknessColumn, row)), fieldText(table.get(kTravelColumn, row)),
                    fieldText(table.get(kHeightColumn, row)), std::string(kGost)});

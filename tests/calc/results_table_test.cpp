@@ -64,19 +64,20 @@ std::string shortest(double v) {
 TEST(DesignListing, KeepsRowsThatMeetDiametersForceAndStressesInTableOrder) {
     SpringDesign d;
     designRun(d);
-    putRows(d, {
-                   {"1", "2500", "40", "20,4", "2", "0,9", "2,9"},   // every limit met with equality
-                   {"2", "2600", "39,9", "20", "2", "0,9", "2,9"},   // D1 below the entered outer diameter
-                   {"3", "2600", "45", "20,5", "2", "0,9", "2,9"},   // D2 above the entered inner diameter
-                   {"4", "2499,9", "45", "20", "2", "0,9", "2,9"},   // F3 below the required force
-                   {"5", "3000", "50", "20,4", "2,5", "1,1", "3,6"}, // a second qualifying row
-                   {"6", "9000", "40", "20,4", "2", "2,5", "4,5"},   // stressed far beyond the limits
-               });
+    putRows(d,
+            {
+                {"1", "2500", "40", "20,4", "2", "0,9", "2,9"},     // every limit met with equality
+                {"2", "2600", "39,9", "20", "2", "0,9", "2,9"},     // D1 below the entered outer diameter
+                {"3", "2600", "45", "20,5", "2", "0,9", "2,9"},     // D2 above the entered inner diameter
+                {"4", "2499,9", "45", "20", "2", "0,9", "2,9"},     // F3 below the required force
+                {"5,1", "3000", "50", "20,4", "2,5", "1,1", "3,6"}, // a second one; its number kept as it is
+                {"6", "9000", "40", "20,4", "2", "2,5", "4,5"},     // stressed far beyond the limits
+            });
     ResultsTable table;
     const FillOutcome outcome = fillResultsTable(d, table);
 
     EXPECT_EQ(d.requiredMaxForce, 2500);
-    EXPECT_EQ(numbers(table), (std::vector<std::string>{"1", "5"}));
+    EXPECT_EQ(numbers(table), (std::vector<std::string>{"1", "5,1"}));
     const ResultsRow& first = table.rows[0];
     EXPECT_EQ(first.F3, "2500");
     EXPECT_EQ(first.D2, "20.4");
