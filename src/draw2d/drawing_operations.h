@@ -33,8 +33,9 @@ std::string writeTechnicalRequirements(SpringDesign& design);
 void removeTechnicalRequirements();
 void fillTitleBlock(const SpringDesign& design);
 
-// The specification line of the placed springs, linked to `group`; 0 when not made.
-std::int32_t makeSpecificationObject(const SpringDesign& design, std::int32_t group);
+// The specification line of the placed springs, linked to each of the `placed` macros; 0 when not
+// made.
+std::int32_t makeSpecificationObject(const SpringDesign& design, const std::vector<std::int32_t>& placed);
 void createSpringAttributes(const SpringDesign& design);
 
 void createSpringDocument(const SpringDesign& design);

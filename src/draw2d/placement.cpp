@@ -3,14 +3,15 @@
 #include "host/vapi2d5.h"
 
 #include <cmath>
+#include <vector>
 
 namespace spr {
 namespace {
 
 enum class PlacementKind { Detail, Assembly };
 
-// Returns the group held when the loop ended: the last round's, placed or not.
-vlRef placementLoop(SpringDesign& design, const BuildChoices& choices, PlacementKind kind) {
+// Returns the macros of the copies the user placed, in the order they were placed.
+std::vector<vlRef> placementLoop(SpringDesign& design, const BuildChoices& choices, PlacementKind kind) {
     static const char emptyPrompt[] = "";
     VlPlacementRequest request{};
     request.prompt = emptyPrompt;
@@ -19,6 +20,7 @@ vlRef placementLoop(SpringDesign& design, const BuildChoices& choices, Placement
     phantom.scale = 1.0;
     const bool withDimensions = kind == PlacementKind::Detail || choices.dimensions;
     vlRef group = 0;
+    std::vector<vlRef> placed;
     int32_t result = 1;
     while (result != VL_CANCELLED) {
         if (group > 0) {
@@ -48,22 +50,26 @@ vlRef placementLoop(SpringDesign& design, const BuildChoices& choices, Placement
             SetMacroParam(macro, &design.paramBlock, static_cast<int32_t>(sizeof(spring_t)), 0, 0, -1);
             StoreTmpGroup(group);
             ClearGroup(group);
+            placed.push_back(macro);
             if (kind == PlacementKind::Detail) {
                 break;
             }
         }
     }
-    return group;
+    return placed;
 }
 
 } // namespace
 
 void placeAssemblySprings(SpringDesign& design, const BuildChoices& choices) {
     EnableTaskAccess(1);
-    const vlRef group = placementLoop(design, choices, PlacementKind::Assembly);
+    const std::vector<vlRef> placed = placementLoop(design, choices, PlacementKind::Assembly);
     ResultNULL();
-    if (choices.specification && EditMacroMode() == 0) {
-        makeSpecificationObject(design, group);
+    // The group held after Esc is the phantom of the cancelled round, which never reaches the
+    // drawing: the line is linked to the springs that did, and with none placed there is nothing to
+    // list.
+    if (choices.specification && EditMacroMode() == 0 && !placed.empty()) {
+        makeSpecificationObject(design, placed);
     }
 }
 

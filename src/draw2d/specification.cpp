@@ -27,7 +27,7 @@ void changeValue(int32_t column, const std::string& utf8) {
 
 } // namespace
 
-std::int32_t makeSpecificationObject(const SpringDesign& design, std::int32_t group) {
+std::int32_t makeSpecificationObject(const SpringDesign& design, const std::vector<std::int32_t>& placed) {
     const std::string method = recordText(design.paramBlock.methodName);
     int32_t kind = 0;
     if (method == "NATI") {
@@ -43,8 +43,10 @@ std::int32_t makeSpecificationObject(const SpringDesign& design, std::int32_t gr
     changeValue(5, specificationNameText(design));
     changeValue(6, specificationQuantityText(design));
     changeValue(7, specificationKindText(design));
-    if (group != 0) {
-        vlSpcIncludeReference(group, 1);
+    for (const vlRef ref : placed) {
+        if (ref != 0) {
+            vlSpcIncludeReference(ref, 1);
+        }
     }
     const vlRef object = vlSpcObjectEnd();
     if (object == 0 || vlEditWindowSpcObject(object) == 0) {

@@ -209,8 +209,20 @@ TEST_F(DrawingTest, AssemblyStoresEveryPlacedCopyWithItsOwnRecordAndOneSpecifica
     EXPECT_EQ(spc.value(6)->text, "   1");
     ASSERT_NE(spc.value(7), nullptr);
     EXPECT_EQ(cp1251ToUtf8(spc.value(7)->text), "Пакет");
-    EXPECT_EQ(spc.links.size(), 1U);
+    // The line lists the placed springs, not the phantom of the round cancelled by Esc.
+    ASSERT_EQ(spc.links.size(), macros.size());
+    for (std::size_t i = 0; i < macros.size(); ++i) {
+        EXPECT_EQ(spc.links[i].ref, macros[i]->ref);
+        EXPECT_EQ(spc.links[i].mode, 1);
+    }
     EXPECT_TRUE(spc.editWindowShown);
+}
+
+TEST_F(DrawingTest, EscBeforeAnyPlacementMakesNoSpecification) {
+    host::queuePlacementCancel();
+    placeAssemblySprings(design, choices);
+    EXPECT_TRUE(placedMacros(doc()).empty());
+    EXPECT_TRUE(doc().specification.empty());
 }
 
 TEST_F(DrawingTest, NatiSpringGetsKindTwentyAndEditingMakesNoSpecification) {

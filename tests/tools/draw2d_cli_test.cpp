@@ -44,6 +44,7 @@ TEST_F(CliDraw, AssemblyPlacesEveryClickThenStops) {
     EXPECT_EQ(count(calls, "SetMacroParam"), 2);
     EXPECT_EQ(count(calls, "RotateObj"), 1);
     EXPECT_EQ(count(calls, "vlSpcObjectCreate"), 1);
+    EXPECT_EQ(count(calls, "vlSpcIncludeReference"), 2); // one link per placed spring
     EXPECT_EQ(count(calls, "vlCreateAttrType"), 1);
 }
 
