@@ -5,7 +5,6 @@
 #include "draw2d/section_points.h"
 #include "host/vapi2d5.h"
 
-#include <cmath>
 #include <initializer_list>
 
 namespace spr {
@@ -51,10 +50,6 @@ void dimension(Measured what, std::uint8_t direction, const Line& line, double d
     d.dy = dy;
     d.valueShown = 1;
     LinDimension(&d);
-}
-
-bool isEven(int n) {
-    return n == 2 * static_cast<int>(std::lround(n / 2.0 - 0.1));
 }
 
 constexpr std::uint8_t kHorizontal = 0;
@@ -103,9 +98,9 @@ void drawDimensions(SpringDesign& design, const BuildChoices& choices) {
     }
     Line height{0, y0, 0, top};
     if (r.assemblyScheme == 0) {
-        height = {p[P4].x, y0 - l0, isEven(a) ? p[P4].x : p[P1].x, top - l0};
+        height = {p[P4].x, y0 - l0, isEvenPosition(a) ? p[P4].x : p[P1].x, top - l0};
     } else if (r.assemblyScheme == 1) {
-        height = {p[P1].x, y0, isEven(a) ? p[P1].x : p[P4].x, top};
+        height = {p[P1].x, y0, isEvenPosition(a) ? p[P1].x : p[P4].x, top};
     }
     dimension(Measured::Height, kVertical, height, k > 1 ? -10 - (d1 / 3) * k : -25 - d1 / 2, 0,
               {tolerance.js, "*"});

@@ -63,11 +63,6 @@ bool sixSided(int executionType) {
     return executionType == 2 || executionType == 4;
 }
 
-// Parity of the package position, decided the way the package layout has always decided it.
-bool isEven(int n) {
-    return n == 2 * static_cast<int>(std::lround(n / 2.0 - 0.1));
-}
-
 struct Outline {
     std::size_t points[6];
     std::size_t count;
@@ -82,7 +77,7 @@ Outline sectionOutline(const SpringDesign& design) {
 
 void drawSeriesSpring(const SpringDesign& design, ImageKind image, int n, bool first, double step) {
     const spring_t& r = design.paramBlock;
-    const bool turned = isEven(n);
+    const bool turned = isEvenPosition(n);
     const double s = turned ? -1.0 : 1.0;
     const double h = turned ? n * r.freeHeight : (n - 1) * r.freeHeight;
     const Pen pen(design.sectionPoints[0], s, h);
@@ -253,8 +248,9 @@ void drawSpringSection(SpringDesign& design, const BuildChoices& choices) {
             design.sectionPoints[0][P1].x = design.sectionPoints[0][P2].x;
         }
         const int first = r.assemblyScheme == 1 ? 1 : 0;
-        for (int n = first; n < first + r.seriesCount; ++n) {
-            drawSeriesSpring(design, image, n, n == first, step);
+        // Counted from 0 so that the largest count a record can hold does not overflow the bound.
+        for (int i = 0; i < r.seriesCount; ++i) {
+            drawSeriesSpring(design, image, first + i, i == 0, step);
         }
     }
     if (choices.axialLine) {

@@ -4,6 +4,8 @@
 
 #include "core/spring_design.h"
 
+#include <cmath>
+
 namespace spr {
 
 // P1..P6 by name, so that callers read sectionPoints[k][P3] rather than a bare index.
@@ -24,6 +26,12 @@ void computeSectionPoints(SpringDesign& design);
 // P2 for the others.
 inline std::size_t outerLowerCorner(const SpringDesign& design) {
     return design.paramBlock.executionType == 1 ? P1 : P2;
+}
+
+// Parity of a package position, decided as n = 2 * round(n / 2 - 0.1), the way the package layout
+// and its height dimension have always decided it.
+inline bool isEvenPosition(int n) {
+    return n == 2 * static_cast<int>(std::lround(n / 2.0 - 0.1));
 }
 
 } // namespace spr
