@@ -1,10 +1,12 @@
-// The record's two text fields as the code-page-1251 bytes the files carry, without a round trip
-// through UTF-8.
+// The record as the module's files see it: its two text fields as the code-page-1251 bytes the files
+// carry (without a round trip through UTF-8), the method that decides a layout, the 32-bit stresses.
 #pragma once
 
 #include "core/spring_record.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 namespace spr {
@@ -25,6 +27,20 @@ inline void setFieldBytes(char (&field)[21], std::string_view bytes) {
     if (n > 0) { // an empty view may hold no pointer at all
         std::memcpy(field, bytes.data(), n);
     }
+}
+
+// The method that decides a file's layout: "NATI"; any other name gives the GOST layout.
+inline bool isNatiMethod(const spring_t& record) {
+    return fieldBytes(record.methodName) == "NATI";
+}
+
+// A value read from a file for one of the record's 32-bit stresses; beyond the float range it becomes
+// an infinity, since converting it would be undefined.
+inline float recordFloat(double value) {
+    if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
+        return value < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+    }
+    return static_cast<float>(value);
 }
 
 } // namespace spr

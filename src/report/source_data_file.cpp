@@ -116,10 +116,6 @@ const std::string& headingVerify() {
     return s;
 }
 
-bool isNati(const spring_t& r) {
-    return fieldBytes(r.methodName) == "NATI";
-}
-
 // The count the mass row multiplies by, and the reader divides by again.
 int massCount(const spring_t& r) {
     if (r.seriesCount >= 2) {
@@ -238,14 +234,6 @@ std::int32_t toInt32(std::string_view text) {
     return static_cast<std::int32_t>(v < lo ? lo : (v > hi ? hi : v));
 }
 
-// A double beyond the float range would be undefined to convert; it becomes an infinity.
-float toFloat(double v) {
-    if (std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) {
-        return v < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
-    }
-    return static_cast<float>(v);
-}
-
 constexpr std::array<std::string_view, 7> kMaterialList = {"60С2А",  "51ХФА",  "60С2ХА",         "60С2Н2А",
                                                            "65С2ВА", "70С2ХА", "Другой материал"};
 
@@ -285,7 +273,7 @@ RatioSelection selectRatios(const spring_t& r) {
 
 std::string sourceDataFileText(const SpringDesign& design) {
     const spring_t& r = design.paramBlock;
-    const bool nati = isNati(r);
+    const bool nati = isNatiMethod(r);
     std::string out;
     out.reserve(nati ? 2600 : 2300);
     out.append(r.calcKind == 1 ? headingDesign() : headingVerify());
@@ -406,9 +394,9 @@ SourceDataForm readSourceData(SpringDesign& design, std::string_view bytes) {
     }
     r.workingTravel = real(25);
     r.seriesCount = integer(28);
-    r.stressEdge1 = toFloat(real(29));
-    r.stressEdge2 = toFloat(real(30));
-    r.stressEdge3 = toFloat(real(31));
+    r.stressEdge1 = recordFloat(real(29));
+    r.stressEdge2 = recordFloat(real(30));
+    r.stressEdge3 = recordFloat(real(31));
     r.assemblyScheme = integer(32);
     switch (r.assemblyScheme) {
     case 0:

@@ -4,17 +4,12 @@
 #include "core/number_text.h"
 #include "report/record_text.h"
 
-#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 
 namespace spr {
 namespace {
-
-bool isNati(const spring_t& r) {
-    return fieldBytes(r.methodName) == "NATI";
-}
 
 int packageCount(const spring_t& r) {
     return r.assemblyScheme == 2 ? r.parallelCount : r.seriesCount;
@@ -76,10 +71,7 @@ public:
         if (!real(v)) {
             return false;
         }
-        const auto max = static_cast<double>(std::numeric_limits<float>::max());
-        value = std::fabs(v) > max ? (v < 0 ? -std::numeric_limits<float>::infinity()
-                                            : std::numeric_limits<float>::infinity())
-                                   : static_cast<float>(v);
+        value = recordFloat(v);
         return true;
     }
 
@@ -162,7 +154,7 @@ private:
 
 std::string stateFileText(const SpringDesign& design) {
     const spring_t& r = design.paramBlock;
-    const bool nati = isNati(r);
+    const bool nati = isNatiMethod(r);
     const int count = packageCount(r);
     std::string out;
     out.reserve(512);
