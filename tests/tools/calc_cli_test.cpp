@@ -66,6 +66,7 @@ TEST(CliCalc, RefusesWhatTheWindowsNeverPassNamingTheMember) {
     };
     const Case cases[] = {
         {"gostDiameters", {"gost"}, {{"innerDiameter", 40}}, "outerDiameter"},
+        {"gostInnerDiameter", {"gost"}, {{"innerDiameter", 0}}, "innerDiameter"},
         {"gostThickness", {"gost"}, {{"thickness", 0}}, "thickness"},
         {"gostTravel", {"gost"}, {{"maxTravel", -1}}, "maxTravel"},
         {"natiDiameters", {"nati"}, {{"innerDiameter", 41}}, "outerDiameter"},
@@ -75,6 +76,10 @@ TEST(CliCalc, RefusesWhatTheWindowsNeverPassNamingTheMember) {
          {"nati-verify", "--max-travel", "0"},
          {{"designStress", 1570}, {"ownVariantRatio", 0.5}},
          "--max-travel"},
+        {"verifyWorkingTravel",
+         {"nati-verify", "--max-travel", "0.6"},
+         {{"workingTravel", 0}, {"designStress", 1570}, {"ownVariantRatio", 0.5}},
+         "workingTravel"},
         {"verifyThickness",
          {"nati-verify", "--max-travel", "0.6"},
          {{"thickness", 0}, {"ownVariantRatio", 0.5}},

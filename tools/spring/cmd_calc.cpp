@@ -20,14 +20,15 @@ void require(bool ok, const std::string& message) {
     }
 }
 
+void requirePositive(double value, const char* member) {
+    require(value > 0, std::string(member) + " must be above 0, it is " + formatShort(value));
+}
+
 void requireDiameters(const spring_t& r) {
     require(r.outerDiameter > r.innerDiameter, "outerDiameter (" + formatShort(r.outerDiameter) +
                                                    ") must be greater than innerDiameter (" +
                                                    formatShort(r.innerDiameter) + ")");
-}
-
-void requirePositive(double value, const char* member) {
-    require(value > 0, std::string(member) + " must be above 0, it is " + formatShort(value));
+    requirePositive(r.innerDiameter, "innerDiameter");
 }
 
 void checkGost(const SpringDesign& d) {
@@ -52,6 +53,8 @@ void checkNatiVerification(const SpringDesign& d, const std::string& maxTravelTe
     requireDiameters(d.paramBlock);
     requirePositive(d.paramBlock.thickness, "thickness");
     requirePositive(d.paramBlock.maxTravel, "maxTravel");
+    // The maximum force is the energy per unit of the package's travel.
+    requirePositive(d.paramBlock.workingTravel, "workingTravel");
     require(readNumber(maxTravelText) > 0, "--max-travel '" + maxTravelText + "' must be a travel above 0");
     require(d.ownVariantRatio != 0, "ownVariantRatio must not be 0");
 }
