@@ -154,6 +154,119 @@ TEST_F(DrawingTest, AssemblyViewOfThreeSeriesSpringsHasDiameterAndPackageHeight)
     EXPECT_NEAR(+height.y2, 2 * 2.9, 1e-12);
 }
 
+const VlDimensionRecord* findDimension(const std::vector<const host::Object*>& dims, std::int32_t flags) {
+    for (const auto* d : dims) {
+        if (d->dimension.diameterSign == 0 && d->dimension.textFlags == flags) {
+            return &d->dimension;
+        }
+    }
+    return nullptr;
+}
+
+constexpr std::size_t kAxis = 99; // x = 0 instead of a section point
+
+struct HeightCase {
+    const char* name;
+    int scheme, series, parallel;
+    double scale;
+    std::size_t x1;
+    double y1;
+    std::size_t x2;
+    double y2, dx;
+};
+
+class PackageHeight : public DrawingTest, public ::testing::WithParamInterface<HeightCase> {};
+
+TEST_P(PackageHeight, EndsFollowTheSchemeAndTheParityOfTheCount) {
+    const HeightCase& c = GetParam();
+    spring_t& r = design.paramBlock;
+    r.assemblyScheme = c.scheme;
+    r.seriesCount = c.series;
+    r.parallelCount = c.parallel;
+    r.viewScale = c.scale;
+    r.imageKind = 0;
+    drawInMacro();
+    drawDimensions(design, choices);
+    const VlDimensionRecord* h = findDimension(placedDimensions(doc()), 177);
+    ASSERT_NE(h, nullptr);
+    const SectionPointSet& p = design.sectionPoints[0];
+    const auto xOf = [&](std::size_t i) { return i == kAxis ? 0.0 : p[i].x; };
+    EXPECT_EQ(h->direction, 1);
+    EXPECT_DOUBLE_EQ(+h->x1, xOf(c.x1));
+    EXPECT_NEAR(+h->y1, c.y1, 1e-9);
+    EXPECT_DOUBLE_EQ(+h->x2, xOf(c.x2));
+    EXPECT_NEAR(+h->y2, c.y2, 1e-9);
+    EXPECT_NEAR(+h->dx, c.dx, 1e-9);
+}
+
+// l0 = 2.9, s3 = 0.9, D1 = 40; a parallel package's set 0 sits one step b above 0.
+const double kStep = 2 * std::cos(0.0785398) + 0.005235;
+
+INSTANTIATE_TEST_SUITE_P(Packages, PackageHeight,
+                         ::testing::Values(HeightCase{"scheme0_two_even", 0, 2, 1, 1, P4, -2.9, P4, 2.9, -45},
+                                           HeightCase{"scheme1_three_odd", 1, 3, 1, 1, P1, 0, P4, 3 * 2.9,
+                                                      -45},
+                                           HeightCase{"scheme1_two_even_scale2", 1, 2, 1, 2, P1, 0, P1,
+                                                      2 * 2.9, -10 - 40.0 / 3 * 2},
+                                           HeightCase{"scheme1_one", 1, 1, 1, 1, P1, 0, P4, 2.9, -45},
+                                           HeightCase{"scheme2_three", 2, 0, 3, 1, kAxis, kStep, kAxis,
+                                                      4 * 2.0 + 1.0 + 0.012, -45}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+struct ThicknessCase {
+    const char* name;
+    int type;
+    int scheme, series;
+    int drawingKind;
+    bool dimensions;
+    std::size_t from; // x of the thickness dimension's first point
+    double lowered;   // how far both second points sit below their section points, in t and s3
+};
+
+class ThicknessAndCone : public DrawingTest, public ::testing::WithParamInterface<ThicknessCase> {};
+
+TEST_P(ThicknessAndCone, PointsByTypeAndDrawing) {
+    const ThicknessCase& c = GetParam();
+    spring_t& r = design.paramBlock;
+    r.executionType = c.type;
+    r.outerBearingWidth = 1;
+    r.innerBearingWidth = 0.5;
+    r.assemblyScheme = c.scheme;
+    r.seriesCount = c.series;
+    r.parallelCount = 1;
+    r.imageKind = 1;
+    r.drawingKind = c.drawingKind;
+    choices.dimensions = c.dimensions;
+    drawInMacro();
+    drawDimensions(design, choices);
+    const auto dims = placedDimensions(doc());
+    const SectionPointSet& p = design.sectionPoints[0];
+    const VlDimensionRecord* t = findDimension(dims, 49);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->direction, 2);
+    EXPECT_DOUBLE_EQ(+t->x1, p[c.from].x);
+    EXPECT_DOUBLE_EQ(+t->y1, p[P1].y);
+    EXPECT_DOUBLE_EQ(+t->x2, p[P3].x);
+    EXPECT_NEAR(+t->y2, p[P3].y - c.lowered * 2 * r.thickness, 1e-12);
+    const VlDimensionRecord* cone = findDimension(dims, 1);
+    ASSERT_NE(cone, nullptr);
+    EXPECT_EQ(cone->direction, 1);
+    EXPECT_DOUBLE_EQ(+cone->x1, 0);
+    EXPECT_DOUBLE_EQ(+cone->y1, p[P1].y);
+    EXPECT_DOUBLE_EQ(+cone->x2, p[P6].x);
+    EXPECT_NEAR(+cone->y2, p[P6].y - c.lowered * 2 * r.maxTravel, 1e-12);
+    EXPECT_DOUBLE_EQ(+cone->dx, -40 - 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, ThicknessAndCone,
+                         ::testing::Values(ThicknessCase{"type2_detail", 2, 2, 0, 0, false, P2, 0},
+                                           ThicknessCase{"type3_detail", 3, 2, 0, 0, false, P2, 0},
+                                           ThicknessCase{"type4_detail", 4, 2, 0, 0, false, P1, 0},
+                                           ThicknessCase{"type3_assembly_with_sizes", 3, 1, 1, 1, true, P2,
+                                                         1},
+                                           ThicknessCase{"type2_assembly_without", 2, 0, 1, 1, false, P2, 0}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 TEST_F(DrawingTest, ScaleTwoLowersTheOuterDiameterLine) {
     design.paramBlock.viewScale = 2;
     drawInMacro();

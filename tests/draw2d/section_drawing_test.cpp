@@ -162,6 +162,47 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"parallel_with_series_section", 2, 1, 3, 1, NAN, 0, {}, std::nullopt}),
     [](const auto& row) { return std::string(row.param.name); });
 
+struct CutCase {
+    const char* name;
+    int scheme, series, parallel, type, image;
+    bool linesAcross; // a section shows the edges of the circles behind the cut, a cross-section does not
+};
+
+class SectionOrCrossSection : public DrawingTest, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(SectionOrCrossSection, LinesAcrossOnlyInASectionFlatsOutlinedInACrossSection) {
+    const CutCase& c = GetParam();
+    spring_t& r = design.paramBlock;
+    r.assemblyScheme = c.scheme;
+    r.seriesCount = c.series;
+    r.parallelCount = c.parallel;
+    r.executionType = c.type;
+    r.outerBearingWidth = 1;
+    r.innerBearingWidth = 0.5;
+    r.imageKind = c.image;
+    choices.axialLine = false;
+    const MacroContents m = contentsOf(doc(), drawInMacro());
+    int across = 0;
+    for (const auto& s : m.lines) {
+        across += s.y1 == s.y2 && s.x1 == -s.x2 && s.x1 != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(across > 0, c.linesAcross) << across << " lines across";
+    if (!c.linesAcross) {
+        // The first spring of these layouts is drawn as its points are.
+        const SectionPointSet& p = design.sectionPoints[0];
+        EXPECT_TRUE(hasSegment(m.lines, p[P1], p[P2]));
+        EXPECT_TRUE(hasSegment(m.lines, p[P4], p[P5]));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, SectionOrCrossSection,
+                         ::testing::Values(CutCase{"series_section_type2", 1, 2, 1, 2, 1, true},
+                                           CutCase{"series_cross_section_type2", 1, 2, 1, 2, 2, false},
+                                           CutCase{"parallel_section_type4", 2, 0, 2, 4, 1, true},
+                                           CutCase{"parallel_cross_section_type4", 2, 0, 2, 4, 2, false},
+                                           CutCase{"parallel_section_type1", 2, 0, 2, 1, 1, true}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 TEST_F(DrawingTest, ParallelViewWithSeriesCountDrawsOnlyTheLastSpring) {
     spring_t& r = design.paramBlock;
     r.assemblyScheme = 2;
