@@ -531,6 +531,7 @@ bool RotationEntity::build() {
         info = RotationInfo{};
         info.added = added;
         info.volume = solid.volume();
+        info.solid = solid;
         info.outline = outline;
         info.axialMin = std::numeric_limits<double>::max();
         info.axialMax = std::numeric_limits<double>::lowest();

@@ -2,6 +2,7 @@
 #include "v3ddoc.h"
 
 #include <BOPAlgo_GlueEnum.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -411,6 +412,10 @@ Shape fuseAll(std::span<const Shape> shapes) {
     } catch (const Standard_Failure&) {
         // fall through to the general union of the solids
     }
+    return fuseSolids(shapes);
+}
+
+Shape fuseSolids(std::span<const Shape> shapes) {
     TopTools_ListOfShape arguments;
     TopTools_ListOfShape tools;
     std::vector<Bnd_Box> boxes;
@@ -444,6 +449,23 @@ Shape fuseAll(std::span<const Shape> shapes) {
         return wrap(fuse.Shape());
     } catch (const Standard_Failure& failure) {
         throw GeometryError("the bodies of the part cannot be united: " + failureText(failure));
+    }
+}
+
+double volumeOutside(const Shape& a, const Shape& b) {
+    if (a.empty() || b.empty()) {
+        return a.volume();
+    }
+    try {
+        BRepAlgoAPI_Cut cut(a.impl()->shape, b.impl()->shape);
+        if (!cut.IsDone() || cut.HasErrors()) {
+            throw GeometryError("the difference of two bodies cannot be made");
+        }
+        GProp_GProps props;
+        BRepGProp::VolumeProperties(cut.Shape(), props);
+        return props.Mass();
+    } catch (const Standard_Failure& failure) {
+        throw GeometryError("the difference of two bodies cannot be made: " + failureText(failure));
     }
 }
 

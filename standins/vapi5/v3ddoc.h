@@ -70,6 +70,14 @@ Shape revolve(const Frame& frame, std::span<const Point2> outline, const Segment
 // number of shapes rather than with the square of it.
 Shape fuseAll(std::span<const Shape> shapes);
 
+// The same union by intersecting the solids themselves, whatever they are: the road fuseAll takes
+// when the shapes are not coaxial full revolutions, and the measure its short cut is held to.
+Shape fuseSolids(std::span<const Shape> shapes);
+
+// The volume of the part of `a` that lies outside `b`: zero, within the kernel's accuracy, when
+// `b` covers `a`.
+double volumeOutside(const Shape& a, const Shape& b);
+
 // Files: written beside the target and renamed over it; GeometryError names the file and the reason.
 void writeStep(const Shape& shape, const std::string& path, const std::string& productName);
 void writeStl(const Shape& shape, const std::string& path);

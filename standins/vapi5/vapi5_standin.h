@@ -64,6 +64,7 @@ struct RotationInfo {
     double axialMin = 0.0; // along the axis line of the sketch, from the sketch origin
     double axialMax = 0.0;
     std::vector<v3d::Point2> outline; // the closed profile in sketch coordinates
+    v3d::Shape solid;                 // the body of this rotation alone
 };
 
 struct PartInfo {

@@ -269,6 +269,46 @@ TEST_F(Model3D, SolidsMatchTheSectionAndStackAsThePackageSays) {
     }
 }
 
+// The host unites coaxial revolutions through their profiles in the plane; the united body must be
+// the one the union of the solids themselves gives: the same bodies, as many, of the same volume.
+TEST_F(Model3D, UnitedPackageIsTheUnionOfItsSolids) {
+    struct Row {
+        const char* name;
+        int type, scheme, series, parallel;
+        int bodies;
+    };
+    const Row rows[] = {
+        {"type 1 scheme 0: discs meet at their rims", 1, 0, 3, 0, 3},
+        {"type 2 scheme 1: flats on flats", 2, 1, 3, 0, 1},
+        {"type 3 scheme 1: vertical edges meet at corners", 3, 1, 3, 0, 3},
+        {"type 4 scheme 0: flats at the vertical edges", 4, 0, 3, 0, 1},
+        {"type 1 parallel: nested discs overlap", 1, 2, 0, 3, 1},
+        {"type 2 parallel: nested discs stand apart", 2, 2, 0, 3, 3},
+        {"type 4 parallel", 4, 2, 0, 2, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        sv::resetHost();
+        SpringDesign d = spring(row.type, row.scheme, row.series, row.parallel);
+        const sv::PartInfo part = build(d);
+        std::vector<spr::v3d::Shape> solids;
+        for (const auto& r : part.rotations) {
+            solids.push_back(r.solid);
+        }
+        ASSERT_GE(solids.size(), 2U);
+        const spr::v3d::Shape united = sv::documentBody(sv::currentDocument());
+        const spr::v3d::Shape reference = spr::v3d::fuseSolids(solids);
+        EXPECT_EQ(united.solidCount(), row.bodies);
+        EXPECT_EQ(reference.solidCount(), row.bodies);
+        EXPECT_EQ(part.bodyCount, row.bodies);
+        const double volume = reference.volume();
+        EXPECT_NEAR(united.volume(), volume, 1e-7 * volume);
+        EXPECT_NEAR(part.volume, volume, 1e-7 * volume);
+        EXPECT_LT(spr::v3d::volumeOutside(united, reference), 1e-7 * volume);
+        EXPECT_LT(spr::v3d::volumeOutside(reference, united), 1e-7 * volume);
+    }
+}
+
 TEST_F(Model3D, OutlinesHaveTheEdgesOfTheirExecutionType) {
     {
         SpringDesign d = spring(3, 1, 1, 0);
