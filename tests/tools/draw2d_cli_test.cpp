@@ -83,6 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CliDrawErrors,
     ::testing::Values(BadCase{"place_not_a_number", {"--place", "10,abc"}, "--place '10,abc'"},
                       BadCase{"place_one_number", {"--place", "10"}, "X,Y"},
+                      BadCase{"place_not_finite", {"--place", "nan,10"}, "--place 'nan,10'"},
+                      BadCase{"scale_infinite", {"--scale", "inf:1"}, "--scale 'inf:1'"},
                       BadCase{"scale_zero", {"--scale", "0:1"}, "--scale '0:1'"},
                       BadCase{"scale_and_cancel", {"--scale", "2:1", "--cancel"}, "excludes"},
                       BadCase{"unknown_image", {"--image", "photo"}, "photo"}),

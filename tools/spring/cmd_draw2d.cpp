@@ -5,6 +5,7 @@
 #include "vapi2d5/standin.h"
 
 #include <charconv>
+#include <cmath>
 #include <iostream>
 #include <map>
 
@@ -17,9 +18,10 @@ double parseNumber(std::string_view text, const std::string& option, const std::
     double number = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, number);
-    if (text.empty() || ec != std::errc{} || ptr != end) {
+    // from_chars also reads "inf" and "nan", which no click or scale can be.
+    if (text.empty() || ec != std::errc{} || ptr != end || !std::isfinite(number)) {
         throw CommandError("option " + option + " '" + value + "': '" + std::string(text) +
-                           "' is not a number");
+                           "' is not a finite number");
     }
     return number;
 }
