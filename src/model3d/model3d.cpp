@@ -5,7 +5,7 @@
 #include "draw2d/section_points.h"
 #include "host/vapi5.h"
 
-#include <algorithm>
+#include <cstdint>
 
 namespace spr {
 namespace {
@@ -123,31 +123,33 @@ struct Placement {
     bool first = false;
 };
 
-std::vector<Placement> packageLayout(const SpringDesign& design) {
+// Calls `each` with the placement of every spring of the package, in building order. The counters
+// are wide so that the largest count of the record neither overflows its bound nor asks for a list
+// of that many placements up front.
+template <typename Each> void forEachSpring(const SpringDesign& design, Each each) {
     const spring_t& r = design.paramBlock;
-    std::vector<Placement> out;
     if (r.assemblyScheme == 2) {
         if (r.parallelCount >= 1 && r.seriesCount == 0) {
             // Spring i of the package has its own set, computed already lifted to its place.
             const int springs = filledSectionSets(design);
             for (int i = 1; i <= springs; ++i) {
-                out.push_back({static_cast<std::size_t>(i - 1), 1.0, 0.0, i == 1});
+                each(Placement{static_cast<std::size_t>(i - 1), 1.0, 0.0, i == 1});
             }
         }
-        return out;
+        return;
     }
     if (r.assemblyScheme != 0 && r.assemblyScheme != 1) {
-        return out;
+        return;
     }
-    const int from = r.assemblyScheme == 0 ? 0 : 1;
-    const int to = r.assemblyScheme == 0 ? r.seriesCount - 1 : r.seriesCount;
+    const std::int64_t from = r.assemblyScheme == 0 ? 0 : 1;
+    const std::int64_t to = r.assemblyScheme == 0 ? std::int64_t{r.seriesCount} - 1 : r.seriesCount;
     const double l0 = r.freeHeight;
-    for (int i = from; i <= to; ++i) {
+    for (std::int64_t i = from; i <= to; ++i) {
         // Neighbours alternate: an even spring is turned over and lifted by i free heights.
         const bool even = i % 2 == 0;
-        out.push_back({0, even ? -1.0 : 1.0, even ? i * l0 : (i - 1) * l0, i == from});
+        const double lift = static_cast<double>(even ? i : i - 1) * l0;
+        each(Placement{0, even ? -1.0 : 1.0, lift, i == from});
     }
-    return out;
 }
 
 void drawOutline(const VObject& editor, const SpringDesign& design, const SectionPointSet& p,
@@ -246,9 +248,7 @@ void modelSprings(SpringDesign& design) {
         return;
     }
     const std::u16string partName = utf16(design.translate("Пружина тарельчатая"));
-    for (const Placement& at : packageLayout(design)) {
-        modelOneSpring(document, design, at, partName);
-    }
+    forEachSpring(design, [&](const Placement& at) { modelOneSpring(document, design, at, partName); });
 }
 
 void buildModel(SpringDesign& design) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 #include <numbers>
 #include <unistd.h>
 
@@ -225,6 +226,14 @@ TEST_F(Model3D, SolidsMatchTheSectionAndStackAsThePackageSays) {
          1,
          true},
         {"parallel with a series count builds nothing", 1, 2, 1, 3, {}, "", 0},
+        {"scheme 0 with the smallest count builds nothing",
+         1,
+         0,
+         std::numeric_limits<int>::min(),
+         0,
+         {},
+         "",
+         0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
