@@ -197,6 +197,22 @@ TEST_F(Model3D, ParallelPackageHasOneBaseAndAddedRotationsOfItsOwnSets) {
     EXPECT_EQ(log("part.12").size(), 3U);
 }
 
+TEST_F(Model3D, SixSidedOutlinesFollowTheirOrderInEachPlacement) {
+    // Scheme 0: spring 0 is turned over about the supporting plane, spring 1 stands on it.
+    SpringDesign d = spring(4, 0, 2, 0);
+    build(d);
+    const auto& p = d.sectionPoints[0];
+    std::vector<std::string> expected;
+    for (const double s : {-1.0, 1.0}) {
+        int n = 0;
+        for (const auto& [a, b] : {std::pair{2, 3}, {2, 1}, {4, 5}, {5, 0}, {0, 1}, {4, 3}}) {
+            expected.push_back(segmentCall(p[a].x, s * p[a].y + 0.0, p[b].x, s * p[b].y + 0.0, 1, ++n));
+        }
+        expected.push_back(segmentCall(0, -kS3, 0, kL0 + kS3, 3, ++n));
+    }
+    EXPECT_EQ(log("sketchEditor"), expected);
+}
+
 TEST_F(Model3D, SolidsMatchTheSectionAndStackAsThePackageSays) {
     struct Row {
         const char* name;

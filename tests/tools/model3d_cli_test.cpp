@@ -56,6 +56,7 @@ TEST_F(CliModel3D, WritesStepAndStlAndPrintsTheBodies) {
         ASSERT_EQ(r.status, 0) << r.err;
         const auto out = nlohmann::json::parse(r.out);
         EXPECT_EQ(out["rotations"], 2);
+        EXPECT_EQ(out["bodies"], 2); // the two discs touch only along their inner rim
         EXPECT_NEAR(out["volume"].get<double>(), 2 * sectionVolume(), 1e-6 * sectionVolume());
         EXPECT_NEAR(out["axialExtent"][0].get<double>(), 0.0, 1e-9);
         EXPECT_NEAR(out["axialExtent"][1].get<double>(), 5.8, 1e-9);
