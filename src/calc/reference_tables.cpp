@@ -6,6 +6,7 @@
 #include "core/paths.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <unordered_set>
@@ -119,14 +120,19 @@ void countTableRows(SpringDesign& design) {
 // that name would lose it.
 bool renameNoReplace(const std::string& from, const std::string& to) {
 #ifdef __linux__
-    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
-#else
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    // Network and FUSE file systems may not know the flag; they would report every workbook in use.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+        return false;
+    }
+#endif
     std::error_code ec;
     if (std::filesystem::exists(to, ec) || ec) {
         return false;
     }
     return std::rename(from.c_str(), to.c_str()) == 0;
-#endif
 }
 
 WorkbookCheck checkWorkbooksFree(const SpringDesign& design) {
