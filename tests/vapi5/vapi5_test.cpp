@@ -110,6 +110,28 @@ TEST_F(StandIn, RevolvesClosedProfilesAndUnitesAddedRotations) {
     EXPECT_NEAR(part.axialMax, 5.0, 1e-12);
 }
 
+TEST_F(StandIn, RevolutionsAboutDifferentAxesAreUnitedAsTheSolidsThemselves) {
+    {
+        Sketch s = openSketch();
+        rectangle(s, 10, 0, 20, 2);
+        EXPECT_TRUE(rotate(s, 27));
+    }
+    {
+        // The same plane, an axis beside the first one: a ring of radii 5 to 15 about x = 30.
+        Sketch s = openSketch();
+        segment(s, 35, 5, 45, 5, 1);
+        segment(s, 45, 5, 45, 7, 1);
+        segment(s, 45, 7, 35, 7, 1);
+        segment(s, 35, 7, 35, 5, 1);
+        segment(s, 30, -1, 30, 10, 3);
+        EXPECT_TRUE(rotate(s, 28));
+    }
+    const sv::PartInfo part = sv::documentInfo(sv::currentDocument()).part;
+    EXPECT_EQ(part.bodyCount, 2);
+    const double total = ringVolume(10, 0, 20, 2) + ringVolume(5, 5, 15, 7);
+    EXPECT_NEAR(part.volume, total, 1e-6 * total);
+}
+
 TEST_F(StandIn, FaultsComeBackAsHostErrorsWithTheirReason) {
     struct Row {
         const char* name;
