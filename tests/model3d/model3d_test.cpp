@@ -219,7 +219,7 @@ TEST_F(Model3D, SolidsMatchTheSectionAndStackAsThePackageSays) {
         int type, scheme, series, parallel;
         std::vector<std::pair<double, double>> extents; // per body, in l0 unless parallel
         std::string orientation;                        // per body: + upright, - turned over
-        int bodies;                                     // -1: not checked
+        int bodies;                                     // of the united part
         // The package step t·cos α + 0.005235 is less than the disc's axial thickness t / cos α:
         // nested discs overlap a little and unite into one body smaller than their sum.
         bool nestedOverlap = false;
@@ -227,8 +227,8 @@ TEST_F(Model3D, SolidsMatchTheSectionAndStackAsThePackageSays) {
     const double b = kT * std::cos(kAlpha) + 0.005235;
     const Row rows[] = {
         {"scheme 1, one spring", 1, 1, 1, 0, {{0, 1}}, "+", 1},
-        {"scheme 0, two springs meet at 0", 1, 0, 2, 0, {{-1, 0}, {0, 1}}, "-+", -1},
-        {"scheme 1, three springs", 1, 1, 3, 0, {{0, 1}, {1, 2}, {2, 3}}, "+-+", -1},
+        {"scheme 0, two springs meet at 0", 1, 0, 2, 0, {{-1, 0}, {0, 1}}, "-+", 2},
+        {"scheme 1, three springs", 1, 1, 3, 0, {{0, 1}, {1, 2}, {2, 3}}, "+-+", 3},
         {"type 2 flats on flats make one body", 2, 1, 2, 0, {{0, 1}, {1, 2}}, "+-", 1},
         {"type 3 vertical edges", 3, 1, 1, 0, {{0, 1}}, "+", 1},
         {"type 4 scheme 0", 4, 0, 1, 0, {{-1, 0}}, "-", 1},
@@ -275,9 +275,7 @@ TEST_F(Model3D, SolidsMatchTheSectionAndStackAsThePackageSays) {
             EXPECT_NEAR(r.volume, pappus, 1e-6 * pappus);
             total += pappus;
         }
-        if (row.bodies >= 0) {
-            EXPECT_EQ(part.bodyCount, row.bodies);
-        }
+        EXPECT_EQ(part.bodyCount, row.bodies);
         if (row.nestedOverlap) {
             EXPECT_LT(part.volume, total - 1.0);
             EXPECT_GT(part.volume, 0.9 * total);
