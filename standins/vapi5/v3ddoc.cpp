@@ -105,7 +105,7 @@ std::vector<std::pair<double, double>> halfPlaneCoordinates(const gp_Ax1& axis,
     return rh;
 }
 
-// Twice the signed area of a closed polygon in (r, h), and its first moment about the axis.
+// Twice the signed area of a closed polygon in (r, h): positive when it runs counter-clockwise.
 double signedDoubleArea(const std::vector<std::pair<double, double>>& rh) {
     double area = 0.0;
     for (std::size_t i = 0; i < rh.size(); ++i) {

@@ -66,12 +66,14 @@ std::vector<Point2> closedOutline(std::span<const Segment> segments);
 // the line through `axis`. Throws GeometryError when the outline crosses the axis or is flat.
 Shape revolve(const Frame& frame, std::span<const Point2> outline, const Segment& axis, double angleDegrees);
 
-// The union of all shapes, computed in one boolean operation so that its cost grows with the
-// number of shapes rather than with the square of it.
+// The union of all shapes. Full revolutions about one axis with their profiles in one plane are
+// united through their profiles in that plane, one revolution per resulting region; any other
+// shapes go through fuseSolids.
 Shape fuseAll(std::span<const Shape> shapes);
 
-// The same union by intersecting the solids themselves, whatever they are: the road fuseAll takes
-// when the shapes are not coaxial full revolutions, and the measure its short cut is held to.
+// The same union by intersecting the solids themselves, whatever they are, in one boolean
+// operation so that its cost grows with the number of shapes rather than with the square of it;
+// also the measure the union through the profiles is held to.
 Shape fuseSolids(std::span<const Shape> shapes);
 
 // The volume of the part of `a` that lies outside `b`: zero, within the kernel's accuracy, when
