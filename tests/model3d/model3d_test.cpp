@@ -1,4 +1,5 @@
 // The 3D builder against the stand-in host: the calls it makes and the solids they give.
+#include "core/cp1251.h"
 #include "kernel_leak_checks.h"
 #include "model3d/model3d.h"
 #include "vapi5_standin.h"
@@ -161,6 +162,14 @@ TEST_F(Model3D, OneSpringCallsTheHostInOrder) {
         "part.12() -> b:true",
     };
     EXPECT_EQ(log(), expected);
+}
+
+TEST_F(Model3D, OnlyThePartNameGoesThroughTheDictionary) {
+    SpringDesign d = spring(1, 1, 1, 0);
+    d.dictionary.loadFromBytes(spr::utf8ToCp1251("\"Пружина тарельчатая\"=\"Disc spring\"\r"
+                                                 "\"Торвекс. 3D пружина тарельчатая\"=\"Other\""));
+    EXPECT_EQ(build(d).name, "Disc spring");
+    EXPECT_EQ(sv::documentInfo(sv::currentDocument()).texts.at(2), "Торвекс. 3D пружина тарельчатая");
 }
 
 TEST_F(Model3D, ParallelPackageHasOneBaseAndAddedRotationsOfItsOwnSets) {
