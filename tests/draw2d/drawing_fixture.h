@@ -9,7 +9,10 @@
 #include "vapi2d5/standin.h"
 
 #include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace spr::testing {
@@ -93,9 +96,16 @@ protected:
     void SetUp() override {
         host::resetHost();
         setSpring40(design);
+        // The build writes the attribute library beside the module: a directory of the test's own.
+        libraryDir = std::filesystem::temp_directory_path() / ("spr_draw2d_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(libraryDir);
+        design.libraryDir = libraryDir.string() + "/";
         createSpringDocument(design);
     }
-    void TearDown() override { host::resetHost(); }
+    void TearDown() override {
+        host::resetHost();
+        std::filesystem::remove_all(libraryDir);
+    }
 
     vlRef drawInMacro() {
         Macro(0);
@@ -106,6 +116,7 @@ protected:
 
     SpringDesign design;
     BuildChoices choices;
+    std::filesystem::path libraryDir;
 };
 
 } // namespace spr::testing
