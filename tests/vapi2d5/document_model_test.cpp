@@ -300,9 +300,9 @@ TEST_F(HostTest, RequirementsAndTitleBlockAreRewrittenNotDoubled) {
 
 TEST_F(HostTest, SpecificationObjectKeepsColumnsAndLink) {
     const SampleDrawing s = buildSampleDrawing();
-    const auto& spec = host::currentDocument().specification;
-    ASSERT_EQ(spec.size(), 1u);
-    const host::SpcObject& o = spec[0];
+    const auto& lines = host::currentDocument().specification;
+    ASSERT_EQ(lines.size(), 1u);
+    const host::SpcObject& o = lines[0];
     EXPECT_EQ(o.ref, s.spc);
     EXPECT_EQ(o.layout, "graphic.lyt");
     EXPECT_EQ(o.section, 1);
