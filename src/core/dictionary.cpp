@@ -2,9 +2,7 @@
 #include "core/dictionary.h"
 
 #include "core/cp1251.h"
-
-#include <fstream>
-#include <iterator>
+#include "core/file_io.h"
 
 namespace spr {
 namespace {
@@ -70,12 +68,8 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
 
 void Dictionary::load(const std::string& path) {
     release();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return;
-    }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    std::string bytes;
+    if (!readWholeFile(path, bytes).ok()) {
         return;
     }
     loadFromBytes(bytes);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/spring_design.h"
-#include "report/file_io.h"
+#include "core/file_io.h"
 
 #include <optional>
 #include <string>

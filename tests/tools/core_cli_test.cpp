@@ -72,6 +72,8 @@ TEST_F(CliCore, ErrorsNameTheFileAndWriteNothing) {
     } rows[] = {
         {"missing record", {"record", "decode", path("none.rec")}, "none.rec"},
         {"short record", {"record", "decode", path("short.rec")}, "399"},
+        {"endless file", {"record", "decode", "/dev/zero"}, "/dev/zero"},
+        {"directory", {"translate", "--dict", dir_.string(), "OK"}, "is a directory"},
         {"unknown member",
          {"record", "encode", "--state", path("bad.json"), path("out.rec")},
          "outerDiamter"},

@@ -1,11 +1,10 @@
 // Registration table and file helpers of the spring command.
 #include "cli_support.h"
 
+#include "core/file_io.h"
 #include "core/paths.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <system_error>
@@ -27,43 +26,19 @@ const std::vector<Registration>& registrations() {
 
 std::string readFile(const std::string& path) {
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        throw CommandError("file '" + path + "': does not exist");
-    }
     if (std::filesystem::is_directory(path, ec)) {
         throw CommandError("file '" + path + "': is a directory");
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw CommandError("file '" + path + "': cannot be opened for reading");
-    }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        throw CommandError("file '" + path + "': read error");
+    std::string bytes;
+    if (const FileResult result = readWholeFile(path, bytes); !result.ok()) {
+        throw CommandError(result.error);
     }
     return bytes;
 }
 
 void writeFileAtomically(const std::string& path, std::string_view bytes) {
-    const std::string tmp = path + ".tmp-write";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            throw CommandError("file '" + path + "': cannot be created");
-        }
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(tmp.c_str());
-            throw CommandError("file '" + path + "': write error");
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        std::remove(tmp.c_str());
-        throw CommandError("file '" + path + "': cannot be replaced: " + ec.message());
+    if (const FileResult result = replaceFile(path, bytes); !result.ok()) {
+        throw CommandError(result.error);
     }
 }
 

@@ -1,7 +1,6 @@
 // spring translate: texts through the interface dictionary.
 #include "cli_support.h"
 
-#include <filesystem>
 #include <iostream>
 
 namespace spr::cli {
@@ -15,12 +14,8 @@ const Registrar registrar([](CLI::App& app) {
     cmd->add_option("TEXT", texts, "texts to translate")->required();
     cmd->callback([] {
         // A missing dictionary is silent inside the module; on the command line it is a mistake.
-        readFile(dictFile);
         Dictionary dictionary;
-        dictionary.load(dictFile);
-        if (!dictionary.loaded()) {
-            throw CommandError("file '" + dictFile + "': cannot be read");
-        }
+        dictionary.loadFromBytes(readFile(dictFile));
         for (const auto& text : texts) {
             std::cout << dictionary.translate(text) << '\n';
         }

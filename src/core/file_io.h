@@ -1,4 +1,4 @@
-// Whole-file reads and replace-by-rename writes for the module's text files, with errors naming the file.
+// Whole-file reads and replace-by-rename writes for the module's files, with errors naming the file.
 #pragma once
 
 #include <cstddef>

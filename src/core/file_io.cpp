@@ -1,5 +1,5 @@
 // File helpers on C stdio: one open, one read or write, one rename, and errno for the reason.
-#include "report/file_io.h"
+#include "core/file_io.h"
 
 #include <cerrno>
 #include <cstdio>
