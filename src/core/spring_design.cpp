@@ -25,4 +25,13 @@ void setDesignDefaults(SpringDesign& design) {
     r.maxTravel = 0;
 }
 
+std::string materialDesignation(const SpringDesign& design) {
+    const spring_t& r = design.paramBlock;
+    std::string text = design.translate("Сталь") + " " + recordText(r.materialName);
+    if (r.materialIndex <= 6) {
+        text += design.translate(" ГОСТ") + " 14959-79";
+    }
+    return text;
+}
+
 } // namespace spr

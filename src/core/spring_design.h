@@ -82,4 +82,8 @@ struct SpringDesign {
 // The values a design window starts from when the state holds no usable spring.
 void setDesignDefaults(SpringDesign& design);
 
+// The material as the report and the title block name it: "Сталь" and the grade, and for the
+// built-in steels and "Другой материал" the standard they are made to.
+std::string materialDesignation(const SpringDesign& design);
+
 } // namespace spr

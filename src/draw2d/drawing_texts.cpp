@@ -110,16 +110,6 @@ std::string titleBlockScaleText(const SpringDesign& design) {
     return scaleNumberText(design.scaleNumerator) + ":" + scaleNumberText(design.scaleDenominator);
 }
 
-std::string titleBlockMaterialText(const SpringDesign& design) {
-    const spring_t& r = design.paramBlock;
-    std::string text = design.translate("Сталь") + " " + recordText(r.materialName);
-    // Indices up to 6 are the built-in steels and "Другой материал", all under the one standard.
-    if (r.materialIndex <= 6) {
-        text += design.translate(" ГОСТ") + " 14959-79";
-    }
-    return text;
-}
-
 std::string titleBlockMassText(const SpringDesign& design) {
     return formatFixed(design.paramBlock.mass, 9, 5);
 }

@@ -27,7 +27,6 @@ std::optional<std::string> fillRequirementLine(std::string_view line, const Spri
 std::string scaleNumberText(double value);
 // "N:D" of the current scale, "1:1" while either number is 0.
 std::string titleBlockScaleText(const SpringDesign& design);
-std::string titleBlockMaterialText(const SpringDesign& design);
 std::string titleBlockMassText(const SpringDesign& design);
 
 inline constexpr std::string_view kSpringName = "Пружина тарельчатая";

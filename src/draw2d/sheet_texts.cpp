@@ -101,7 +101,7 @@ void fillTitleBlock(const SpringDesign& design) {
     ColumnNumber(1);
     textLine(utf8ToCp1251(kSpringName));
     ColumnNumber(3);
-    textLine(utf8ToCp1251(titleBlockMaterialText(design)));
+    textLine(utf8ToCp1251(materialDesignation(design)));
     ColumnNumber(5);
     textLine(titleBlockMassText(design));
     ColumnNumber(6);

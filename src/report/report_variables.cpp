@@ -71,15 +71,6 @@ std::string dec(double value, int decimals) {
     return formatFixed(value, 0, decimals);
 }
 
-std::string materialDesignation(const SpringDesign& design) {
-    const spring_t& r = design.paramBlock;
-    std::string text = design.translate("Сталь") + " " + recordText(r.materialName);
-    if (r.materialIndex <= 6) {
-        text += design.translate(" ГОСТ") + " 14959-79";
-    }
-    return text;
-}
-
 // The value of a name the current report answers.
 std::optional<std::string> valueOf(const SpringDesign& design, std::string_view name, bool verification) {
     const spring_t& r = design.paramBlock;

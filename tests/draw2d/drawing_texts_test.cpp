@@ -126,9 +126,9 @@ TEST(TitleBlock, MaterialAndMass) {
     SpringDesign d;
     setRecordText(d.paramBlock.materialName, "60С2А");
     d.paramBlock.materialIndex = 6;
-    EXPECT_EQ(titleBlockMaterialText(d), "Сталь 60С2А ГОСТ 14959-79");
+    EXPECT_EQ(materialDesignation(d), "Сталь 60С2А ГОСТ 14959-79");
     d.paramBlock.materialIndex = 7;
-    EXPECT_EQ(titleBlockMaterialText(d), "Сталь 60С2А");
+    EXPECT_EQ(materialDesignation(d), "Сталь 60С2А");
     d.paramBlock.mass = 0.01234;
     EXPECT_EQ(titleBlockMassText(d), "  0.01234");
 }
