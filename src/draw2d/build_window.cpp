@@ -1,0 +1,72 @@
+// The rules of the build-parameters window.
+#include "draw2d/build_window.h"
+
+#include "draw2d/scale.h"
+
+namespace spr {
+
+void activateBuildWindow(SpringDesign& design, BuildWindowState& state) {
+    spring_t& r = design.paramBlock;
+    if (r.drawingKind != 0 && r.drawingKind != 1) {
+        r.drawingKind = 1;
+    }
+    state.drawingKind = static_cast<DrawingKind>(r.drawingKind);
+    state.page = static_cast<BuildPage>(r.drawingKind);
+    if (state.drawingKind == DrawingKind::Detail) {
+        state.scaleEnabled = true;
+    }
+    ensureScaleChosen(design);
+    state.requirements = design.entryMode != 1;
+}
+
+void chooseDrawingKind(SpringDesign& design, BuildWindowState& state, DrawingKind kind) {
+    state.drawingKind = kind;
+    state.scaleEnabled = false;
+    switch (kind) {
+    case DrawingKind::Detail:
+        state.page = BuildPage::Detail;
+        state.scaleEnabled = true;
+        break;
+    case DrawingKind::Assembly:
+        state.page = BuildPage::Assembly;
+        break;
+    }
+    design.paramBlock.drawingKind = static_cast<std::int32_t>(kind);
+}
+
+void turnBuildPage(BuildWindowState& state, BuildPage to) {
+    if (to == state.page) {
+        return;
+    }
+    state.scaleEnabled = state.page != BuildPage::Detail;
+    state.page = to;
+}
+
+BuildChoices buildChoicesOf(const BuildWindowState& state) {
+    BuildChoices c;
+    c.drawingKind = state.drawingKind;
+    c.imageKind = state.imageKind;
+    c.titleBlock = state.titleBlock;
+    c.requirements = state.requirements;
+    c.dimensions = state.dimensions;
+    c.axialLine = state.axialLine;
+    c.specification = state.specification;
+    c.detailPageActive = state.page == BuildPage::Detail;
+    return c;
+}
+
+SystemCommandAction systemCommandAction(SystemCommand command) {
+    switch (command) {
+    case SystemCommand::Minimize:
+        return SystemCommandAction::ShowMinimized;
+    case SystemCommand::Maximize:
+    case SystemCommand::Restore:
+    case SystemCommand::Move:
+    case SystemCommand::Close:
+    case SystemCommand::Other:
+        return SystemCommandAction::Default;
+    }
+    return SystemCommandAction::Default;
+}
+
+} // namespace spr
