@@ -26,6 +26,7 @@ constexpr int32_t text2 = 2;
 constexpr int32_t text3 = 3;
 constexpr int32_t createModelDocument = 5;
 constexpr int32_t partByIndex = 7;
+constexpr int32_t closeModelDocument = 8; // takes back a document whose build failed
 constexpr int32_t applyDocumentSettings = 9;
 constexpr int32_t setting41 = 41;
 } // namespace doc
@@ -152,6 +153,29 @@ template <typename Each> void forEachSpring(const SpringDesign& design, Each eac
     }
 }
 
+// Tells each position once, in rising order.
+class ProgressTeller {
+public:
+    explicit ProgressTeller(const ModelProgress& progress) : progress_(progress) {}
+    void reach(int position) {
+        if (progress_ && position > told_) {
+            told_ = position;
+            progress_(position);
+        }
+    }
+
+private:
+    const ModelProgress& progress_;
+    int told_ = -1;
+};
+
+// Springs the package will have, for the progress of the bodies.
+std::int64_t springCount(const SpringDesign& design) {
+    std::int64_t n = 0;
+    forEachSpring(design, [&](const Placement&) { ++n; });
+    return n;
+}
+
 void drawOutline(const VObject& editor, const SpringDesign& design, const SectionPointSet& p,
                  const Placement& at) {
     const auto segment = [&](std::size_t from, std::size_t to) {
@@ -235,46 +259,77 @@ void modelOneSpring(const VObject& document, SpringDesign& design, const Placeme
     callMethod(partObject, part::refreshPart);
 }
 
-void modelSprings(SpringDesign& design) {
-    design.buildOriginX = 0.0;
-    design.buildOriginY = 0.0;
-    computeSectionPoints(design);
-    const VObject application = host::createVeldarObject();
-    if (!application) {
-        return;
-    }
-    const VObject document = objectOf(application, app::currentModelDocument);
-    if (!document) {
-        return;
-    }
-    const std::u16string partName = utf16(design.translate("Пружина тарельчатая"));
-    forEachSpring(design, [&](const Placement& at) { modelOneSpring(document, design, at, partName); });
-}
+bool modelSprings(SpringDesign& design, ProgressTeller& progress);
 
-void buildModel(SpringDesign& design) {
-    const VObject application = host::createVeldarObject();
-    if (!application) {
-        return;
-    }
-    const VObject document = objectOf(application, app::newModelDocument);
-    if (!document) {
-        return;
-    }
+bool setUpAndModel(SpringDesign& design, const VObject& document, ProgressTeller& progress) {
     if (!callMethod(document, doc::createModelDocument, {VArg::boolean(false), VArg::boolean(true)})
              .asBool()) {
-        return;
+        return false;
     }
+    progress.reach(2);
     putProperty(document, doc::text3, VArg::text(u""));
     putProperty(document, doc::text2, VArg::text(u"Торвекс. 3D пружина тарельчатая"));
     putProperty(document, doc::text1, VArg::text(u""));
     putProperty(document, doc::setting41, VArg::i32(3));
     callMethod(document, doc::applyDocumentSettings);
-    modelSprings(design);
+    return modelSprings(design, progress);
 }
 
-template <typename Build> std::optional<std::string> reportingHostErrors(Build build) {
+bool modelSprings(SpringDesign& design, ProgressTeller& progress) {
+    design.buildOriginX = 0.0;
+    design.buildOriginY = 0.0;
+    computeSectionPoints(design);
+    const VObject application = host::createVeldarObject();
+    if (!application) {
+        return false;
+    }
+    const VObject document = objectOf(application, app::currentModelDocument);
+    if (!document) {
+        return false;
+    }
+    progress.reach(3);
+    const std::u16string partName = utf16(design.translate("Пружина тарельчатая"));
+    const std::int64_t springs = springCount(design);
+    std::int64_t built = 0;
+    forEachSpring(design, [&](const Placement& at) {
+        modelOneSpring(document, design, at, partName);
+        ++built;
+        progress.reach(3 + static_cast<int>(2 * built / springs));
+    });
+    progress.reach(5);
+    return true;
+}
+
+bool buildModel(SpringDesign& design, ProgressTeller& progress) {
+    const VObject application = host::createVeldarObject();
+    if (!application) {
+        return false;
+    }
+    const VObject document = objectOf(application, app::newModelDocument);
+    if (!document) {
+        return false;
+    }
+    progress.reach(1);
     try {
-        build();
+        return setUpAndModel(design, document, progress);
+    } catch (const host::HostError&) {
+        try {
+            callMethod(document, doc::closeModelDocument);
+        } catch (const host::HostError&) {
+            // The build's own error is the one to show.
+        }
+        throw;
+    }
+}
+
+template <typename Build>
+std::optional<std::string> reportingHostErrors(const ModelProgress& progress, Build build) {
+    ProgressTeller teller(progress);
+    try {
+        teller.reach(0);
+        if (build(teller)) {
+            teller.reach(kModelProgressEnd);
+        }
         return std::nullopt;
     } catch (const host::HostError& e) {
         return std::string(e.what());
@@ -283,12 +338,13 @@ template <typename Build> std::optional<std::string> reportingHostErrors(Build b
 
 } // namespace
 
-std::optional<std::string> buildSpringModel3D(SpringDesign& design) {
-    return reportingHostErrors([&] { buildModel(design); });
+std::optional<std::string> buildSpringModel3D(SpringDesign& design, const ModelProgress& progress) {
+    return reportingHostErrors(progress, [&](ProgressTeller& teller) { return buildModel(design, teller); });
 }
 
-std::optional<std::string> modelSprings3D(SpringDesign& design) {
-    return reportingHostErrors([&] { modelSprings(design); });
+std::optional<std::string> modelSprings3D(SpringDesign& design, const ModelProgress& progress) {
+    return reportingHostErrors(progress,
+                               [&](ProgressTeller& teller) { return modelSprings(design, teller); });
 }
 
 } // namespace spr

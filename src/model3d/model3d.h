@@ -5,19 +5,29 @@
 #include "core/spring_design.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace spr {
 
+// How far a build has come, for a progress bar from 0 to kModelProgressEnd: 0 at the start, 1 with
+// the application, 2 with the document created, 3 with it set up, 4 and 5 as the springs of the
+// package are built (5 when all are), 6 when the build is over. Each position is told once, in
+// rising order; a build that stops early tells none after the last one it reached.
+inline constexpr int kModelProgressEnd = 6;
+using ModelProgress = std::function<void(int position)>;
+
 // Creates a new 3D document and builds every body of the current spring or package into it.
 // A host that gives no application, refuses the document or gives no document stops the build
 // without a word. A host error ends the build; its text comes back for the caller to show
-// (nullopt when no host error occurred). Every host reference is released either way.
-std::optional<std::string> buildSpringModel3D(SpringDesign& design);
+// (nullopt when no host error occurred), and the document made for the build is closed again, so
+// that no half-built part stays open. Every host reference is released either way.
+std::optional<std::string> buildSpringModel3D(SpringDesign& design, const ModelProgress& progress = {});
 
-// Builds all bodies into the host's current 3D document; the same error convention.
-std::optional<std::string> modelSprings3D(SpringDesign& design);
+// Builds all bodies into the host's current 3D document; the same error convention, without
+// closing anything. Progress passes over the document's positions 1 and 2.
+std::optional<std::string> modelSprings3D(SpringDesign& design, const ModelProgress& progress = {});
 
 // The host's 3D library: "v3DDoc" with this platform's library suffix and no prefix.
 #ifdef _WIN32

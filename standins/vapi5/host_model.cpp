@@ -169,6 +169,7 @@ const std::map<int32_t, HostObject::Member>& Document::members() const {
         {3, {"text3", VELDAR_PROPERTY_PUT, {VELDAR_TEXT}}},
         {5, {"createModelDocument", VELDAR_METHOD, {VELDAR_BOOL, VELDAR_BOOL}}},
         {7, {"partByIndex", VELDAR_METHOD, {VELDAR_I32}}},
+        {8, {"closeModelDocument", VELDAR_METHOD, {}}},
         {9, {"applyDocumentSettings", VELDAR_METHOD, {}}},
         {41, {"setting41", VELDAR_PROPERTY_PUT, {VELDAR_I32}}},
     };
@@ -203,6 +204,20 @@ VeldarValue Document::run(int32_t dispid, std::span<const VeldarValue> args) {
     case 7:
         // The stand-in's documents hold one part, the one that receives all bodies.
         return host_.give(created && args[0].v.i32 == -3 ? part : nullptr);
+    case 8: {
+        // The document leaves the host's list and the last of the others becomes current. Its
+        // objects live on for references still held.
+        auto& docs = host_.documents;
+        const auto it = std::find(docs.begin(), docs.end(), this);
+        if (it == docs.end()) {
+            return boolean(false);
+        }
+        docs.erase(it);
+        if (host_.current == this) {
+            host_.current = docs.empty() ? nullptr : docs.back();
+        }
+        return boolean(true);
+    }
     default:
         return none();
     }

@@ -432,8 +432,20 @@ TEST_F(Model3D, MissingObjectsSkipWhatNeedsThemAndHostErrorsEndTheBuild) {
         SCOPED_TRACE(row.name);
         sv::resetHost();
         int seen = 0;
+        std::vector<bool> added; // what was built, seen before a failed build's document is closed
+        const auto builtSoFar = [&] {
+            added.clear();
+            if (const int doc = sv::currentDocument(); doc >= 0) {
+                for (const auto& r : sv::documentInfo(doc).part.rotations) {
+                    added.push_back(r.added);
+                }
+            }
+        };
         sv::setCallHook([&](const sv::CallRecord& call) -> std::optional<sv::HookAction> {
             const std::string text = sv::describe(call, false);
+            if (text.rfind("document.8()", 0) == 0) {
+                builtSoFar();
+            }
             if (text.rfind(row.call, 0) == 0 && ++seen == row.occurrence) {
                 return row.action;
             }
@@ -444,20 +456,123 @@ TEST_F(Model3D, MissingObjectsSkipWhatNeedsThemAndHostErrorsEndTheBuild) {
         ASSERT_EQ(error.has_value(), row.error.has_value()) << error.value_or("");
         if (error) {
             EXPECT_NE(error->find(*row.error), std::string::npos) << *error;
-            EXPECT_EQ(sv::callLog().back().error, *error) << "no call after the host error";
+            const auto& calls = sv::callLog();
+            ASSERT_GE(calls.size(), 2U);
+            EXPECT_EQ(sv::describe(calls.back(), false), "document.8() -> b:true")
+                << "after the host error only the document is closed";
+            EXPECT_EQ(calls[calls.size() - 2].error, *error);
+            EXPECT_EQ(sv::currentDocument(), -1) << "no half-built document stays open";
+        } else {
+            builtSoFar();
         }
         EXPECT_EQ(sv::outstandingReferences(), 0);
         EXPECT_EQ(sv::misusedReferences(), 0);
-        std::vector<bool> added;
-        const int doc = sv::currentDocument();
-        if (doc >= 0) {
-            for (const auto& r : sv::documentInfo(doc).part.rotations) {
-                added.push_back(r.added);
-            }
-        }
         EXPECT_EQ(added, row.rotationsAdded);
         EXPECT_EQ(log("part.1 :=").size(), row.partNames);
     }
+}
+
+TEST_F(Model3D, ProgressTellsEachPositionOnceUpToTheEnd) {
+    struct Row {
+        const char* name;
+        SpringDesign design;
+        std::vector<int> positions;
+    };
+    const Row rows[] = {
+        {"one spring", spring(1, 1, 1, 0), {0, 1, 2, 3, 5, 6}},
+        {"parallel package of four", spring(1, 2, 0, 4), {0, 1, 2, 3, 4, 5, 6}},
+        {"series package of seven", spring(2, 0, 7, 0), {0, 1, 2, 3, 4, 5, 6}},
+        {"no body to build", spring(1, 2, 1, 3), {0, 1, 2, 3, 5, 6}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        sv::resetHost();
+        SpringDesign d = row.design;
+        std::vector<int> told;
+        std::vector<std::size_t> rotationsWhenTold;
+        EXPECT_EQ(spr::buildSpringModel3D(d,
+                                          [&](int position) {
+                                              told.push_back(position);
+                                              const int doc = sv::currentDocument();
+                                              rotationsWhenTold.push_back(
+                                                  doc < 0 ? 0 : sv::documentInfo(doc).part.rotations.size());
+                                          }),
+                  std::nullopt);
+        EXPECT_EQ(told, row.positions);
+        // Position 4 comes when half the package stands, 5 when all of it does.
+        const std::size_t all = sv::documentInfo(sv::currentDocument()).part.rotations.size();
+        for (std::size_t i = 0; i < told.size(); ++i) {
+            if (told[i] == 4) {
+                EXPECT_GE(2 * rotationsWhenTold[i], all);
+                EXPECT_LT(rotationsWhenTold[i], all);
+            }
+            if (told[i] >= 5) {
+                EXPECT_EQ(rotationsWhenTold[i], all);
+            }
+        }
+    }
+}
+
+TEST_F(Model3D, ProgressStopsWhereTheBuildStops) {
+    using Kind = sv::HookAction::Kind;
+    struct Row {
+        const char* name;
+        std::string call;
+        sv::HookAction action;
+        std::vector<int> positions;
+    };
+    const Row rows[] = {
+        {"no application", "host.0()", {Kind::GiveNothing, ""}, {0}},
+        {"document refused", "document.5(b:false, b:true)", {Kind::GiveNothing, ""}, {0, 1}},
+        {"no current document", "application.3()", {Kind::GiveNothing, ""}, {0, 1, 2}},
+        {"host error in the second spring", "part.17(i16:28)", {Kind::RaiseError, "Сбой ядра"}, {0, 1, 2, 3}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        sv::resetHost();
+        sv::setCallHook([&](const sv::CallRecord& call) -> std::optional<sv::HookAction> {
+            if (sv::describe(call, false).rfind(row.call, 0) == 0) {
+                return row.action;
+            }
+            return std::nullopt;
+        });
+        SpringDesign d = spring(1, 1, 4, 0);
+        std::vector<int> told;
+        spr::buildSpringModel3D(d, [&](int position) { told.push_back(position); });
+        EXPECT_EQ(told, row.positions);
+    }
+}
+
+TEST_F(Model3D, HostErrorClosesOnlyTheDocumentOfTheFailedBuild) {
+    SpringDesign first = spring(1, 1, 1, 0);
+    build(first);
+    ASSERT_EQ(sv::documentCount(), 1);
+    sv::setCallHook([](const sv::CallRecord& call) -> std::optional<sv::HookAction> {
+        if (sv::describe(call, false).rfind("part.17(i16:28)", 0) == 0) {
+            return sv::HookAction{sv::HookAction::Kind::RaiseError, "Сбой ядра"};
+        }
+        return std::nullopt;
+    });
+    SpringDesign second = spring(1, 1, 3, 0);
+    build(second, "Сбой ядра");
+    EXPECT_EQ(sv::documentCount(), 1) << "the half-built document is gone";
+    EXPECT_EQ(sv::currentDocument(), 0) << "the earlier document is current again";
+    EXPECT_EQ(sv::documentInfo(0).part.rotations.size(), 1U);
+
+    // A host that fails the closing too still reports the build's own error.
+    sv::setCallHook([](const sv::CallRecord& call) -> std::optional<sv::HookAction> {
+        const std::string text = sv::describe(call, false);
+        if (text.rfind("part.17(i16:28)", 0) == 0) {
+            return sv::HookAction{sv::HookAction::Kind::RaiseError, "Сбой ядра"};
+        }
+        if (text.rfind("document.8()", 0) == 0) {
+            return sv::HookAction{sv::HookAction::Kind::RaiseError, "Документ занят"};
+        }
+        return std::nullopt;
+    });
+    SpringDesign third = spring(1, 1, 3, 0);
+    EXPECT_EQ(spr::buildSpringModel3D(third), "Сбой ядра");
+    EXPECT_EQ(sv::outstandingReferences(), 0);
 }
 
 TEST_F(Model3D, StepFileReadsBackWithTheSameVolume) {

@@ -221,6 +221,29 @@ TEST_F(StandIn, FaultsComeBackAsHostErrorsWithTheirReason) {
     }
 }
 
+TEST_F(StandIn, ClosingADocumentTakesItOutAndMakesTheLastOtherCurrent) {
+    app = spr::host::createVeldarObject();
+    const auto newDocument = [&] {
+        VObject doc = callMethod(app, 2).takeObject();
+        EXPECT_TRUE(callMethod(doc, 5, {VArg::boolean(false), VArg::boolean(true)}).asBool());
+        return doc;
+    };
+    const VObject first = newDocument();
+    const VObject second = newDocument();
+    ASSERT_EQ(sv::documentCount(), 2);
+    ASSERT_EQ(sv::currentDocument(), 1);
+
+    EXPECT_TRUE(callMethod(second, 8).asBool());
+    EXPECT_EQ(sv::documentCount(), 1);
+    EXPECT_EQ(sv::currentDocument(), 0);
+    EXPECT_FALSE(callMethod(second, 8).asBool()) << "a closed document closes once";
+
+    EXPECT_TRUE(callMethod(first, 8).asBool());
+    EXPECT_EQ(sv::documentCount(), 0);
+    EXPECT_EQ(sv::currentDocument(), -1);
+    EXPECT_FALSE(callMethod(app, 3).takeObject()) << "no current document is left";
+}
+
 TEST_F(StandIn, CountsReferencesHandedOutAndReleased) {
     {
         Sketch s = openSketch();
