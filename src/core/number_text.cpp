@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -81,26 +82,117 @@ std::string formatInteger(std::int64_t value, int width) {
     return padLeft(std::to_string(value), width);
 }
 
-std::string formatGeneral(double value, char decimalSeparator) {
+std::size_t writeGeneralRounded(double value, char decimalSeparator, char* out) {
     if (value == 0.0) {
-        return "0";
+        out[0] = '0';
+        return 1;
     }
     if (!std::isfinite(value)) {
-        return std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF");
+        const std::string_view word = std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF");
+        std::memcpy(out, word.data(), word.size());
+        return word.size();
     }
-    std::string s = toChars(value, std::chars_format::general, 15);
-    std::string out;
-    out.reserve(s.size());
+    char buf[kGeneralTextCapacity];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    if (res.ec != std::errc{}) {
+        out[0] = '0';
+        return 1;
+    }
+    const std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf));
     const auto e = s.find('e');
-    const std::string_view mant = std::string_view(s).substr(0, e);
+    const std::string_view mant = s.substr(0, e);
+    std::size_t n = 0;
     for (const char c : mant) {
-        out.push_back(c == '.' ? decimalSeparator : c);
+        out[n++] = c == '.' ? decimalSeparator : c;
     }
-    if (e != std::string::npos) {
-        const int exponent = std::atoi(s.c_str() + e + 1);
-        out += "E" + std::to_string(exponent);
+    if (e != std::string_view::npos) {
+        // "e+20" and "e-06" become "E20" and "E-6".
+        out[n++] = 'E';
+        std::size_t i = e + 1;
+        if (s[i] == '-') {
+            out[n++] = '-';
+        }
+        if (s[i] == '-' || s[i] == '+') {
+            ++i;
+        }
+        while (i + 1 < s.size() && s[i] == '0') {
+            ++i;
+        }
+        while (i < s.size()) {
+            out[n++] = s[i++];
+        }
     }
-    return out;
+    return n;
+}
+
+std::size_t writeGeneralDecimal(double value, char decimalSeparator, char* out) {
+    constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    constexpr std::uint64_t kIntPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    constexpr std::uint64_t kDigitLimit = 1000000000000000ULL; // 15 digits
+    const double magnitude = std::fabs(value);
+    // Below 0.0001 the 15-digit text takes an exponent; at 1e15 and above it needs 16 digits.
+    if (!(magnitude >= 1e-4 && magnitude < 1e15)) {
+        return 0;
+    }
+    const double whole = std::floor(magnitude);
+    auto integer = static_cast<std::uint64_t>(whole);
+    // The fraction is exact; only its scaling to six places rounds, and the check below catches a
+    // scaling that picked the wrong neighbour.
+    auto fraction = static_cast<std::uint64_t>(std::llround((magnitude - whole) * 1e6));
+    int places = 6;
+    if (fraction == 1000000) {
+        ++integer;
+        fraction = 0;
+    }
+    if (fraction == 0) {
+        places = 0;
+    } else {
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --places;
+        }
+    }
+    if (integer >= kDigitLimit / kIntPowers[places]) {
+        return 0;
+    }
+    const std::uint64_t digits = integer * kIntPowers[places] + fraction;
+    // The double nearest to digits / 10^places is the value itself, so the 15-digit rounding of the
+    // value gives these digits back; this is also how a cell text is read back into a number.
+    if (static_cast<double>(digits) / kPowers[places] != magnitude) {
+        return 0;
+    }
+    char rev[20];
+    std::size_t count = 0;
+    std::uint64_t rest = digits;
+    do {
+        rev[count++] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    const auto shown = static_cast<std::size_t>(places);
+    while (count <= shown) {
+        rev[count++] = '0'; // the leading zero of 0,5 and the zeros of 0,0005
+    }
+    std::size_t n = 0;
+    if (value < 0) {
+        out[n++] = '-';
+    }
+    while (count > 0) {
+        if (count == shown) {
+            out[n++] = decimalSeparator;
+        }
+        out[n++] = rev[--count];
+    }
+    return n;
+}
+
+std::size_t writeGeneral(double value, char decimalSeparator, char* out) {
+    const std::size_t n = writeGeneralDecimal(value, decimalSeparator, out);
+    return n != 0 ? n : writeGeneralRounded(value, decimalSeparator, out);
+}
+
+std::string formatGeneral(double value, char decimalSeparator) {
+    char buf[kGeneralTextCapacity];
+    return std::string(buf, writeGeneral(value, decimalSeparator, buf));
 }
 
 double readNumber(std::string_view text) {

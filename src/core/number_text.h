@@ -1,6 +1,7 @@
 // Number texts of the module, written and read the same way whatever the user's locale.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +24,18 @@ std::string formatInteger(std::int64_t value, int width = 0);
 // The general text of a workbook number: up to 15 significant digits, no trailing zeros, the given
 // decimal separator (the comma of the Russian locale by default), exponent only for extreme sizes.
 std::string formatGeneral(double value, char decimalSeparator = ',');
+
+// The same text written into `out`, which holds at least kGeneralTextCapacity characters; returns
+// its length. Sizes of a workbook are mostly short exact decimals, which are written straight from
+// their digits; every other value takes the 15-digit rounding.
+inline constexpr std::size_t kGeneralTextCapacity = 32;
+std::size_t writeGeneral(double value, char decimalSeparator, char* out);
+
+// The two roads of writeGeneral, each usable alone. writeGeneralDecimal writes only a value that is
+// the double nearest to a decimal of at most 15 digits and 6 places, not below 0.0001 in magnitude,
+// and returns 0 for any other; writeGeneralRounded takes every value through the 15-digit rounding.
+std::size_t writeGeneralDecimal(double value, char decimalSeparator, char* out);
+std::size_t writeGeneralRounded(double value, char decimalSeparator, char* out);
 
 // Reads a real number: leading blanks, optional sign, digits, optional point and digits, optional
 // exponent. Stops at the first character that does not fit; whatever parsed so far is the value,

@@ -1,9 +1,15 @@
 // Number texts: the forms of the input boxes, files and workbooks, and the two reading rules.
 #include "core/number_text.h"
 
+#include <cfloat>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <random>
+#include <vector>
 
 namespace spr {
 namespace {
@@ -95,6 +101,123 @@ TEST(NumberText, ReadingIntegers) {
 
 TEST(NumberText, CommasBecomePoints) {
     EXPECT_EQ(commasToPoints("12,5"), "12.5");
+}
+
+// printf's "%.15g" in the C locale, with the workbook's comma and exponent form ("E-6", "E20"):
+// the general text by a road that shares nothing with the module's own.
+std::string printfGeneral(double value) {
+    if (value == 0.0) {
+        return "0";
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", value);
+    std::string s(buf);
+    std::string out;
+    const auto e = s.find('e');
+    for (const char c : s.substr(0, e)) {
+        out.push_back(c == '.' ? ',' : c);
+    }
+    if (e != std::string::npos) {
+        out += "E" + std::to_string(std::atoi(s.c_str() + e + 1));
+    }
+    return out;
+}
+
+// Exact decimals of every length and number of places, their neighbours one step away, values on
+// both sides of the 15-digit and the 0.0001 boundaries, integers beyond 2^53, huge and tiny
+// magnitudes and random bit patterns; each with its negative.
+std::vector<double> generalSamples() {
+    std::vector<double> v;
+    std::mt19937_64 rnd(1251);
+    const double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    for (int digits = 1; digits <= 17; ++digits) {
+        const auto top = static_cast<std::uint64_t>(std::pow(10.0, digits));
+        std::uniform_int_distribution<std::uint64_t> pick(top / 10, top - 1);
+        for (int places = 0; places <= 8; ++places) {
+            for (int i = 0; i < 1500; ++i) {
+                const double x = static_cast<double>(pick(rnd)) / powers[places];
+                v.insert(v.end(), {x, std::nextafter(x, 0.0), std::nextafter(x, HUGE_VAL)});
+            }
+            const double edge = static_cast<double>(top - 1) / powers[places];
+            v.insert(v.end(),
+                     {edge, std::nextafter(edge, HUGE_VAL), static_cast<double>(top) / powers[places]});
+        }
+    }
+    for (std::uint64_t k = 0; k < 2000; ++k) {
+        v.push_back(static_cast<double>((1ULL << 53) + 2 * k));
+        v.push_back(static_cast<double>(1000000000000000ULL - 1000 + k)); // across 10^15
+        v.push_back(static_cast<double>(k) * 1e-7);                       // across 0.0001
+        v.push_back(1e-4 + static_cast<double>(k) * 1e-20);
+        v.push_back(0.1 * static_cast<double>(k) + 0.2); // sums that are not the decimal they look like
+    }
+    v.insert(v.end(), {0.1 + 0.2,
+                       1e-4,
+                       9.9999e-5,
+                       0.00099999,
+                       1e15,
+                       999999999999999.0,
+                       99999999999999.9,
+                       999999.9999995,
+                       0.9999995,
+                       1e16,
+                       1.8446744073709552e19,
+                       1e300,
+                       1e-300,
+                       DBL_MAX,
+                       DBL_MIN,
+                       5e-324,
+                       1.5,
+                       2.675,
+                       1.005,
+                       4.35,
+                       0.000123456,
+                       123456789.123456});
+    std::uniform_int_distribution<std::uint64_t> bits;
+    for (int i = 0; i < 200000; ++i) {
+        const std::uint64_t b = bits(rnd);
+        double x = 0.0;
+        std::memcpy(&x, &b, sizeof x);
+        if (std::isfinite(x)) {
+            v.push_back(x);
+        }
+    }
+    const std::size_t n = v.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        v.push_back(-v[i]);
+    }
+    return v;
+}
+
+TEST(NumberText, GeneralDecimalRoadWritesWhatTheRoundingWrites) {
+    std::size_t decimals = 0;
+    std::size_t mismatches = 0;
+    for (const double x : generalSamples()) {
+        char fast[kGeneralTextCapacity];
+        char rounded[kGeneralTextCapacity];
+        const std::string slow(rounded, writeGeneralRounded(x, ',', rounded));
+        const std::size_t n = writeGeneralDecimal(x, ',', fast);
+        const std::string reference = printfGeneral(x);
+        if (n != 0) {
+            ++decimals;
+            if (std::string(fast, n) != slow && ++mismatches <= 20) {
+                ADD_FAILURE() << "decimal road " << std::string(fast, n) << ", rounding " << slow;
+            }
+        }
+        if ((formatGeneral(x) != reference || slow != reference) && ++mismatches <= 20) {
+            ADD_FAILURE() << "formatGeneral " << formatGeneral(x) << ", rounding " << slow << ", printf "
+                          << reference;
+        }
+    }
+    EXPECT_EQ(mismatches, 0U);
+    // The road must carry the workbook's usual sizes, or the load loses its speed unseen.
+    EXPECT_GT(decimals, 100000U);
+    char buf[kGeneralTextCapacity];
+    for (const double x : {12.5, 8.0, 0.0001, -61.7, 123456789.123456, 200000.0}) {
+        EXPECT_NE(writeGeneralDecimal(x, '.', buf), 0U) << x;
+    }
+    for (const double x : {0.1 + 0.2, 9.9999e-5, 1e15, 0.0000005, 1234567890.123456}) {
+        EXPECT_EQ(writeGeneralDecimal(x, '.', buf), 0U) << x;
+    }
 }
 
 } // namespace
