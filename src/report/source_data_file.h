@@ -2,8 +2,8 @@
 // two readers that load it back into the design state and say what the calculation form must show.
 #pragma once
 
-#include "core/spring_design.h"
 #include "core/file_io.h"
+#include "core/spring_design.h"
 
 #include <optional>
 #include <string>

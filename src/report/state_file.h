@@ -2,8 +2,8 @@
 // of numbers.
 #pragma once
 
-#include "core/spring_design.h"
 #include "core/file_io.h"
+#include "core/spring_design.h"
 
 #include <string>
 #include <string_view>

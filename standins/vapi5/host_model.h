@@ -2,7 +2,7 @@
 // settings, each answering its dispatch numbers after the arguments have been checked.
 #pragma once
 
-#include "../../host/vapi5.h"
+#include "host/vapi5.h"
 #include "v3ddoc.h"
 #include "vapi5_standin.h"
 
