@@ -4,6 +4,7 @@
 
 #include "calc/compound_file.h"
 #include "calc/xls_formula.h"
+#include "core/file_io.h"
 
 #include <algorithm>
 #include <array>
@@ -27,9 +28,6 @@ constexpr std::uint16_t kBof = 0x0809, kEof = 0x000A, kFilePass = 0x002F, kBound
                         kNumber = 0x0203, kRk = 0x027E, kMulRk = 0x00BD, kLabelSst = 0x00FD, kLabel = 0x0204,
                         kRString = 0x00D6, kBoolErr = 0x0205, kFormula = 0x0006, kString = 0x0207,
                         kShrFmla = 0x04BC, kArray = 0x0221, kTable = 0x0236;
-
-// A workbook larger than this is not a reference table; refusing it keeps the read bounded.
-constexpr std::uint64_t kMaxFileSize = 1ULL << 30;
 
 std::uint16_t le16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
@@ -630,26 +628,13 @@ std::optional<std::string> readXlsFile(const std::string& path, XlsCellEvents& e
     if (std::filesystem::is_directory(path, ec)) {
         return fileError(path, "is a directory, not a workbook");
     }
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f) {
-        return fileError(path, std::string("cannot be opened (") + std::strerror(errno) + ")");
+    // The module's one bounded reader: a regular file only (a named pipe would block the open),
+    // and no larger than any file of the module may be.
+    std::string bytes;
+    if (const FileResult read = readWholeFile(path, bytes); !read.ok()) {
+        return read.error;
     }
-    if (std::fseek(f.get(), 0, SEEK_END) != 0) {
-        return fileError(path, "cannot be read");
-    }
-    const long size = std::ftell(f.get());
-    if (size < 0 || std::fseek(f.get(), 0, SEEK_SET) != 0) {
-        return fileError(path, "cannot be read");
-    }
-    if (static_cast<std::uint64_t>(size) > kMaxFileSize) {
-        return fileError(path, "is " + std::to_string(size) + " bytes, too large for a workbook");
-    }
-    const auto n = static_cast<std::size_t>(size);
-    auto data = std::make_unique_for_overwrite<std::uint8_t[]>(n == 0 ? 1 : n);
-    if (std::fread(data.get(), 1, n, f.get()) != n) {
-        return fileError(path, "cannot be read");
-    }
-    return readXlsBytes({data.get(), n}, path, events);
+    return readXlsBytes({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, path, events);
 }
 
 } // namespace spr

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,11 +18,22 @@ struct FileResult {
 // Far above any file of the module (a few kilobytes); a longer file is refused rather than read.
 inline constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
 
-// Reads the whole file into `bytes`; on failure `bytes` is left empty.
+// Reads the whole file into `bytes`; on failure `bytes` is left empty. Only a regular file is read
+// (a directory, a named pipe or a device is refused without waiting on it), and none longer than
+// kMaxFileBytes.
 FileResult readWholeFile(const std::string& path, std::string& bytes);
 
-// Writes `bytes` to a temporary file beside `path` and renames it over `path`, so that a failed
-// save leaves the previous file exactly as it was and never a half-written one.
+// Writes `bytes` to a new temporary file of its own beside `path` (created exclusively, never
+// through a link), flushes it to disk and renames it over `path`: a failed or killed save leaves
+// the previous file exactly as it was, at most with a stray temporary file beside it. A link at
+// `path` itself is replaced, not followed. An existing target keeps its permission bits.
 FileResult replaceFile(const std::string& path, std::string_view bytes);
+
+// The same save for an exporter that can only write to a file it opens by name: `write` gets a path
+// inside a new directory of this save's own beside `path` (so nothing can be planted there) and
+// returns an empty text on success or the reason it failed. The file it leaves is flushed and
+// renamed over `path`, and the directory removed, whatever the outcome.
+FileResult replaceFileBy(const std::string& path,
+                         const std::function<std::string(const std::string& temporary)>& write);
 
 } // namespace spr

@@ -1,5 +1,6 @@
 // The sheet's technical requirements from the template beside the module, and the title block.
 #include "core/cp1251.h"
+#include "core/file_io.h"
 #include "core/paths.h"
 #include "draw2d/drawing_operations.h"
 #include "draw2d/drawing_texts.h"
@@ -46,16 +47,10 @@ std::string writeTechnicalRequirements(SpringDesign& design) {
     // The template is read before anything is opened in the host, so that an unreadable one leaves
     // the sheet as it was.
     const std::string path = libraryPath(design.libraryDir, "Base\\spr_tlv.ttt");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return "file '" + path + "': " + std::strerror(errno);
+    std::string bytes;
+    if (const FileResult read = readWholeFile(path, bytes); !read.ok()) {
+        return read.error;
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        return "file '" + path + "': read error";
-    }
-    const std::string bytes = content.str();
 
     const vlRef area = CreateArray(VL_ARRAY_AREAS, 0);
     const VlAreaItem item = requirementsArea(design);

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace spr::vapi2d5 {
@@ -12,16 +11,6 @@ namespace spr::vapi2d5 {
 namespace {
 
 constexpr std::string_view kLibraryHeader = "spr_vapi2d5 attribute library 1";
-
-std::string readWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw HostFileError(path + ": cannot be read (" + std::strerror(errno) + ")");
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // One type a line: "type NUMBER RECORD-HEX", followed by "column ITEM-HEX" lines and "end".
 std::vector<AttrType> parseLibrary(const std::string& path, const std::string& text) {
@@ -98,7 +87,7 @@ std::string typeName(const VlAttrTypeRecord& r) {
 } // namespace
 
 std::vector<AttrType> readAttributeLibrary(const std::string& path) {
-    return parseLibrary(path, readWhole(path));
+    return parseLibrary(path, readFileWhole(path));
 }
 
 std::string moduleDataDirectory() {

@@ -1,4 +1,5 @@
 // The drawing document's geometry: lookups, frames of macros, dimension geometry, sheet sizes.
+#include "core/file_io.h"
 #include "host_state.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
 #include <system_error>
 
@@ -264,26 +264,17 @@ bool fromHex(std::string_view hex, std::string& out) {
 }
 
 void writeFileAtomically(const std::string& path, const std::string& content) {
-    const std::string temp = path + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            throw HostFileError(path + ": cannot be written (" + std::strerror(errno) + ")");
-        }
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            throw HostFileError(path + ": writing failed (" + std::strerror(errno) + ")");
-        }
+    if (const FileResult result = replaceFile(path, content); !result.ok()) {
+        throw HostFileError(result.error);
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        throw HostFileError(path + ": cannot be replaced (" + ec.message() + ")");
+}
+
+std::string readFileWhole(const std::string& path) {
+    std::string bytes;
+    if (const FileResult result = readWholeFile(path, bytes); !result.ok()) {
+        throw HostFileError(result.error);
     }
+    return bytes;
 }
 
 CellBox titleCell(std::int32_t column) {

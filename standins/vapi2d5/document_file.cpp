@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
+#include <cmath>
 #include <set>
 #include <sstream>
 
@@ -222,6 +222,11 @@ public:
         auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
         if (ec != std::errc() || end != w.data() + w.size()) {
             fail("\"" + w + "\" is not a number");
+        }
+        // from_chars reads "nan" and "inf", which no coordinate or size of a drawing can be and
+        // which the exports would write out as they stand.
+        if (!std::isfinite(v)) {
+            fail("\"" + w + "\" is not a finite number");
         }
         return v;
     }
@@ -536,15 +541,10 @@ void saveDocument(const Document& document, const std::string& path) {
 }
 
 void openDocument(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw HostFileError(path + ": cannot be opened (" + std::strerror(errno) + ")");
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
+    const std::string text = readFileWhole(path);
     vlRef maxRef = 0;
     vlRef savedRef = 0;
-    std::unique_ptr<Document> doc = parse(path, text.str(), maxRef, savedRef);
+    std::unique_ptr<Document> doc = parse(path, text, maxRef, savedRef);
     HostState& h = host();
     h.nextRef = std::max(h.nextRef, maxRef + 1);
     // The document keeps its reference unless an open document has it; then its own parameters

@@ -134,7 +134,10 @@ std::string formatValue(double v);
 std::string toHex(const void* data, std::size_t n);
 std::string toHex(std::string_view s);
 bool fromHex(std::string_view hex, std::string& out);
+// The host's files go through the module's one writer and one bounded reader; failures are thrown
+// as HostFileError with the file and the reason.
 void writeFileAtomically(const std::string& path, const std::string& content);
+std::string readFileWhole(const std::string& path);
 // Cells of the title block, by column: lower-left corner and size, in mm from the block's corner.
 struct CellBox {
     double x, y, w, h;

@@ -1,6 +1,8 @@
 // The stand-in host's 3D kernel on OpenCASCADE: outlines, revolutions, one-step unions, files.
 #include "v3ddoc.h"
 
+#include "core/file_io.h"
+
 #include <BOPAlgo_GlueEnum.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -128,27 +130,23 @@ double revolvedVolume(const std::vector<std::pair<double, double>>& rh) {
     return std::abs(2.0 * std::numbers::pi * moment / 6.0);
 }
 
-// Runs `write(temporary)` and renames the temporary over `path`, so a failed write leaves an old file.
+// Runs `write(temporary)` through the module's one writer, so a failed write leaves an old file.
 template <typename Write> void writeReplacing(const std::string& path, Write write) {
     silenceKernel();
-    const std::string temporary = path + ".part~";
-    bool written = false;
-    try {
-        written = write(temporary);
-    } catch (const Standard_Failure& failure) {
-        std::filesystem::remove(temporary);
-        throw GeometryError("file '" + path + "': " + failureText(failure));
+    std::optional<std::string> kernelFailure;
+    const FileResult result = replaceFileBy(path, [&](const std::string& temporary) -> std::string {
+        try {
+            return write(temporary) ? std::string() : std::string("the kernel's writer failed");
+        } catch (const Standard_Failure& failure) {
+            kernelFailure = failureText(failure);
+            return *kernelFailure;
+        }
+    });
+    if (kernelFailure) {
+        throw GeometryError("file '" + path + "': " + *kernelFailure);
     }
-    if (!written) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        throw GeometryError("file '" + path + "': cannot be written");
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        throw GeometryError("file '" + path + "': " + ec.message());
+    if (!result.ok()) {
+        throw GeometryError(result.error);
     }
 }
 

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
+#include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace spr {
@@ -245,6 +247,25 @@ TEST(XlsReader, MissingFileIsAnError) {
     const auto error = readXlsFile(kFixtures + "no_such.xls", r);
     ASSERT_TRUE(error);
     EXPECT_NE(error->find("no_such.xls': cannot be opened"), std::string::npos) << *error;
+}
+
+// A named pipe blocked the open for ever; a device or a huge file is not a workbook either.
+TEST(XlsReader, OnlyARegularFileOfBoundedSizeIsRead) {
+    const auto dir = std::filesystem::temp_directory_path() / ("spr_xls_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string pipe = (dir / "pipe.xls").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string big = (dir / "big.xls").string();
+    std::filesystem::copy_file(kFixtures + "cells.xls", big);
+    std::filesystem::resize_file(big, (16U << 20) + 1);
+    for (const auto& [path, says] : std::vector<std::pair<std::string, std::string>>{
+             {pipe, "is a named pipe"}, {"/dev/zero", "is a device"}, {big, "16777217 bytes"}}) {
+        Recorder r;
+        const auto error = readXlsFile(path, r);
+        ASSERT_TRUE(error) << path;
+        EXPECT_NE(error->find(says), std::string::npos) << *error;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(XlsFormula, TokensOtherWritersUse) {

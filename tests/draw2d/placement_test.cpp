@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace spr::testing {
 namespace {
@@ -411,6 +412,11 @@ TEST_F(SheetTest, ShippedTemplateFillsEveryPlaceholder) {
 TEST_F(SheetTest, UnreadableTemplateOpensNothing) {
     const std::string problem = writeTechnicalRequirements(design);
     EXPECT_NE(problem.find("spr_tlv.ttt"), std::string::npos) << problem;
+    EXPECT_FALSE(doc().requirements.has_value());
+    // A named pipe in its place is refused at once rather than waited on.
+    ASSERT_EQ(::mkfifo((dir / "Base" / "spr_tlv.ttt").c_str(), 0600), 0);
+    const std::string pipe = writeTechnicalRequirements(design);
+    EXPECT_NE(pipe.find("is a named pipe"), std::string::npos) << pipe;
     EXPECT_FALSE(doc().requirements.has_value());
 }
 

@@ -440,9 +440,11 @@ TEST(SourceDataFile, FailedSaveKeepsTheOldFile) {
     const std::string path = dir.file("old.tlv");
     ASSERT_TRUE(saveSourceDataFile(gostDesign(), path).ok());
     const std::string old = slurp(path);
-    // The temporary file cannot be created when a directory holds its name.
-    std::filesystem::create_directory(path + ".tmp~");
-    const FileResult result = saveSourceDataFile(natiDesign(), path);
+    // The disk takes no more than 10 bytes of the new file.
+    const FileResult result = [&] {
+        const FileSizeLimit full(10);
+        return saveSourceDataFile(natiDesign(), path);
+    }();
     EXPECT_FALSE(result.ok());
     EXPECT_NE(result.error.find(path), std::string::npos) << result.error;
     EXPECT_EQ(slurp(path), old);

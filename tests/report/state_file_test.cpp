@@ -238,11 +238,17 @@ TEST(StateFile, FailedSaveKeepsTheOldFile) {
     const std::string path = dir.file("spr_tlv.tas");
     ASSERT_TRUE(saveStateFile(gostDesign(), path).ok());
     const std::string old = slurp(path);
-    std::filesystem::create_directory(path + ".tmp~");
-    const FileResult result = saveStateFile(natiDesign(), path);
+    // The disk takes no more than 10 bytes of the new file.
+    const FileResult result = [&] {
+        const FileSizeLimit full(10);
+        return saveStateFile(natiDesign(), path);
+    }();
     EXPECT_FALSE(result.ok());
     EXPECT_NE(result.error.find(path), std::string::npos) << result.error;
+    EXPECT_NE(result.error.find("File too large"), std::string::npos) << result.error;
     EXPECT_EQ(slurp(path), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+        << "a temporary file is left";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace spr::test {
@@ -63,6 +64,7 @@ TEST_F(CliCore, EncodeSetsNamedMembersOnZeros) {
 
 TEST_F(CliCore, ErrorsNameTheFileAndWriteNothing) {
     write("short.rec", std::string(399, 'x'));
+    ASSERT_EQ(::mkfifo(path("pipe.rec").c_str(), 0600), 0);
     write("bad.json", R"({"outerDiamter": 1})");
     write("wrongkind.json", R"({"springClass": "one"})");
     const struct {
@@ -73,6 +75,8 @@ TEST_F(CliCore, ErrorsNameTheFileAndWriteNothing) {
         {"missing record", {"record", "decode", path("none.rec")}, "none.rec"},
         {"short record", {"record", "decode", path("short.rec")}, "399"},
         {"endless file", {"record", "decode", "/dev/zero"}, "/dev/zero"},
+        {"named pipe", {"record", "decode", path("pipe.rec")}, "is a named pipe"},
+        {"named pipe dictionary", {"translate", "--dict", path("pipe.rec"), "OK"}, "is a named pipe"},
         {"directory", {"translate", "--dict", dir_.string(), "OK"}, "is a directory"},
         {"unknown member",
          {"record", "encode", "--state", path("bad.json"), path("out.rec")},
@@ -89,6 +93,17 @@ TEST_F(CliCore, ErrorsNameTheFileAndWriteNothing) {
         EXPECT_NE(r.err.find(row.mention), std::string::npos) << row.name << ": " << r.err;
         EXPECT_FALSE(fs::exists(path("out.rec"))) << row.name;
     }
+}
+
+// The save of a record made its temporary file at a fixed name and followed a link planted there.
+TEST_F(CliCore, EncodeNeverWritesThroughAPlantedLink) {
+    write("victim.txt", "victim");
+    write("state.json", R"({"outerDiameter": 40})");
+    fs::create_symlink(path("victim.txt"), path("T.rec.tmp~"));
+    const auto r = runSpring({"record", "encode", "--state", path("state.json"), path("T.rec")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(path("victim.txt")), "victim");
+    EXPECT_EQ(fs::file_size(path("T.rec")), 400U);
 }
 
 TEST_F(CliCore, TranslatePrintsOneLinePerText) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace spr::test {
@@ -71,6 +72,7 @@ TEST_F(CliFiles, ReportVariablesInListOrder) {
 }
 
 TEST_F(CliFiles, ErrorsNameTheFile) {
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
     const struct {
         const char* name;
         std::vector<std::string> args;
@@ -79,6 +81,13 @@ TEST_F(CliFiles, ErrorsNameTheFile) {
         {"missing data file", {"tlv", "read", path("none.tlv"), "--form", "design"}, "none.tlv"},
         {"unknown form", {"tlv", "read", path("none.tlv"), "--form", "other"}, "other"},
         {"missing state file", {"statefile", "read", path("none.tas")}, "none.tas"},
+        {"state file on a named pipe", {"statefile", "read", path("pipe")}, "is a named pipe"},
+        {"data file on a named pipe", {"tlv", "read", path("pipe"), "--form", "design"}, "is a named pipe"},
+        {"state file on a device", {"statefile", "read", "/dev/zero"}, "is a device"},
+        {"state file is a directory", {"statefile", "read", dir_.string()}, "is a directory"},
+        {"directory target",
+         {"statefile", "write", "--state", path("state.json"), dir_.string()},
+         "is a directory"},
         {"unwritable target", {"tlv", "write", "--state", path("state.json"), path("no/dir/a.tlv")}, "a.tlv"},
     };
     for (const auto& row : rows) {

@@ -3,7 +3,9 @@
 #include "sample_drawing.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -91,6 +93,11 @@ TEST_F(HostTest, DamagedDocumentFileIsRefusedAndTheCurrentDocumentStays) {
         {"unknown entry", replaceLine("current-view", "circle 1 2 3"), "unknown entry"},
         {"unknown parent", replaceLine("segment", "segment 9999 0 77777 0 0 0 1 1 1"), "parent"},
         {"bad number", replaceLine("segment", "segment 9999 0 0 0 x 0 1 1 1"), "not a number"},
+        {"nan coordinate", replaceLine("segment", "segment 9999 0 0 0 nan 0 1 1 1"), "not a finite number"},
+        {"infinite coordinate", replaceLine("segment", "segment 9999 0 0 0 0 -inf 1 1 1"),
+         "not a finite number"},
+        {"overflowing coordinate", replaceLine("segment", "segment 9999 0 0 0 0 1e999 1 1 1"),
+         "not a number"},
         {"empty", "", "empty"},
     };
     const vlRef current = vlGetCurrentDocument(1);
@@ -110,6 +117,68 @@ TEST_F(HostTest, DamagedDocumentFileIsRefusedAndTheCurrentDocumentStays) {
         EXPECT_EQ(host::documentCount(), 1);
     }
     EXPECT_THROW(host::openDocument(file("missing.vdoc")), host::HostFileError);
+}
+
+// A save that wrote in place would change every name of the file, and would follow a link planted
+// at a temporary name; the old file stays whole until the new one is complete.
+TEST_F(HostTest, SavesReplaceTheFileAndNeverWriteInPlaceOrThroughALink) {
+    buildSampleDrawing();
+    const host::Document& document = host::currentDocument();
+    using Save = std::function<void(const std::string&)>;
+    const std::vector<std::pair<const char*, Save>> saves = {
+        {"d.vdoc", [&](const std::string& p) { host::saveDocument(document, p); }},
+        {"d.svg", [&](const std::string& p) { host::exportSvg(document, p); }},
+        {"d.dxf", [&](const std::string& p) { host::exportDxf(document, p); }},
+    };
+    for (const auto& [name, save] : saves) {
+        SCOPED_TRACE(name);
+        const std::string path = file(name);
+        writeText(path, "old");
+        const std::string other = file(std::string(name) + ".other-name");
+        std::filesystem::create_hard_link(path, other);
+        writeText(file("victim"), "victim");
+        for (const char* suffix : {".part", ".part~", ".tmp~"}) {
+            std::filesystem::remove(path + suffix);
+            std::filesystem::create_symlink(file("victim"), path + suffix);
+        }
+        save(path);
+        EXPECT_EQ(readText(other), "old") << "written in place";
+        EXPECT_NE(readText(path), "old");
+        EXPECT_EQ(readText(file("victim")), "victim") << "written through a planted link";
+    }
+    EXPECT_THROW(host::saveDocument(document, dir_.string()), host::HostFileError);
+    try {
+        host::saveDocument(document, dir_.string());
+    } catch (const host::HostFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("is a directory"), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()).find("Success"), std::string::npos) << e.what();
+    }
+}
+
+// A named pipe would block the open for ever, a device would grow the text without end.
+TEST_F(HostTest, OnlyRegularFilesOfBoundedSizeAreOpened) {
+    ASSERT_EQ(::mkfifo(file("pipe").c_str(), 0600), 0);
+    {
+        std::ofstream big(file("big.vdoc"), std::ios::binary);
+        big << "spr_vapi2d5 document 1\r\n";
+        big.seekp(16 << 20);
+        big.put('x');
+    }
+    const std::vector<std::pair<std::string, const char*>> cases = {{file("pipe"), "named pipe"},
+                                                                    {"/dev/zero", "device"},
+                                                                    {dir_.string(), "directory"},
+                                                                    {file("big.vdoc"), "bytes"}};
+    for (const auto& [path, says] : cases) {
+        SCOPED_TRACE(path);
+        try {
+            host::openDocument(path);
+            ADD_FAILURE() << "opened";
+        } catch (const host::HostFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(says), std::string::npos) << e.what();
+        }
+        EXPECT_THROW(host::readAttributeLibrary(path), host::HostFileError);
+    }
+    EXPECT_EQ(host::documentCount(), 0);
 }
 
 TEST_F(HostTest, AttributeTypesGoToTheNamedLibraryFile) {

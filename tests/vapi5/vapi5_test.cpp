@@ -285,4 +285,38 @@ TEST_F(StandIn, SavesStepThatReadsBackAndBinaryStl) {
     std::filesystem::remove_all(dir);
 }
 
+// The kernel's writers open their file by name; the save still never writes in place or through a
+// link planted at a name beside the target, and leaves nothing beside it.
+TEST_F(StandIn, SavesReplaceTheFileAndNeverWriteInPlaceOrThroughALink) {
+    {
+        Sketch s = openSketch();
+        rectangle(s, 10, 0, 20, 2);
+        rotate(s, 27);
+    }
+    const auto dir = std::filesystem::temp_directory_path() / ("vapi5_links_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const int doc = sv::currentDocument();
+    auto text = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::ofstream(dir / "victim") << "victim";
+    for (const char* name : {"ring.step", "ring.stl"}) {
+        SCOPED_TRACE(name);
+        const auto path = dir / name;
+        std::ofstream(path) << "old";
+        std::filesystem::create_hard_link(path, dir / (std::string(name) + ".other"));
+        for (const char* suffix : {".part~", ".part", ".tmp~"}) {
+            std::filesystem::create_symlink(dir / "victim", dir / (std::string(name) + suffix));
+        }
+        sv::saveDocument(doc, path.string());
+        EXPECT_EQ(text(dir / (std::string(name) + ".other")), "old") << "written in place";
+        EXPECT_GT(std::filesystem::file_size(path), 84U);
+        EXPECT_EQ(text(dir / "victim"), "victim") << "written through a planted link";
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1 + 2 * 5);
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace
