@@ -1,0 +1,164 @@
+// The engine side of the design and verification windows: their fixed lists, what they show when
+// they open, the material and scheme choices, the character filter of the number boxes, and the
+// checks of "OK" that decide whether the results table opens.
+#pragma once
+
+#include "core/spring_design.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace spr {
+
+enum class CalcWindow { Design, Verify };
+
+// The fixed lists of both windows.
+inline constexpr std::array<std::string_view, 7> kMaterialItems = {
+    "60С2А", "51ХФА", "60С2ХА", "60С2Н2А", "65С2ВА", "70С2ХА", "Другой материал"};
+inline constexpr int kOtherMaterialIndex = 6;
+inline constexpr std::array<std::string_view, 3> kSchemeItems = {"последовательная 1", "последовательная 2",
+                                                                 "параллельная"};
+inline constexpr int kParallelScheme = 2;
+std::vector<std::string> preliminaryRatioItems(); // "0.20" ... "0.40"
+std::vector<std::string> workingRatioItems1();    // "0.30" ... "0.60", class 1
+std::vector<std::string> workingRatioItems2();    // "0.60" ... "0.80", class 2
+
+// The built-in steels: modulus (MPa) and figure of the material list's first six items.
+struct BuiltInMaterial {
+    std::string_view name;
+    double elasticModulus;
+    double materialFigure;
+};
+inline constexpr double kBuiltInDensity = 7.85e-6; // kg/mm³
+inline constexpr std::array<BuiltInMaterial, 6> kBuiltInMaterials = {{{"60С2А", 213000, 160},
+                                                                      {"51ХФА", 210000, 120},
+                                                                      {"60С2ХА", 220000, 180},
+                                                                      {"60С2Н2А", 220000, 175},
+                                                                      {"65С2ВА", 210000, 190},
+                                                                      {"70С2ХА", 220000, 175}}};
+
+// The two picture buttons beside the material list and "OK" after a material choice.
+struct MaterialButtons {
+    bool otherVisible = false; // BitBtnOth_Mat
+    bool okEnabled = true;
+};
+
+// A choice in the material list (index and text of the list).
+MaterialButtons chooseMaterial(SpringDesign& design, CalcWindow window, int index, std::string_view text);
+
+// After the materials module answered: "OK" only with a design stress and a seventh value.
+bool okEnabledAfterPick(const SpringDesign& design);
+
+// The scheme list and what goes with it.
+struct SchemeView {
+    int schemeIndex = 0;
+    int picture = 0;
+    bool travelEnabled = true; // Working_move_spr1 and its caption; a disabled box is emptied
+    bool paceVisible = false;  // lbl_Kol_spr and Pace_spr
+    std::optional<int> paceValue;
+};
+SchemeView changeScheme(SpringDesign& design, int index, std::string_view text);
+
+// The picture of a parallel package of `count` springs.
+int pacePicture(int count);
+
+// Which working-ratio list a class shows: 1 for class 1, 2 for every other.
+int workingListForClass(int springClass);
+
+// What a window shows when it initialises itself (`calcAttempted` 0). The state gets the window's
+// defaults when it holds nothing usable (see the two functions).
+struct CalcWindowFill {
+    SchemeView scheme;
+    int springClass = 1;
+    int executionType = 1;
+    int accuracyGroup = 1;
+    std::string outerText;        // only into an empty box
+    std::string innerText;        // only into an empty box
+    std::string preloadForceText; // design window
+    std::string workingForceText; // design window
+    std::string maxTravelText;    // verification window
+    std::optional<std::string> workingTravelText;
+    int preliminaryIndex = 0;
+    int working1Index = 0;
+    int working2Index = 0;
+    int visibleWorking = 1;
+    int materialIndex = 0;
+    std::optional<std::string> materialToAppend; // then the appended item is selected
+    MaterialButtons material;
+};
+CalcWindowFill initDesignWindow(SpringDesign& design);
+CalcWindowFill initVerifyWindow(SpringDesign& design);
+
+// Leaving the execution-type box, after the reference table has been loaded for the new type: the
+// diameters of the table's first row with points for commas.
+struct DiameterTexts {
+    std::string outer;
+    std::string inner;
+};
+DiameterTexts firstRowDiameters(const SpringDesign& design);
+
+// The number boxes. Plain: digits, one point (a comma counts as one), backspace. Travel (the two
+// travel boxes of the verification window): the same, and no digit once a point has three
+// characters after it.
+enum class NumberBox { Plain, Travel };
+inline constexpr char32_t kBackspace = 8;
+// What a typed character puts into a box holding `text`: the character, or none when refused.
+std::optional<char> filterNumberKey(std::string_view text, char32_t key, NumberBox kind);
+// A whole text put into a box at once (pasted): the text with points for commas when the box could
+// hold it, none otherwise.
+std::optional<std::string> numberBoxText(std::string_view text, NumberBox kind);
+
+// The controls of a calculation window as "OK" reads them.
+struct CalcInputs {
+    int springClass = 1;
+    int executionType = 1;
+    int accuracyGroup = 1;
+    int materialIndex = 0;
+    std::string materialText;
+    std::string outerText;
+    std::string innerText;
+    int schemeIndex = 0;
+    std::string schemeText;
+    int paceValue = 1;
+    bool paceVisible = false;
+    std::string preloadForceText; // design window
+    std::string workingForceText; // design window
+    std::string preliminaryRatioText;
+    std::string workingRatio1Text;
+    std::string workingRatio2Text;
+    std::string workingTravelText;
+    std::string maxTravelText; // verification window
+};
+
+// Where the window puts the focus after a refused "OK".
+enum class CalcFocus { None, OuterDiameter, InnerDiameter, WorkingForce, WorkingTravel, MaxTravel };
+enum class MessageIcon { Warning, Stop, Information };
+
+struct CalcStart {
+    bool openResults = false;
+    // Translated lines joined by CR LF; empty when nothing is shown.
+    std::string message;
+    MessageIcon icon = MessageIcon::Warning;
+    CalcFocus focus = CalcFocus::None;
+    MaterialButtons material; // of the material choice that "OK" runs first
+};
+
+// "OK" of the design window, after the window has set the execution type and reloaded the reference
+// table. Either every input goes into the state and the results table is to open, or the state
+// keeps what it held (only `calcAttempted` is set, so that the window does not initialise itself
+// again over the user's input) and the message says why.
+CalcStart startDesignCalculation(SpringDesign& design, const CalcInputs& inputs);
+CalcStart startVerification(SpringDesign& design, const CalcInputs& inputs);
+
+// After the results table of a verification has closed: the method is "GOST" again unless a spring
+// was accepted there (an accepted own variant keeps its "NATI", as the state file and the summary
+// have it). Returns whether the main window's "Построение" and "Результаты расчета" are enabled.
+bool finishVerificationRun(SpringDesign& design, bool springAccepted);
+
+// "Отмена" of the verification window: the same two buttons.
+bool mainButtonsEnabled(const SpringDesign& design);
+
+} // namespace spr
