@@ -3,7 +3,8 @@
 
 cells.xls comes from LibreOffice (headless) so that it holds cached formula results, shared
 formulas and a shared-string table split across CONTINUE records; kinds.xls and gap.xls come from
-python3-xlwt (booleans, errors, blank runs; a gap in column 2). small_stream.xls holds the workbook
+python3-xlwt (booleans, errors, blank runs; a gap in column 2), and so does unusable_rows.xls (sizes
+the GOST formulas cannot evaluate between good ones). small_stream.xls holds the workbook
 stream of kinds.xls without its padding, in the 64-byte sectors of the mini stream, as writers do
 that do not pad small workbooks; xlrd must read the same cells from it. Needs Debian's python3 with
 python3-xlwt and python3-xlrd, and soffice on PATH:
@@ -216,6 +217,29 @@ def make_small_stream(out_dir):
     cells = lambda p: [[(c.ctype, c.value) for c in r] for r in xlrd.open_workbook(p).sheet_by_index(0).get_rows()]
     assert cells(path) == cells(source), "xlrd reads the mini-stream copy differently"
 
+def make_unusable_rows(out_dir):
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("Размеры")
+    for col, heading in enumerate(["№", "F3, Н", "D1, мм", "D2, мм", "t, мм", "s3, мм", "l0, мм"]):
+        sheet.write(0, col, heading)
+    good = [2500, 40, 20.4, 2, 0.9, 2.9]
+    rows = [
+        good,
+        [2500, 40, 20.4, 2, 0, 2.9],       # s3 = 0
+        [2500, 40, 40, 2, 0.9, 2.9],       # D1 = D2
+        [2500, 40, 20.4, 0, 0.9, 2.9],     # t = 0
+        [2500, 40, 0, 2, 0.9, 2.9],        # D2 = 0
+        [2500, 40, 20.4, "нет", 0.9, 2.9],  # t not a number
+        [2500, 40, 20.4, 1e300, 0.9, 2.9],  # results beyond any float
+        good,
+        [2500, 40, 20.4, 1e300, 0.9, 2.9],  # the last row evaluated gives no numbers
+    ]
+    for row, values in enumerate(rows, start=1):
+        sheet.write(row, 0, row)
+        for col, value in enumerate(values, start=1):
+            sheet.write(row, col, value)
+    book.save(os.path.join(out_dir, "unusable_rows.xls"))
+
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
@@ -225,6 +249,7 @@ def main():
     make_kinds(out_dir)
     make_small_stream(out_dir)
     make_gap(out_dir)
+    make_unusable_rows(out_dir)
 
 
 if __name__ == "__main__":

@@ -18,8 +18,6 @@
 namespace spr {
 namespace {
 
-constexpr int kOuterColumn = 2;
-constexpr int kInnerColumn = 3;
 // The pick lists look at no more data rows than this.
 constexpr int kListRowLimit = 3000;
 
@@ -34,24 +32,26 @@ public:
 
     void onNumberCell(int column, int row, double value, bool formulaResult) override {
         if (!formulaResult) {
-            store(column, row, formatGeneral(value, ','));
+            char text[kGeneralTextCapacity];
+            store(column, row, std::string_view(text, writeGeneral(value, ',', text)));
         }
     }
     void onTextCell(int column, int row, std::string_view text, bool formulaResult) override {
         if (!formulaResult) {
-            store(column, row, std::string(text));
+            store(column, row, text);
         }
     }
     void onFormulaCell(int column, int row, std::string_view formulaText) override {
-        store(column, row, std::string(formulaText));
+        store(column, row, formulaText);
     }
+    void onDimensions(int rows, int /*columns*/) override { table_.reserveRows(rows); }
 
 private:
-    void store(int column, int row, std::string text) {
+    void store(int column, int row, std::string_view text) {
         if (stored_) {
-            stored_(column, row, text);
+            stored_(column, row, std::string(text));
         }
-        table_.set(column, row, std::move(text));
+        table_.set(column, row, text);
     }
 
     ReferenceTable& table_;
@@ -110,7 +110,7 @@ std::optional<std::string> loadReferenceTable(SpringDesign& design) {
 
 void countTableRows(SpringDesign& design) {
     int row = 1;
-    while (!design.referenceTable.get(kOuterColumn, row).empty()) {
+    while (!design.referenceTable.get(TableColumn::outer, row).empty()) {
         ++row;
     }
     design.tableRowCount = row - 1;
@@ -164,7 +164,7 @@ std::vector<std::string> buildOuterList(const SpringDesign& design) {
     const int rows = listRows(design);
     texts.reserve(static_cast<std::size_t>(std::max(rows, 0)));
     for (int row = 1; row <= rows; ++row) {
-        texts.push_back(commasToPoints(design.referenceTable.get(kOuterColumn, row)));
+        texts.push_back(commasToPoints(design.referenceTable.get(TableColumn::outer, row)));
     }
     return distinctByValue(std::move(texts));
 }
@@ -179,8 +179,8 @@ InnerList buildInnerList(const SpringDesign& design, std::string_view outerText)
     std::vector<std::string> texts;
     const int rows = listRows(design);
     for (int row = 1; row <= rows; ++row) {
-        if (design.referenceTable.get(kOuterColumn, row) == key) {
-            texts.push_back(commasToPoints(design.referenceTable.get(kInnerColumn, row)));
+        if (design.referenceTable.get(TableColumn::outer, row) == key) {
+            texts.push_back(commasToPoints(design.referenceTable.get(TableColumn::inner, row)));
         }
     }
     list.items = distinctByValue(std::move(texts));

@@ -21,65 +21,6 @@ constexpr std::string_view kNothingChosen = "Не выбрана пружина 
 constexpr float kCompressiveLimit = 2940.0F;
 constexpr float kTensileLimit = 1760.0F;
 
-// Columns of the reference table.
-constexpr int kNumberColumn = 0;
-constexpr int kForceColumn = 1;
-constexpr int kOuterColumn = 2;
-constexpr int kInnerColumn = 3;
-constexpr int kThicknessColumn = 4;
-constexpr int kTravelColumn = 5;
-constexpr int kHeightColumn = 6;
-
-// The usual workbook cell: blanks, a sign, at most 15 digits around one comma or point, and
-// nothing after them that could continue a number. Such a text is read exactly as readNumber
-// reads it: both the digits and the power of ten are exact doubles, so one division rounds
-// correctly. Returns false for anything else.
-bool readPlainCell(std::string_view cell, double& value) {
-    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    std::size_t i = 0;
-    while (i < cell.size() && cell[i] == ' ') {
-        ++i;
-    }
-    bool negative = false;
-    if (i < cell.size() && (cell[i] == '-' || cell[i] == '+')) {
-        negative = cell[i] == '-';
-        ++i;
-    }
-    std::uint64_t digits = 0;
-    int count = 0;
-    int decimals = 0;
-    bool separator = false;
-    for (; i < cell.size(); ++i) {
-        const char c = cell[i];
-        if (c >= '0' && c <= '9') {
-            if (++count > 15) {
-                return false;
-            }
-            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-            decimals += separator ? 1 : 0;
-        } else if ((c == ',' || c == '.') && !separator) {
-            separator = true;
-        } else if (c == 'e' || c == 'E' || c == ',' || c == '.') {
-            return false;
-        } else {
-            break;
-        }
-    }
-    const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
-    value = count == 0 ? 0.0 : (negative ? -magnitude : magnitude);
-    return true;
-}
-
-// A text of a listed row read as a number: the plain form straight away, the rest by readNumber.
-double fieldNumber(std::string_view text) {
-    double value = 0.0;
-    if (text.find(',') == std::string_view::npos && readPlainCell(text, value)) {
-        return value;
-    }
-    return readNumber(text);
-}
-
 // The first 20 characters of a cell as a field holds them; a UTF-8 sequence is never cut.
 std::string fieldCut(std::string_view cell) {
     std::size_t end = cell.size() <= kResultsFieldCapacity ? cell.size() : 0;
@@ -110,7 +51,7 @@ std::int32_t rowNumber(std::string_view text) {
 // Data rows run from row 1 to the first row whose number cell is empty.
 int countListedRows(const ReferenceTable& table) {
     int row = 1;
-    while (!table.get(kNumberColumn, row).empty()) {
+    while (!table.get(TableColumn::number, row).empty()) {
         ++row;
     }
     return row - 1;
@@ -119,10 +60,11 @@ int countListedRows(const ReferenceTable& table) {
 void appendReferenceRow(ResultsTable& results, const ReferenceTable& table, int row) {
     results.rows.emplace_back(
         // The number cell goes in unchanged; only the values get points for commas.
-        ResultsRow{fieldCut(table.get(kNumberColumn, row)), fieldText(table.get(kForceColumn, row)),
-                   fieldText(table.get(kOuterColumn, row)), fieldText(table.get(kInnerColumn, row)),
-                   fieldText(table.get(kThicknessColumn, row)), fieldText(table.get(kTravelColumn, row)),
-                   fieldText(table.get(kHeightColumn, row)), std::string(kGost)});
+        ResultsRow{
+            fieldCut(table.get(TableColumn::number, row)), fieldText(table.get(TableColumn::force, row)),
+            fieldText(table.get(TableColumn::outer, row)), fieldText(table.get(TableColumn::inner, row)),
+            fieldText(table.get(TableColumn::thickness, row)), fieldText(table.get(TableColumn::travel, row)),
+            fieldText(table.get(TableColumn::height, row)), std::string(kGost)});
 }
 
 // Room for every row up front: growing a long listing row by row would move it again and again.
@@ -202,15 +144,91 @@ double cellNumber(std::string_view cell) {
     return readCellNumber(cell);
 }
 
-} // namespace
-
-double readCellNumber(std::string_view cell) {
-    double value = 0.0;
-    if (readPlainCell(cell, value)) {
-        return value;
-    }
-    return readNumber(commasToPoints(cell));
+// The range the GOST formulas are defined on, as the gost command checks it: D1 > D2 > 0, t > 0,
+// s3 > 0, every size finite. Outside it they divide by zero or take logarithms of nothing, and the
+// NaN stresses that come of it would pass every stress limit.
+bool gostGeometryValid(double outer, double inner, double thickness, double travel) {
+    return std::isfinite(outer) && std::isfinite(thickness) && std::isfinite(travel) && outer > inner &&
+           inner > 0 && thickness > 0 && travel > 0;
 }
+
+// Sizes inside the range can still give results beyond a float (a workbook may hold 1e300).
+bool gostResultsFinite(const SpringDesign& design) {
+    const spring_t& r = design.paramBlock;
+    return std::isfinite(r.stressEdge1) && std::isfinite(r.stressEdge2) && std::isfinite(r.stressEdge3) &&
+           std::isfinite(r.springRate) && std::isfinite(design.coefM) && std::isfinite(design.coefC1) &&
+           std::isfinite(design.coefC2);
+}
+
+// What a listing leaves in the state: the last row it evaluated whose results are numbers. A row
+// that gave no numbers is not kept there; the state before the listing stands in when no row did.
+class ListingState {
+public:
+    explicit ListingState(SpringDesign& design)
+        : design_(design), before_(design.paramBlock), ratio_(design.effectiveRatio), m_(design.coefM),
+          c1_(design.coefC1), c2_(design.coefC2) {}
+
+    struct Values {
+        double force = 0, outer = 0, inner = 0, thickness = 0, travel = 0, height = 0;
+        std::int32_t rowNumber = 0;
+        bool withRowNumber = false;
+    };
+
+    // Copies the values into the state and evaluates them; false when the results are not numbers.
+    bool evaluate(const Values& v) {
+        load(v);
+        computeGostStresses(design_);
+        if (!gostResultsFinite(design_)) {
+            stale_ = true;
+            return false;
+        }
+        good_ = v;
+        haveGood_ = true;
+        stale_ = false;
+        return true;
+    }
+
+    // Ends the listing: the proportions of the row the state keeps.
+    void finish() {
+        if (stale_ && haveGood_) {
+            load(good_);
+            computeGostStresses(design_);
+        } else if (stale_) {
+            design_.paramBlock = before_;
+            design_.effectiveRatio = ratio_;
+            design_.coefM = m_;
+            design_.coefC1 = c1_;
+            design_.coefC2 = c2_;
+        }
+        // The proportions of every evaluated row but the last are overwritten unread.
+        if (haveGood_) {
+            computeGostProportions(design_);
+        }
+    }
+
+private:
+    void load(const Values& v) {
+        spring_t& r = design_.paramBlock;
+        if (v.withRowNumber) {
+            r.selectedRowNumber = v.rowNumber;
+        }
+        r.maxForce = v.force;
+        r.outerDiameter = v.outer;
+        r.innerDiameter = v.inner;
+        r.thickness = v.thickness;
+        r.maxTravel = v.travel;
+        r.freeHeight = v.height;
+    }
+
+    SpringDesign& design_;
+    const spring_t before_;
+    const float ratio_, m_, c1_, c2_;
+    Values good_;
+    bool haveGood_ = false;
+    bool stale_ = false;
+};
+
+} // namespace
 
 FillOutcome fillDesignResults(SpringDesign& design, ResultsTable& results) {
     spring_t& r = design.paramBlock;
@@ -222,76 +240,74 @@ FillOutcome fillDesignResults(SpringDesign& design, ResultsTable& results) {
         design.requiredMaxForce = r.workingForce / 0.8;
     }
     resetTable(results, count);
-    bool examined = false;
+    ListingState state(design);
     for (int row = 1; row <= count; ++row) {
-        const double outer = cellNumber(table.get(kOuterColumn, row));
-        const double inner = cellNumber(table.get(kInnerColumn, row));
-        const double force = cellNumber(table.get(kForceColumn, row));
+        const double outer = cellNumber(table.get(TableColumn::outer, row));
+        const double inner = cellNumber(table.get(TableColumn::inner, row));
+        const double force = cellNumber(table.get(TableColumn::force, row));
         if (outer < design.outerDiameterLimit || inner > design.innerDiameterLimit ||
             force < design.requiredMaxForce) {
             continue;
         }
-        r.maxForce = force;
-        r.outerDiameter = outer;
-        r.innerDiameter = inner;
-        r.thickness = cellNumber(table.get(kThicknessColumn, row));
-        r.maxTravel = cellNumber(table.get(kTravelColumn, row));
-        r.freeHeight = cellNumber(table.get(kHeightColumn, row));
-        computeGostStresses(design);
-        examined = true;
+        const double thickness = cellNumber(table.get(TableColumn::thickness, row));
+        const double travel = cellNumber(table.get(TableColumn::travel, row));
+        if (!gostGeometryValid(outer, inner, thickness, travel) ||
+            !state.evaluate({force, outer, inner, thickness, travel,
+                             cellNumber(table.get(TableColumn::height, row)), 0, false})) {
+            continue;
+        }
         if (std::fabs(r.stressEdge1) > kCompressiveLimit || r.stressEdge2 > kTensileLimit ||
             r.stressEdge3 > kTensileLimit) {
             continue;
         }
         appendReferenceRow(results, table, row);
     }
-    // The proportions of every examined row but the last are overwritten unread.
-    if (examined) {
-        computeGostProportions(design);
-    }
+    state.finish();
     return finishFill(design, results);
 }
 
 FillOutcome fillVerificationResults(SpringDesign& design, ResultsTable& results) {
-    spring_t& r = design.paramBlock;
     const ReferenceTable& table = design.referenceTable;
     const int count = countListedRows(table);
     resetTable(results, count);
     // The travel entered in the verification window; every listed row overwrites maxTravel.
-    const double enteredTravel = r.maxTravel;
-    bool examined = false;
+    const double enteredTravel = design.paramBlock.maxTravel;
+    ListingState state(design);
     for (int row = 1; row <= count; ++row) {
-        const double outer = cellNumber(table.get(kOuterColumn, row));
-        const double inner = cellNumber(table.get(kInnerColumn, row));
-        const double travel = cellNumber(table.get(kTravelColumn, row));
+        const std::string_view outerCell = table.get(TableColumn::outer, row);
+        const std::string_view innerCell = table.get(TableColumn::inner, row);
+        const std::string_view travelCell = table.get(TableColumn::travel, row);
+        const double outer = cellNumber(outerCell);
+        const double inner = cellNumber(innerCell);
+        const double travel = cellNumber(travelCell);
         if (outer < design.outerDiameterLimit || inner > design.innerDiameterLimit ||
             travel < enteredTravel) {
             continue;
         }
-        appendReferenceRow(results, table, row);
-        const ResultsRow& listed = results.rows.back();
-        // The row is read back as listed; a cell that fits a field whole reads the same from the
-        // cell, which spares parsing the texts just made from it.
-        const auto readBack = [&](int column, const std::string& field, const double* known) {
-            const std::string& cell = table.get(column, row);
-            if (cell.size() > kResultsFieldCapacity) {
-                return fieldNumber(field);
-            }
-            return known != nullptr ? *known : cellNumber(cell);
+        // The row is read back as the grid holds it: a cell longer than a field reads as its first
+        // 20 characters; one that fits reads as the cell itself.
+        const auto readBack = [](std::string_view cell, double whole) {
+            return cell.size() > kResultsFieldCapacity ? readCellNumber(fieldText(cell)) : whole;
         };
-        r.selectedRowNumber = rowNumber(listed.numer);
-        r.maxForce = readBack(kForceColumn, listed.F3, nullptr);
-        r.outerDiameter = readBack(kOuterColumn, listed.D1, &outer);
-        r.innerDiameter = readBack(kInnerColumn, listed.D2, &inner);
-        r.thickness = readBack(kThicknessColumn, listed.t, nullptr);
-        r.maxTravel = readBack(kTravelColumn, listed.S3, &travel);
-        r.freeHeight = readBack(kHeightColumn, listed.lo, nullptr);
-        computeGostStresses(design);
-        examined = true;
+        const auto readField = [&](TableColumn column) {
+            const std::string_view cell = table.get(column, row);
+            return cell.size() > kResultsFieldCapacity ? readCellNumber(fieldText(cell)) : cellNumber(cell);
+        };
+        const ListingState::Values listed{readField(TableColumn::force),
+                                          readBack(outerCell, outer),
+                                          readBack(innerCell, inner),
+                                          readField(TableColumn::thickness),
+                                          readBack(travelCell, travel),
+                                          readField(TableColumn::height),
+                                          rowNumber(fieldCut(table.get(TableColumn::number, row))),
+                                          true};
+        if (!gostGeometryValid(listed.outer, listed.inner, listed.thickness, listed.travel) ||
+            !state.evaluate(listed)) {
+            continue;
+        }
+        appendReferenceRow(results, table, row);
     }
-    if (examined) {
-        computeGostProportions(design);
-    }
+    state.finish();
     return finishFill(design, results);
 }
 

@@ -79,10 +79,6 @@ struct DetailsOutcome {
 // Either details button on `row`: copies and recomputes it like an acceptance, without asking.
 DetailsOutcome prepareRowDetails(SpringDesign& design, const ResultsRow& row, std::string_view maxTravelText);
 
-// A reference-table cell (decimal comma) read as a number: the value readNumber gives for the
-// text with points, without building that text for the usual short cells.
-double readCellNumber(std::string_view cell);
-
 // The report template for a calculation kind and method name, as above.
 std::string reportTemplateFor(std::int32_t calcKind, std::string_view methodName);
 

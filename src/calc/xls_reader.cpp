@@ -27,7 +27,7 @@ constexpr std::uint16_t kBof = 0x0809, kEof = 0x000A, kFilePass = 0x002F, kBound
                         kContinue = 0x003C, kExternSheet = 0x0017, kSupBook = 0x01AE, kName = 0x0018,
                         kNumber = 0x0203, kRk = 0x027E, kMulRk = 0x00BD, kLabelSst = 0x00FD, kLabel = 0x0204,
                         kRString = 0x00D6, kBoolErr = 0x0205, kFormula = 0x0006, kString = 0x0207,
-                        kShrFmla = 0x04BC, kArray = 0x0221, kTable = 0x0236;
+                        kShrFmla = 0x04BC, kArray = 0x0221, kTable = 0x0236, kDimensions = 0x0200;
 
 std::uint16_t le16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
@@ -584,6 +584,12 @@ private:
             break;
         case kFormula:
             formula(r);
+            break;
+        case kDimensions:
+            if (r.body.size() >= 12) {
+                const std::uint32_t rows = le32(b + 4);
+                events_.onDimensions(static_cast<int>(std::min<std::uint32_t>(rows, 1U << 16)), le16(b + 10));
+            }
             break;
         default:
             break;

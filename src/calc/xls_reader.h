@@ -19,6 +19,12 @@ public:
     virtual void onNumberCell(int column, int row, double value, bool formulaResult) = 0;
     virtual void onTextCell(int column, int row, std::string_view text, bool formulaResult) = 0;
     virtual void onFormulaCell(int column, int row, std::string_view formulaText) = 0;
+    // The worksheet's own claim of its extent (one past its last row and column), before its cells;
+    // a hint for sizing, which a damaged file may get wrong.
+    virtual void onDimensions(int rows, int columns) {
+        (void)rows;
+        (void)columns;
+    }
 };
 
 // Reads the workbook file. On failure returns the error ("file '<path>': <what is wrong>"); cells

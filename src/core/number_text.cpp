@@ -31,6 +31,47 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// The usual workbook cell: blanks, a sign, at most 15 digits around one comma or point, and
+// nothing after them that could continue a number. Such a text is read exactly as readNumber
+// reads it: both the digits and the power of ten are exact doubles, so one division rounds
+// correctly. Returns false for anything else.
+bool readPlainCell(std::string_view cell, double& value) {
+    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t i = 0;
+    while (i < cell.size() && cell[i] == ' ') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < cell.size() && (cell[i] == '-' || cell[i] == '+')) {
+        negative = cell[i] == '-';
+        ++i;
+    }
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = 0;
+    bool separator = false;
+    for (; i < cell.size(); ++i) {
+        const char c = cell[i];
+        if (c >= '0' && c <= '9') {
+            if (++count > 15) {
+                return false;
+            }
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            decimals += separator ? 1 : 0;
+        } else if ((c == ',' || c == '.') && !separator) {
+            separator = true;
+        } else if (c == 'e' || c == 'E' || c == ',' || c == '.') {
+            return false;
+        } else {
+            break;
+        }
+    }
+    const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
+    value = count == 0 ? 0.0 : (negative ? -magnitude : magnitude);
+    return true;
+}
+
 } // namespace
 
 std::string formatFixed(double value, int width, int decimals) {
@@ -265,6 +306,14 @@ std::int64_t readInteger(std::string_view text) {
         value = value > (kMax - d) / 10 ? kMax : value * 10 + d;
     }
     return negative ? -value : value;
+}
+
+double readCellNumber(std::string_view cell) {
+    double value = 0.0;
+    if (readPlainCell(cell, value)) {
+        return value;
+    }
+    return readNumber(commasToPoints(cell));
 }
 
 std::string commasToPoints(std::string_view text) {

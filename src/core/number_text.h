@@ -45,6 +45,10 @@ double readNumber(std::string_view text);
 // Reads an integer the same way (sign and digits only); saturates instead of overflowing.
 std::int64_t readInteger(std::string_view text);
 
+// A reference-table cell read as a number: the value readNumber gives for the text with points for
+// commas, without building that text for the usual short cells.
+double readCellNumber(std::string_view cell);
+
 // Converts a text with decimal commas into one with points (workbook texts into module texts).
 std::string commasToPoints(std::string_view text);
 

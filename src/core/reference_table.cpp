@@ -1,42 +1,215 @@
 // Storage of the reference table: the eight columns the module uses are dense, others sparse.
 #include "core/reference_table.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace spr {
-namespace {
-const std::string kEmpty;
+
+ReferenceTable::ReferenceTable(const ReferenceTable& other)
+    : rows_(other.rows_), used_(other.used_), openRow_(other.openRow_), liveBytes_(other.liveBytes_),
+      deadBytes_(other.deadBytes_), long_(other.long_), extra_(other.extra_) {
+    blocks_.reserve(other.blocks_.size());
+    for (const auto& block : other.blocks_) {
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
+        std::memcpy(blocks_.back().get(), block.get(), kBlockSize);
+    }
+}
+
+ReferenceTable& ReferenceTable::operator=(const ReferenceTable& other) {
+    if (this != &other) {
+        ReferenceTable copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
 }
 
 void ReferenceTable::clear() {
     rows_.clear();
+    blocks_.clear();
+    used_ = kBlockSize;
+    openRow_ = SIZE_MAX;
+    liveBytes_ = 0;
+    deadBytes_ = 0;
+    long_.clear();
     extra_.clear();
 }
 
-void ReferenceTable::set(int column, int row, std::string text) {
-    if (column < 0 || row < 0) {
-        return;
+void ReferenceTable::reserveRows(int rows) {
+    // A row index of a worksheet has 16 bits; a larger claim is not worth believing.
+    rows_.reserve(static_cast<std::size_t>(std::clamp(rows, 0, 1 << 16)));
+}
+
+std::size_t ReferenceTable::rowBytes(const Row& r) const {
+    std::size_t n = 0;
+    for (const std::uint8_t len : r.length) {
+        n += len < kLong ? len : 0;
     }
-    if (column < kDenseColumns) {
-        if (static_cast<std::size_t>(row) >= rows_.size()) {
-            rows_.resize(static_cast<std::size_t>(row) + 1);
+    return n;
+}
+
+char* ReferenceTable::reserveBytes(std::size_t n) {
+    if (kBlockSize - used_ < n) {
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
+        used_ = 0;
+        openRow_ = SIZE_MAX;
+    }
+    char* at = blocks_.back().get() + used_;
+    used_ += n;
+    return at;
+}
+
+void ReferenceTable::rewriteRow(std::size_t row, int column, std::string_view text, bool shortText) {
+    Row& r = rows_[row];
+    const auto col = static_cast<std::size_t>(column);
+    // At most eight texts of at most 253 bytes.
+    char scratch[kDenseColumns * (kLong - 1)];
+    std::size_t n = 0;
+    std::array<std::uint8_t, kDenseColumns> length = r.length;
+    const char* p = r.start == kNoText ? nullptr : rowText(r);
+    for (std::size_t c = 0; c < kDenseColumns; ++c) {
+        const std::uint8_t len = r.length[c];
+        const bool stored = len < kLong;
+        if (c == col) {
+            if (shortText) {
+                std::memcpy(scratch + n, text.data(), text.size());
+                n += text.size();
+                length[c] = static_cast<std::uint8_t>(text.size());
+            } else {
+                length[c] = kLong;
+            }
+        } else if (stored) {
+            std::memcpy(scratch + n, p, len);
+            n += len;
         }
-        rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = std::move(text);
+        if (stored) {
+            p += len;
+        }
+    }
+    const std::size_t old = rowBytes(r);
+    liveBytes_ -= old;
+    if (openRow_ == row) {
+        used_ -= old; // the row ends the last block: write it again in place
     } else {
-        extra_[{column, row}] = std::move(text);
+        deadBytes_ += old;
+    }
+    char* at = reserveBytes(n);
+    std::memcpy(at, scratch, n);
+    r.start = static_cast<std::uint32_t>(((blocks_.size() - 1) << 16) |
+                                         static_cast<std::size_t>(at - blocks_.back().get()));
+    r.length = length;
+    liveBytes_ += n;
+    openRow_ = row;
+    // A workbook that writes the same cells again and again must not grow the table without end.
+    if (deadBytes_ > liveBytes_ + kBlockSize) {
+        compact();
     }
 }
 
-const std::string& ReferenceTable::get(int column, int row) const {
-    if (column < 0 || row < 0) {
-        return kEmpty;
-    }
-    if (column < kDenseColumns) {
-        if (static_cast<std::size_t>(row) < rows_.size()) {
-            return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+void ReferenceTable::compact() {
+    std::vector<std::unique_ptr<char[]>> old = std::move(blocks_);
+    blocks_.clear();
+    used_ = kBlockSize;
+    openRow_ = SIZE_MAX;
+    deadBytes_ = 0;
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        Row& r = rows_[row];
+        const std::size_t n = rowBytes(r);
+        if (r.start == kNoText) {
+            continue;
         }
-        return kEmpty;
+        const char* from = old[r.start >> 16].get() + (r.start & 0xFFFFU);
+        char* at = reserveBytes(n);
+        std::memcpy(at, from, n);
+        r.start = static_cast<std::uint32_t>(((blocks_.size() - 1) << 16) |
+                                             static_cast<std::size_t>(at - blocks_.back().get()));
+        openRow_ = row;
     }
-    const auto it = extra_.find({column, row});
-    return it == extra_.end() ? kEmpty : it->second;
+}
+
+void ReferenceTable::set(int column, int row, std::string_view text) {
+    if (column < 0 || row < 0) {
+        return;
+    }
+    if (column >= kDenseColumns) {
+        extra_[{row, column}] = std::string(text);
+        return;
+    }
+    const auto at = static_cast<std::size_t>(row);
+    if (at >= rows_.size()) {
+        rows_.resize(at + 1);
+    }
+    Row& r = rows_[at];
+    const auto col = static_cast<std::size_t>(column);
+    const bool shortText = text.size() < kLong;
+    if (!shortText) {
+        // Copied before the old text goes: `text` may be a view of it.
+        std::string copy(text);
+        long_.insert_or_assign(longKey(at, column), std::move(copy));
+        if (r.length[col] >= kLong) {
+            r.length[col] = kLong; // nothing of the row's short texts moves
+            return;
+        }
+    } else if (r.length[col] == kLong) {
+        long_.erase(longKey(at, column));
+        r.length[col] = kAbsent;
+    }
+    // The usual case: cells arrive row by row, left to right, so the text goes on the row's end.
+    const bool laterColumnsEmpty =
+        std::all_of(r.length.begin() + column, r.length.end(), [](std::uint8_t n) { return n >= kLong; });
+    const bool appendable = laterColumnsEmpty && (r.start == kNoText || openRow_ == at);
+    if (appendable && shortText && (r.start == kNoText || kBlockSize - used_ >= text.size())) {
+        char* dest = reserveBytes(text.size());
+        if (r.start == kNoText) {
+            r.start = static_cast<std::uint32_t>(((blocks_.size() - 1) << 16) |
+                                                 static_cast<std::size_t>(dest - blocks_.back().get()));
+        }
+        std::memcpy(dest, text.data(), text.size());
+        r.length[col] = static_cast<std::uint8_t>(text.size());
+        liveBytes_ += text.size();
+        openRow_ = at;
+        return;
+    }
+    rewriteRow(at, column, text, shortText);
+}
+
+std::string_view ReferenceTable::get(int column, int row) const {
+    if (column < 0 || row < 0) {
+        return {};
+    }
+    if (column >= kDenseColumns) {
+        const auto it = extra_.find({row, column});
+        return it == extra_.end() ? std::string_view() : std::string_view(it->second);
+    }
+    const auto at = static_cast<std::size_t>(row);
+    if (at >= rows_.size()) {
+        return {};
+    }
+    const Row& r = rows_[at];
+    const auto col = static_cast<std::size_t>(column);
+    const std::uint8_t len = r.length[col];
+    if (len == kLong) {
+        return long_.at(longKey(at, column));
+    }
+    if (len == kAbsent) {
+        return {};
+    }
+    std::size_t offset = 0;
+    for (std::size_t c = 0; c < col; ++c) {
+        offset += r.length[c] < kLong ? r.length[c] : 0;
+    }
+    return {rowText(r) + offset, len};
+}
+
+bool ReferenceTable::holds(int column, int row) const {
+    if (column < 0 || row < 0) {
+        return false;
+    }
+    if (column >= kDenseColumns) {
+        return extra_.contains({row, column});
+    }
+    const auto at = static_cast<std::size_t>(row);
+    return at < rows_.size() && rows_[at].length[static_cast<std::size_t>(column)] != kAbsent;
 }
 
 } // namespace spr

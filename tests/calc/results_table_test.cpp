@@ -1,4 +1,5 @@
 // The results listing of design and verification runs, and copying, accepting and detailing a row.
+#include "calc/reference_tables.h"
 #include "calc/results_table.h"
 #include "calc/spring_methods.h"
 #include "core/number_text.h"
@@ -6,9 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <gtest/gtest.h>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -250,52 +249,38 @@ TEST(VerificationListing, ACurrentRowWithoutForceCountsAsNothingListed) {
     EXPECT_EQ(d.paramBlock.freeHeight, 0);
 }
 
-TEST(CellNumbers, ReadAsTheTextWithPointsReads) {
-    std::vector<std::string> texts = {"",
-                                      "0",
-                                      "-0",
-                                      "20,4",
-                                      "20.4",
-                                      " 7,25",
-                                      "+3,5",
-                                      "-2940",
-                                      "5,",
-                                      ",5",
-                                      ",",
-                                      "-",
-                                      "- 5",
-                                      "+-5",
-                                      "1,5,3",
-                                      "1.5,3",
-                                      "5e3",
-                                      "5,2E-1",
-                                      "5e",
-                                      "2,9 mm",
-                                      "x1",
-                                      "1e400",
-                                      "inf",
-                                      "nan",
-                                      "123456789012345",
-                                      "1234567890123456",
-                                      "0,000000000000001",
-                                      "00000000000000012,5"};
-    std::mt19937_64 random(7);
-    for (int i = 0; i < 2000; ++i) {
-        const double v = std::ldexp(static_cast<double>(random() >> (11 + random() % 45)),
-                                    -static_cast<int>(random() % 40));
-        char buf[64];
-        const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed,
-                                       static_cast<int>(random() % 12));
-        std::string text(buf, res.ptr);
-        std::replace(text.begin(), text.end(), '.', ',');
-        texts.push_back(text);
-    }
-    for (const auto& text : texts) {
-        const double expected = readNumber(commasToPoints(text));
-        const double actual = readCellNumber(text);
-        EXPECT_TRUE(std::memcmp(&expected, &actual, sizeof expected) == 0 ||
-                    (std::isnan(expected) && std::isnan(actual)))
-            << "'" << text << "': " << actual << " instead of " << expected;
+// Rows the GOST formulas cannot evaluate (s3 = 0, D1 = D2, t = 0, D2 = 0, a t that is no number,
+// results beyond a float) between two good ones: neither listing offers them, so none can be
+// accepted, and the state keeps the last good row rather than the NaN of the last evaluated one.
+TEST(Listing, RowsTheGostMethodCannotEvaluateAreNeitherListedNorKept) {
+    for (const std::int32_t kind : {1, 2}) {
+        SpringDesign d;
+        designRun(d);
+        d.paramBlock.calcKind = kind;
+        d.paramBlock.maxTravel = 0; // a verification takes every travel, also s3 = 0
+        d.outerDiameterLimit = 1;
+        d.innerDiameterLimit = 300;
+        ASSERT_FALSE(loadReferenceTableFrom(d, std::string(SPR_SOURCE_DIR) +
+                                                   "/tests/calc/fixtures/unusable_rows.xls"));
+        ASSERT_EQ(d.tableRowCount, 9);
+        ResultsTable table;
+        const FillOutcome outcome = fillResultsTable(d, table);
+        EXPECT_EQ(numbers(table), (std::vector<std::string>{"1", "8"})) << "calcKind " << kind;
+        EXPECT_TRUE(outcome.rowButtonsEnabled);
+        const spring_t& r = d.paramBlock;
+        EXPECT_EQ(r.thickness, 2) << kind;
+        EXPECT_EQ(r.maxTravel, 0.9) << kind;
+        EXPECT_TRUE(std::isfinite(r.stressEdge1) && std::isfinite(r.springRate)) << kind;
+        EXPECT_EQ(r.seriesCount, 6) << kind;
+        if (kind == 2) {
+            EXPECT_EQ(r.selectedRowNumber, 8);
+        }
+        for (std::size_t i = 0; i < table.rows.size(); ++i) {
+            table.current = i;
+            const AcceptOutcome accepted = acceptCurrentRow(d, table, "0,9");
+            EXPECT_NE(accepted.confirmation.find("число пружин n=6"), std::string::npos)
+                << accepted.confirmation;
+        }
     }
 }
 

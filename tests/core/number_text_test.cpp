@@ -1,7 +1,9 @@
 // Number texts: the forms of the input boxes, files and workbooks, and the two reading rules.
 #include "core/number_text.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -97,6 +99,55 @@ TEST(NumberText, ReadingIntegers) {
     EXPECT_EQ(readInteger("-7.9"), -7);
     EXPECT_EQ(readInteger(""), 0);
     EXPECT_EQ(readInteger("99999999999999999999999"), INT64_MAX);
+}
+
+TEST(CellNumbers, ReadAsTheTextWithPointsReads) {
+    std::vector<std::string> texts = {"",
+                                      "0",
+                                      "-0",
+                                      "20,4",
+                                      "20.4",
+                                      " 7,25",
+                                      "+3,5",
+                                      "-2940",
+                                      "5,",
+                                      ",5",
+                                      ",",
+                                      "-",
+                                      "- 5",
+                                      "+-5",
+                                      "1,5,3",
+                                      "1.5,3",
+                                      "5e3",
+                                      "5,2E-1",
+                                      "5e",
+                                      "2,9 mm",
+                                      "x1",
+                                      "1e400",
+                                      "inf",
+                                      "nan",
+                                      "123456789012345",
+                                      "1234567890123456",
+                                      "0,000000000000001",
+                                      "00000000000000012,5"};
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 2000; ++i) {
+        const double v = std::ldexp(static_cast<double>(random() >> (11 + random() % 45)),
+                                    -static_cast<int>(random() % 40));
+        char buf[64];
+        const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed,
+                                       static_cast<int>(random() % 12));
+        std::string text(buf, res.ptr);
+        std::replace(text.begin(), text.end(), '.', ',');
+        texts.push_back(text);
+    }
+    for (const auto& text : texts) {
+        const double expected = readNumber(commasToPoints(text));
+        const double actual = readCellNumber(text);
+        EXPECT_TRUE(std::memcmp(&expected, &actual, sizeof expected) == 0 ||
+                    (std::isnan(expected) && std::isnan(actual)))
+            << "'" << text << "': " << actual << " instead of " << expected;
+    }
 }
 
 TEST(NumberText, CommasBecomePoints) {
