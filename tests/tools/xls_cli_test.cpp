@@ -41,6 +41,18 @@ TEST(CliXls, TableAndListsOfTheFirstWorkbook) {
     EXPECT_EQ(nlohmann::json::parse(unchosen.out)["inner"], nlohmann::json::array());
 }
 
+// The table is written straight from the reference table, not through a JSON tree: its text must be
+// the one a two-space dump of the same JSON gives (escapes, Cyrillic, long texts, formulas).
+TEST(CliXls, TableTextIsTheTwoSpaceDumpOfItsJson) {
+    for (const char* name : {"cells.xls", "kinds.xls", "gap.xls"}) {
+        const auto table = runSpring({"table", std::string(SPR_SOURCE_DIR) + "/tests/calc/fixtures/" + name});
+        ASSERT_EQ(table.status, 0) << table.err;
+        const auto parsed = nlohmann::ordered_json::parse(table.out);
+        EXPECT_GT(parsed["cells"].size(), 5U) << name;
+        EXPECT_EQ(table.out, parsed.dump(2, ' ', false) + "\n") << name;
+    }
+}
+
 TEST(CliXls, UnreadableWorkbookExitsWithStatus2) {
     for (const auto& args : {std::vector<std::string>{"xls", "cells", "/nonexistent/book.xls"},
                              std::vector<std::string>{"table", std::string(SPR_SOURCE_DIR) + "/README.md"},

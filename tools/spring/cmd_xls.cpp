@@ -4,8 +4,10 @@
 #include "cli_support.h"
 #include "core/number_text.h"
 
+#include <algorithm>
+#include <charconv>
 #include <iostream>
-#include <map>
+#include <ostream>
 
 namespace spr::cli {
 namespace {
@@ -63,6 +65,60 @@ void printOrdered(const nlohmann::ordered_json& json) {
     std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
 
+// The JSON text of one cell. Plain ASCII goes out as it stands; anything that may need escaping or
+// replacing is left to the JSON library, so the text is the one printOrdered would give.
+void appendJsonString(std::string& out, std::string_view text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x7F && c != '"' && c != '\\';
+    });
+    if (plain) {
+        out += '"';
+        out += text;
+        out += '"';
+        return;
+    }
+    out += nlohmann::ordered_json(std::string(text))
+               .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// {"tableRowCount", "cells": [[column, row, text], ...]} written straight from the table, in the
+// layout of a two-space dump: a workbook of 65 535 rows gives 20 MB of it, which no copy needs.
+void writeTableJson(const SpringDesign& design, std::ostream& os) {
+    std::string out;
+    constexpr std::size_t kFlushAt = 1U << 16;
+    out.reserve(kFlushAt + 4096);
+    out += "{\n  \"tableRowCount\": ";
+    out += std::to_string(design.tableRowCount);
+    out += ",\n  \"cells\": [";
+    bool first = true;
+    char number[16];
+    const auto appendInt = [&](int v) {
+        const auto res = std::to_chars(number, number + sizeof number, v);
+        out.append(number, res.ptr);
+    };
+    design.referenceTable.forEachCell([&](int column, int row, std::string_view text) {
+        out += first ? "\n    [\n      " : ",\n    [\n      ";
+        first = false;
+        appendInt(column);
+        out += ",\n      ";
+        appendInt(row);
+        out += ",\n      ";
+        appendJsonString(out, text);
+        out += "\n    ]";
+        if (out.size() >= kFlushAt) {
+            os.write(out.data(), static_cast<std::streamsize>(out.size()));
+            out.clear();
+        }
+    });
+    out += first ? "]\n}\n" : "\n  ]\n}\n";
+    os.write(out.data(), static_cast<std::streamsize>(out.size()));
+    os.flush();
+    if (!os) {
+        throw CommandError("the table could not be written to standard output");
+    }
+}
+
 void loadOrThrow(SpringDesign& design, const std::string& path, const StoredCell& stored = {}) {
     if (auto error = loadReferenceTableFrom(design, path, stored)) {
         throw CommandError(*error);
@@ -88,19 +144,8 @@ const Registrar registrar([](CLI::App& app) {
     table->add_option("FILE", tableFile, "Excel 97-2003 workbook")->required();
     table->callback([] {
         SpringDesign design;
-        // Ordered like the table and with later cells replacing earlier ones at the same place.
-        std::map<std::pair<int, int>, std::string> stored;
-        loadOrThrow(design, tableFile, [&](int column, int row, const std::string& text) {
-            stored[{row, column}] = text;
-        });
-        nlohmann::ordered_json list = nlohmann::ordered_json::array();
-        for (const auto& [at, text] : stored) {
-            list.push_back(nlohmann::ordered_json::array({at.second, at.first, text}));
-        }
-        nlohmann::ordered_json out;
-        out["tableRowCount"] = design.tableRowCount;
-        out["cells"] = std::move(list);
-        printOrdered(out);
+        loadOrThrow(design, tableFile);
+        writeTableJson(design, std::cout);
     });
 
     auto* lists = app.add_subcommand("lists", "Print the diameter pick lists of a workbook's table, as JSON");
