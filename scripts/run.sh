@@ -28,9 +28,9 @@ echo "== report variables"
 "$bin/spring" report-vars --state "$out/spring.json" | tee "$out/report-vars.txt"
 
 echo "== files"
-"$bin/spring" tlv write --state "$out/spring.json" "$out/spring.tlv"
-"$bin/spring" statefile write --state "$out/spring.json" "$out/spr_tlv.tas"
-"$bin/spring" record encode --state "$out/spring.json" "$out/spring.rec"
+"$bin/spring" tlv write --state "$out/spring.json" --out "$out/spring.tlv"
+"$bin/spring" statefile write --state "$out/spring.json" --out "$out/spr_tlv.tas"
+"$bin/spring" record encode --state "$out/spring.json" --out "$out/spring.rec"
 "$bin/spring" draw --state "$out/spring.json" --drawing detail --image section --dimensions --axis \
   --requirements --title-block --scale 2:1 --place 200,150 --out "$out/detail.dxf"
 "$bin/spring" draw --state "$out/spring.json" --drawing detail --image section --dimensions --axis \

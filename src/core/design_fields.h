@@ -1,5 +1,6 @@
 // Named working values of the design state, for formats that address members by name (the state
-// JSON of the spring command and its tests). Record fields are in kRecordFields.
+// JSON of the spring command and its tests). Record fields are in kRecordFields. `libraryDir` is
+// not among them: it says where this install keeps its files, which no saved state may decide.
 #pragma once
 
 #include "core/spring_design.h"
@@ -26,7 +27,6 @@ struct DesignField {
     }
 inline const std::array kDesignFields = {
     SPR_WORKING(entryMode),
-    SPR_WORKING(libraryDir),
     SPR_WORKING(tableRowCount),
     SPR_WORKING(calcAttempted),
     SPR_WORKING(outerListOpened),

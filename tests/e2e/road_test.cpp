@@ -77,7 +77,8 @@ TEST_F(Road, FromTheStandardTableToADrawingAndAModel) {
     writeJson("spring.json", spring);
 
     // The data file loads back into the design form with the spring's geometry and one disc's mass.
-    ASSERT_EQ(runSpring({"tlv", "write", "--state", path("spring.json"), path("spring.tlv")}).status, 0);
+    ASSERT_EQ(runSpring({"tlv", "write", "--state", path("spring.json"), "--out", path("spring.tlv")}).status,
+              0);
     const json loaded = runJson({"tlv", "read", path("spring.tlv"), "--form", "design"})["state"];
     for (const char* member : {"outerDiameter", "innerDiameter", "thickness", "freeHeight", "maxTravel"}) {
         EXPECT_DOUBLE_EQ(loaded[member].get<double>(), spring[member].get<double>()) << member;
@@ -86,7 +87,8 @@ TEST_F(Road, FromTheStandardTableToADrawingAndAModel) {
     EXPECT_EQ(loaded["materialName"], spring["materialName"]);
 
     // So does the state file.
-    ASSERT_EQ(runSpring({"statefile", "write", "--state", path("spring.json"), path("spr_tlv.tas")}).status,
+    ASSERT_EQ(runSpring({"statefile", "write", "--state", path("spring.json"), "--out", path("spr_tlv.tas")})
+                  .status,
               0);
     const json restored = runJson({"statefile", "read", path("spr_tlv.tas")});
     EXPECT_EQ(restored["seriesCount"], spring["seriesCount"]);

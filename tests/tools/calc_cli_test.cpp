@@ -91,7 +91,7 @@ TEST(CliCalc, RefusesWhatTheWindowsNeverPassNamingTheMember) {
         std::vector<std::string> args = c.args;
         args.insert(args.begin() + 1, {"--state", "-"});
         const RunResult r = runSpring(args, state.dump());
-        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_EQ(r.status, 1) << c.name;
         EXPECT_NE(r.err.find(c.member), std::string::npos) << c.name << ": " << r.err;
         EXPECT_NE(r.err.find("standard input"), std::string::npos) << c.name << ": " << r.err;
         EXPECT_EQ(r.out, "") << c.name;
@@ -150,7 +150,7 @@ TEST(CliCalc, ListingErrorsNameTheirCause) {
         std::vector<std::string> args = c.args;
         args.insert(args.begin() + 1, {"--state", "-"});
         const RunResult r = runSpring(args, state.dump());
-        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_EQ(r.status, 1) << c.name;
         EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.name << ": " << r.err;
     }
 }

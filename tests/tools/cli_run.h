@@ -38,15 +38,16 @@ inline std::string slurp(const std::filesystem::path& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Runs `spring ARGS...` with standard input from `input` (empty for none).
-inline RunResult runSpring(const std::vector<std::string>& args, const std::string& input = {}) {
+// Runs `PROGRAM ARGS...` with standard input from `input` (empty for none).
+inline RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& input = {}) {
     namespace fs = std::filesystem;
     static int counter = 0;
     const fs::path dir = fs::temp_directory_path() /
                          ("spr_cli_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
     fs::create_directories(dir);
     { std::ofstream(dir / "stdin", std::ios::binary) << input; }
-    std::string cmd = shellQuote(springBinary());
+    std::string cmd = shellQuote(program);
     for (const auto& a : args) {
         cmd += " " + shellQuote(a);
     }
@@ -59,6 +60,11 @@ inline RunResult runSpring(const std::vector<std::string>& args, const std::stri
     r.err = slurp(dir / "stderr");
     fs::remove_all(dir);
     return r;
+}
+
+// Runs `spring ARGS...` from the build's runtime directory.
+inline RunResult runSpring(const std::vector<std::string>& args, const std::string& input = {}) {
+    return runProgram(springBinary(), args, input);
 }
 
 } // namespace spr::test

@@ -38,15 +38,15 @@ TEST_F(CliCore, DecodingAndEncodingOntoItselfKeepsEveryByte) {
     const auto decoded = runSpring({"record", "decode", path("in.rec")});
     ASSERT_EQ(decoded.status, 0) << decoded.err;
     write("state.json", decoded.out);
-    const auto encoded = runSpring(
-        {"record", "encode", "--state", path("state.json"), "--base", path("in.rec"), path("out.rec")});
+    const auto encoded = runSpring({"record", "encode", "--state", path("state.json"), "--base",
+                                    path("in.rec"), "--out", path("out.rec")});
     ASSERT_EQ(encoded.status, 0) << encoded.err;
     EXPECT_EQ(slurp(path("out.rec")), bytes);
     EXPECT_EQ(nlohmann::json::parse(decoded.out)["methodName"], "NATI");
 }
 
 TEST_F(CliCore, EncodeSetsNamedMembersOnZeros) {
-    const auto r = runSpring({"record", "encode", "--state", "-", path("out.rec")},
+    const auto r = runSpring({"record", "encode", "--state", "-", "--out", path("out.rec")},
                              R"({"outerDiameter": 40.5, "materialName": "60С2А", "stressEdge1": -1234.5})");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string bytes = slurp(path("out.rec"));
@@ -62,6 +62,7 @@ TEST_F(CliCore, EncodeSetsNamedMembersOnZeros) {
     EXPECT_EQ(json["innerDiameter"].get<double>(), 0.0);
 }
 
+// A failed operation exits with 1, a wrong command line with 2.
 TEST_F(CliCore, ErrorsNameTheFileAndWriteNothing) {
     write("short.rec", std::string(399, 'x'));
     ASSERT_EQ(::mkfifo(path("pipe.rec").c_str(), 0600), 0);
@@ -71,25 +72,30 @@ TEST_F(CliCore, ErrorsNameTheFileAndWriteNothing) {
         const char* name;
         std::vector<std::string> args;
         const char* mention;
+        int status;
     } rows[] = {
-        {"missing record", {"record", "decode", path("none.rec")}, "none.rec"},
-        {"short record", {"record", "decode", path("short.rec")}, "399"},
-        {"endless file", {"record", "decode", "/dev/zero"}, "/dev/zero"},
-        {"named pipe", {"record", "decode", path("pipe.rec")}, "is a named pipe"},
-        {"named pipe dictionary", {"translate", "--dict", path("pipe.rec"), "OK"}, "is a named pipe"},
-        {"directory", {"translate", "--dict", dir_.string(), "OK"}, "is a directory"},
+        {"missing record", {"record", "decode", path("none.rec")}, "none.rec", 1},
+        {"short record", {"record", "decode", path("short.rec")}, "399", 1},
+        {"endless file", {"record", "decode", "/dev/zero"}, "/dev/zero", 1},
+        {"named pipe", {"record", "decode", path("pipe.rec")}, "is a named pipe", 1},
+        {"named pipe dictionary", {"translate", "--dict", path("pipe.rec"), "OK"}, "is a named pipe", 1},
+        {"directory", {"translate", "--dict", dir_.string(), "OK"}, "is a directory", 1},
         {"unknown member",
-         {"record", "encode", "--state", path("bad.json"), path("out.rec")},
-         "outerDiamter"},
+         {"record", "encode", "--state", path("bad.json"), "--out", path("out.rec")},
+         "outerDiamter",
+         1},
         {"wrong kind",
-         {"record", "encode", "--state", path("wrongkind.json"), path("out.rec")},
-         "springClass"},
-        {"missing dictionary", {"translate", "--dict", path("none.dic"), "OK"}, "none.dic"},
-        {"unknown option", {"record", "decode", path("none.rec"), "--frobnicate"}, "frobnicate"},
+         {"record", "encode", "--state", path("wrongkind.json"), "--out", path("out.rec")},
+         "springClass",
+         1},
+        {"missing dictionary", {"translate", "--dict", path("none.dic"), "OK"}, "none.dic", 1},
+        {"unknown option", {"record", "decode", path("none.rec"), "--frobnicate"}, "frobnicate", 2},
+        {"positional output", {"record", "encode", "--state", path("bad.json"), path("out.rec")}, "--out", 2},
     };
     for (const auto& row : rows) {
         const auto r = runSpring(row.args);
-        EXPECT_EQ(r.status, 2) << row.name;
+        EXPECT_EQ(r.status, row.status) << row.name;
+        EXPECT_EQ(r.err.rfind("spring: ", 0), 0U) << row.name << ": " << r.err;
         EXPECT_NE(r.err.find(row.mention), std::string::npos) << row.name << ": " << r.err;
         EXPECT_FALSE(fs::exists(path("out.rec"))) << row.name;
     }
@@ -100,7 +106,7 @@ TEST_F(CliCore, EncodeNeverWritesThroughAPlantedLink) {
     write("victim.txt", "victim");
     write("state.json", R"({"outerDiameter": 40})");
     fs::create_symlink(path("victim.txt"), path("T.rec.tmp~"));
-    const auto r = runSpring({"record", "encode", "--state", path("state.json"), path("T.rec")});
+    const auto r = runSpring({"record", "encode", "--state", path("state.json"), "--out", path("T.rec")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(slurp(path("victim.txt")), "victim");
     EXPECT_EQ(fs::file_size(path("T.rec")), 400U);

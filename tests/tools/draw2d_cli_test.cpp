@@ -69,7 +69,7 @@ struct BadCase {
 
 class CliDrawErrors : public CliDraw, public ::testing::WithParamInterface<BadCase> {};
 
-TEST_P(CliDrawErrors, ExitTwoWithAMessageAndNoOutput) {
+TEST_P(CliDrawErrors, UsageErrorExitsTwoWithAMessageAndNoOutput) {
     std::vector<std::string> args = {"draw",    "--state", state_,  "--drawing",    "assembly",
                                      "--image", "view",    "--out", path("out.svg")};
     args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
@@ -90,15 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"unknown_image", {"--image", "photo"}, "photo"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// The command's files are those beside it: a copy of it in a directory without Base/ has no template.
 TEST_F(CliDraw, MissingTemplateIsNamed) {
     fs::create_directories(dir_ / "lib");
-    const std::string statePath = path("state.json");
-    auto state = nlohmann::json::parse(slurp(state_));
-    state["libraryDir"] = (dir_ / "lib").string() + "/";
-    std::ofstream(statePath) << state.dump();
-    const auto r = runSpring({"draw", "--state", statePath, "--drawing", "detail", "--image", "section",
-                              "--requirements", "--place", "100,100", "--out", path("d.svg")});
-    EXPECT_EQ(r.status, 2);
+    fs::copy_file(springBinary(), dir_ / "lib" / "spring");
+    const auto r = runProgram((dir_ / "lib" / "spring").string(),
+                              {"draw", "--state", state_, "--drawing", "detail", "--image", "section",
+                               "--requirements", "--place", "100,100", "--out", path("d.svg")});
+    EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("spr_tlv.ttt"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(path("d.svg")));
 }

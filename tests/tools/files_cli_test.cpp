@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(CliFiles, DataFileWrittenAndLoadedIntoTheVerificationForm) {
-    const auto w = runSpring({"tlv", "write", "--state", path("state.json"), path("a.tlv")});
+    const auto w = runSpring({"tlv", "write", "--state", path("state.json"), "--out", path("a.tlv")});
     ASSERT_EQ(w.status, 0) << w.err;
     EXPECT_EQ(fs::file_size(path("a.tlv")), 18U + 2U + 34U * 64U) << "the heading and 34 rows";
     const auto r =
@@ -47,7 +47,8 @@ TEST_F(CliFiles, DataFileWrittenAndLoadedIntoTheVerificationForm) {
 }
 
 TEST_F(CliFiles, StateFileRoundTrip) {
-    const auto w = runSpring({"statefile", "write", "--state", path("state.json"), path("spr_tlv.tas")});
+    const auto w =
+        runSpring({"statefile", "write", "--state", path("state.json"), "--out", path("spr_tlv.tas")});
     ASSERT_EQ(w.status, 0) << w.err;
     const auto r = runSpring({"statefile", "read", path("spr_tlv.tas")});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -77,22 +78,30 @@ TEST_F(CliFiles, ErrorsNameTheFile) {
         const char* name;
         std::vector<std::string> args;
         const char* mention;
+        int status; // 1 the operation failed, 2 the command line is wrong
     } rows[] = {
-        {"missing data file", {"tlv", "read", path("none.tlv"), "--form", "design"}, "none.tlv"},
-        {"unknown form", {"tlv", "read", path("none.tlv"), "--form", "other"}, "other"},
-        {"missing state file", {"statefile", "read", path("none.tas")}, "none.tas"},
-        {"state file on a named pipe", {"statefile", "read", path("pipe")}, "is a named pipe"},
-        {"data file on a named pipe", {"tlv", "read", path("pipe"), "--form", "design"}, "is a named pipe"},
-        {"state file on a device", {"statefile", "read", "/dev/zero"}, "is a device"},
-        {"state file is a directory", {"statefile", "read", dir_.string()}, "is a directory"},
+        {"missing data file", {"tlv", "read", path("none.tlv"), "--form", "design"}, "none.tlv", 1},
+        {"unknown form", {"tlv", "read", path("none.tlv"), "--form", "other"}, "other", 2},
+        {"missing state file", {"statefile", "read", path("none.tas")}, "none.tas", 1},
+        {"state file on a named pipe", {"statefile", "read", path("pipe")}, "is a named pipe", 1},
+        {"data file on a named pipe",
+         {"tlv", "read", path("pipe"), "--form", "design"},
+         "is a named pipe",
+         1},
+        {"state file on a device", {"statefile", "read", "/dev/zero"}, "is a device", 1},
+        {"state file is a directory", {"statefile", "read", dir_.string()}, "is a directory", 1},
         {"directory target",
-         {"statefile", "write", "--state", path("state.json"), dir_.string()},
-         "is a directory"},
-        {"unwritable target", {"tlv", "write", "--state", path("state.json"), path("no/dir/a.tlv")}, "a.tlv"},
+         {"statefile", "write", "--state", path("state.json"), "--out", dir_.string()},
+         "is a directory",
+         1},
+        {"unwritable target",
+         {"tlv", "write", "--state", path("state.json"), "--out", path("no/dir/a.tlv")},
+         "a.tlv",
+         1},
     };
     for (const auto& row : rows) {
         const auto r = runSpring(row.args);
-        EXPECT_EQ(r.status, 2) << row.name;
+        EXPECT_EQ(r.status, row.status) << row.name;
         EXPECT_NE(r.err.find(row.mention), std::string::npos) << row.name << ": " << r.err;
     }
 }

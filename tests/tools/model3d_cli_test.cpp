@@ -75,6 +75,7 @@ TEST_F(CliModel3D, RefusesWhatItCannotBuildOrWrite) {
         nlohmann::json state;
         std::string out;
         const char* message;
+        int status; // 1 the build or the file failed, 2 the command line is wrong
     };
     nlohmann::json parallelWithSeries = kSpring;
     parallelWithSeries["assemblyScheme"] = 2;
@@ -86,18 +87,18 @@ TEST_F(CliModel3D, RefusesWhatItCannotBuildOrWrite) {
     nlohmann::json unknownType = kSpring;
     unknownType["executionType"] = 7;
     const Row rows[] = {
-        {"unknown extension", kSpring, "model.obj", "the extension must be .step, .stp or .stl"},
+        {"unknown extension", kSpring, "model.obj", "the extension must be .step, .stp or .stl", 2},
         {"nothing to build", parallelWithSeries, "model.step",
-         "no body to build (assemblyScheme 2, seriesCount 1"},
-        {"no disc", noDisc, "model.step", "the host reported an error: rotation#"},
-        {"unknown execution type", unknownType, "model.step", "the profile is not closed"},
-        {"unwritable file", kSpring, "missing/model.step", "missing/model.step"},
+         "no body to build (assemblyScheme 2, seriesCount 1", 1},
+        {"no disc", noDisc, "model.step", "the host reported an error: rotation#", 1},
+        {"unknown execution type", unknownType, "model.step", "the profile is not closed", 1},
+        {"unwritable file", kSpring, "missing/model.step", "missing/model.step", 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const auto r =
             runSpring({"model3d", "--state", state("state.json", row.state), "--out", path(row.out)});
-        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.status, row.status);
         EXPECT_NE(r.err.find(row.message), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(path(row.out)));
         EXPECT_TRUE(r.out.empty()) << r.out;

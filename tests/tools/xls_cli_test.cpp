@@ -53,12 +53,12 @@ TEST(CliXls, TableTextIsTheTwoSpaceDumpOfItsJson) {
     }
 }
 
-TEST(CliXls, UnreadableWorkbookExitsWithStatus2) {
+TEST(CliXls, UnreadableWorkbookIsAFailedOperation) {
     for (const auto& args : {std::vector<std::string>{"xls", "cells", "/nonexistent/book.xls"},
                              std::vector<std::string>{"table", std::string(SPR_SOURCE_DIR) + "/README.md"},
                              std::vector<std::string>{"lists", "/nonexistent/book.xls"}}) {
         const auto r = runSpring(args);
-        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_EQ(r.status, 1) << args[0];
         EXPECT_NE(r.err.find("file '"), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty()) << r.out;
     }

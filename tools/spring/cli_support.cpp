@@ -4,6 +4,7 @@
 #include "core/file_io.h"
 #include "core/paths.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
@@ -57,16 +58,53 @@ nlohmann::json readJsonFile(const std::string& path) {
     }
 }
 
+void addOutOption(CLI::App& command, std::string& out, const std::string& what) {
+    command.add_option("--out", out, what + " ('-' for standard output)")->required();
+}
+
+void writeOutput(const std::string& out, std::string_view bytes) {
+    if (out != "-") {
+        writeFileAtomically(out, bytes);
+        return;
+    }
+    std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::cout.flush();
+    if (!std::cout) {
+        throw CommandError("standard output: the write failed");
+    }
+}
+
+void writeOutputThrough(const std::string& out, const std::string& extension,
+                        const std::function<void(const std::string& path)>& write) {
+    if (out != "-") {
+        write(out);
+        return;
+    }
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "spring_out_XXXXXX").string();
+    if (ec || ::mkdtemp(pattern.data()) == nullptr) {
+        throw CommandError("standard output: no temporary directory for the output");
+    }
+    const fs::path dir = pattern;
+    const std::string path = (dir / ("out" + extension)).string();
+    try {
+        write(path);
+        writeOutput("-", readFile(path));
+    } catch (...) {
+        fs::remove_all(dir, ec);
+        throw;
+    }
+    fs::remove_all(dir, ec);
+}
+
 void loadStateArgument(SpringDesign& design, const std::string& path) {
     design = SpringDesign{};
     if (!path.empty()) {
         const auto json = readJsonFile(path);
         applyStateJson(design, json, path == "-" ? std::string("standard input") : path);
     }
-    // The module's files lie beside the program unless the state names another directory.
-    if (design.libraryDir.empty()) {
-        design.libraryDir = moduleDirectory();
-    }
+    design.libraryDir = moduleDirectory();
 }
 
 void printJson(const nlohmann::json& json) {

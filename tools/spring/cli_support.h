@@ -12,9 +12,18 @@
 
 namespace spr::cli {
 
-// Any failure of a command: the message goes to standard error and the exit status is 2.
+// Exit statuses: 0 done, 1 the operation failed, 2 the command line is wrong.
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+// A failed operation (a file, the state, the host): the message goes to standard error with the
+// "spring: " prefix, the exit status is kExitFailure.
 struct CommandError : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+// An option's value the command cannot take, found before anything is done: exit kExitUsage.
+struct UsageError : CommandError {
+    using CommandError::CommandError;
 };
 
 using Registration = std::function<void(CLI::App&)>;
@@ -33,13 +42,23 @@ void writeFileAtomically(const std::string& path, std::string_view bytes);
 // "-" is standard input.
 nlohmann::json readJsonFile(const std::string& path);
 
+// Every output of a command is `--out FILE|-`, "-" being standard output.
+void addOutOption(CLI::App& command, std::string& out, const std::string& what);
+// Writes bytes to `out`: replaced whole through a temporary file, or to standard output for "-".
+void writeOutput(const std::string& out, std::string_view bytes);
+// For writers that only take a path (the stand-ins' exporters): `write` gets `out` itself, or for
+// "-" a temporary file ending in `extension` whose bytes are then copied to standard output.
+void writeOutputThrough(const std::string& out, const std::string& extension,
+                        const std::function<void(const std::string& path)>& write);
+
 // The design state as JSON: every record member and every working value, texts in UTF-8.
 nlohmann::json stateToJson(const SpringDesign& design);
 // Sets the members the JSON names; the others keep their values. Throws CommandError on an
 // unknown member or a value of the wrong kind, naming `source`.
 void applyStateJson(SpringDesign& design, const nlohmann::json& json, const std::string& source);
 // A fresh zeroed state with the JSON of `path` applied ("-" for standard input, empty for none);
-// `libraryDir` is the program's directory unless the JSON names one.
+// `libraryDir` is always the program's own directory: the state JSON does not carry it, so that a
+// state printed by one install cannot send another install to the first one's files.
 void loadStateArgument(SpringDesign& design, const std::string& path);
 
 // Prints JSON (two-space indent, UTF-8 kept) with a trailing newline to standard output.

@@ -20,8 +20,8 @@ double parseNumber(std::string_view text, const std::string& option, const std::
     const auto [ptr, ec] = std::from_chars(text.data(), end, number);
     // from_chars also reads "inf" and "nan", which no click or scale can be.
     if (text.empty() || ec != std::errc{} || ptr != end || !std::isfinite(number)) {
-        throw CommandError("option " + option + " '" + value + "': '" + std::string(text) +
-                           "' is not a finite number");
+        throw UsageError("option " + option + " '" + value + "': '" + std::string(text) +
+                         "' is not a finite number");
     }
     return number;
 }
@@ -42,7 +42,7 @@ std::vector<std::string_view> splitAt(std::string_view text, char separator) {
 host::PlacementAnswer parsePlace(const std::string& value) {
     const auto parts = splitAt(value, ',');
     if (parts.size() != 2 && parts.size() != 3) {
-        throw CommandError("option --place '" + value + "': expected X,Y or X,Y,ANGLE");
+        throw UsageError("option --place '" + value + "': expected X,Y or X,Y,ANGLE");
     }
     host::PlacementAnswer answer{parseNumber(parts[0], "--place", value),
                                  parseNumber(parts[1], "--place", value), std::nullopt};
@@ -56,13 +56,29 @@ void checkScale(const std::string& value) {
     const auto parts = splitAt(value, ':');
     if (parts.size() != 2 || parseNumber(parts[0], "--scale", value) <= 0 ||
         parseNumber(parts[1], "--scale", value) <= 0) {
-        throw CommandError("option --scale '" + value + "': expected N:D with two positive numbers");
+        throw UsageError("option --scale '" + value + "': expected N:D with two positive numbers");
     }
 }
 
 bool endsWith(const std::string& text, std::string_view suffix) {
     return text.size() >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// A file's format follows its name (.svg, .dxf, anything else the drawing document); standard
+// output has no name, so there --format says it.
+std::string drawingFormat(const std::string& out, const std::string& format) {
+    if (out == "-") {
+        if (format.empty()) {
+            throw UsageError("option --out '-': give --format svg, dxf or document");
+        }
+        return format;
+    }
+    const std::string named = endsWith(out, ".svg") ? "svg" : endsWith(out, ".dxf") ? "dxf" : "document";
+    if (!format.empty() && format != named) {
+        throw UsageError("option --format '" + format + "': the file '" + out + "' is named as " + named);
+    }
+    return named;
 }
 
 struct Options {
@@ -78,10 +94,15 @@ struct Options {
     std::vector<std::string> places;
     bool cancelScale = false;
     std::string out;
+    std::string format;
     std::string calls;
 };
 
 void run(const Options& o) {
+    const std::string format = drawingFormat(o.out, o.format);
+    if (o.out == "-" && o.calls == "-") {
+        throw UsageError("options --out and --calls: only one of them can be standard output");
+    }
     SpringDesign design;
     loadStateArgument(design, o.state);
     for (const auto& place : o.places) {
@@ -129,18 +150,21 @@ void run(const Options& o) {
     }
     try {
         const host::Document& document = host::currentDocument();
-        if (endsWith(o.out, ".svg")) {
-            host::exportSvg(document, o.out);
-        } else if (endsWith(o.out, ".dxf")) {
-            host::exportDxf(document, o.out);
+        if (format == "svg") {
+            writeOutputThrough(o.out, ".svg",
+                               [&](const std::string& path) { host::exportSvg(document, path); });
+        } else if (format == "dxf") {
+            writeOutputThrough(o.out, ".dxf",
+                               [&](const std::string& path) { host::exportDxf(document, path); });
         } else {
-            host::saveDocument(document, o.out);
+            writeOutputThrough(o.out, ".vdoc",
+                               [&](const std::string& path) { host::saveDocument(document, path); });
         }
     } catch (const host::HostFileError& e) {
         throw CommandError(e.what());
     }
     if (!o.calls.empty()) {
-        writeFileAtomically(o.calls, host::recordedCallsJson());
+        writeOutput(o.calls, host::recordedCallsJson());
     }
 }
 
@@ -164,9 +188,10 @@ const Registrar registrar([](CLI::App& app) {
     cmd->add_flag("--cancel", o.cancelScale, "cancel the scale window: every scale value back to 1")
         ->excludes(scale);
     cmd->add_option("--place", o.places, "a placement click X,Y[,ANGLE] in sheet mm; repeatable, then Esc");
-    cmd->add_option("--out", o.out, "drawing to write: .svg, .dxf, else the drawing document file")
-        ->required();
-    cmd->add_option("--calls", o.calls, "also write the host calls as JSON");
+    addOutOption(*cmd, o.out, "drawing to write: .svg, .dxf, else the drawing document file");
+    cmd->add_option("--format", o.format, "svg, dxf or document; needed when --out is '-'")
+        ->check(CLI::IsMember({"svg", "dxf", "document"}));
+    cmd->add_option("--calls", o.calls, "also write the host calls as JSON ('-' for standard output)");
     cmd->callback([] { run(o); });
 });
 

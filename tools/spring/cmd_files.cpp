@@ -69,11 +69,11 @@ const Registrar registrar([](CLI::App& app) {
     auto* tlvWrite = tlv->add_subcommand("write", "Write the source-data file of a state");
     static std::string tlvState, tlvOut;
     tlvWrite->add_option("--state", tlvState, "state JSON ('-' for standard input)")->required();
-    tlvWrite->add_option("OUT", tlvOut, "file to write")->required();
+    addOutOption(*tlvWrite, tlvOut, "source-data file to write");
     tlvWrite->callback([] {
         SpringDesign design;
         loadStateArgument(design, tlvState);
-        check(saveSourceDataFile(design, tlvOut));
+        writeOutput(tlvOut, sourceDataFileText(design));
     });
 
     auto* tlvRead = tlv->add_subcommand("read", "Load a source-data file into a calculation form");
@@ -98,11 +98,11 @@ const Registrar registrar([](CLI::App& app) {
     auto* stWrite = statefile->add_subcommand("write", "Write the state file of a state");
     static std::string stState, stOut;
     stWrite->add_option("--state", stState, "state JSON ('-' for standard input)")->required();
-    stWrite->add_option("OUT", stOut, "file to write")->required();
+    addOutOption(*stWrite, stOut, "state file to write");
     stWrite->callback([] {
         SpringDesign design;
         loadStateArgument(design, stState);
-        check(saveStateFile(design, stOut));
+        writeOutput(stOut, stateFileText(design));
     });
 
     auto* stRead = statefile->add_subcommand("read", "Read a state file and print the state");

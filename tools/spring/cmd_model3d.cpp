@@ -7,27 +7,42 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 
 namespace spr::cli {
 namespace {
 
-bool knownModelFile(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
+// A file's format follows its extension; standard output has none, so there --format says it.
+std::string modelFormat(const std::string& out, const std::string& format) {
+    if (out == "-") {
+        if (format.empty()) {
+            throw UsageError("option --out '-': give --format step or stl");
+        }
+        return format;
+    }
+    std::string ext = std::filesystem::path(out).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".step" || ext == ".stp" || ext == ".stl";
+    const std::string named = ext == ".step" || ext == ".stp" ? "step" : ext == ".stl" ? "stl" : "";
+    if (named.empty()) {
+        throw UsageError("file '" + out + "': the extension must be .step, .stp or .stl");
+    }
+    if (!format.empty() && format != named) {
+        throw UsageError("option --format '" + format + "': the file '" + out + "' is named as " + named);
+    }
+    return named;
 }
 
 const Registrar registrar([](CLI::App& app) {
     auto* cmd =
         app.add_subcommand("model3d", "Build the 3D model of a state and save it as STEP or binary STL");
-    static std::string stateFile, outFile;
+    static std::string stateFile, outFile, formatName;
     cmd->add_option("--state", stateFile, "state JSON ('-' for standard input)")->required();
-    cmd->add_option("--out", outFile, "model file: .step or .stp (STEP), .stl (binary STL)")->required();
+    addOutOption(*cmd, outFile, "model file: .step or .stp (STEP), .stl (binary STL)");
+    cmd->add_option("--format", formatName, "step or stl; needed when --out is '-'")
+        ->check(CLI::IsMember({"step", "stl"}));
     cmd->callback([] {
-        if (!knownModelFile(outFile)) {
-            throw CommandError("file '" + outFile + "': the extension must be .step, .stp or .stl");
-        }
+        const std::string format = modelFormat(outFile, formatName);
         SpringDesign design;
         loadStateArgument(design, stateFile);
         // The part name goes through the interface dictionary when one lies beside the module.
@@ -50,15 +65,22 @@ const Registrar registrar([](CLI::App& app) {
                                std::to_string(r.parallelCount) + ")");
         }
         try {
-            vapi5::saveDocument(doc, outFile);
+            writeOutputThrough(outFile, "." + format,
+                               [&](const std::string& path) { vapi5::saveDocument(doc, path); });
         } catch (const v3d::GeometryError& e) {
             throw CommandError(e.what());
         }
-        printJson({{"file", outFile},
-                   {"bodies", part.bodyCount},
-                   {"rotations", part.rotations.size()},
-                   {"volume", part.volume},
-                   {"axialExtent", {part.axialMin, part.axialMax}}});
+        const nlohmann::json summary = {{"file", outFile},
+                                        {"bodies", part.bodyCount},
+                                        {"rotations", part.rotations.size()},
+                                        {"volume", part.volume},
+                                        {"axialExtent", {part.axialMin, part.axialMax}}};
+        // With the model on standard output, its summary goes to standard error.
+        if (outFile == "-") {
+            std::cerr << summary.dump(2) << '\n';
+        } else {
+            printJson(summary);
+        }
     });
 });
 

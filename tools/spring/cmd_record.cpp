@@ -35,7 +35,7 @@ const Registrar registrar([](CLI::App& app) {
     static std::string stateFile, baseFile, outFile;
     encode->add_option("--state", stateFile, "state JSON ('-' for standard input)")->required();
     encode->add_option("--base", baseFile, "record whose bytes the JSON is applied onto");
-    encode->add_option("OUT", outFile, "record file to write")->required();
+    addOutOption(*encode, outFile, "record file to write");
     encode->callback([] {
         SpringDesign design;
         if (!baseFile.empty()) {
@@ -44,8 +44,7 @@ const Registrar registrar([](CLI::App& app) {
         const auto json = readJsonFile(stateFile);
         applyStateJson(design, json, stateFile == "-" ? std::string("standard input") : stateFile);
         const auto bytes = recordBytes(design.paramBlock);
-        writeFileAtomically(outFile,
-                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        writeOutput(outFile, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     });
 });
 

@@ -2,28 +2,71 @@
 #include "cli_support.h"
 
 #include <iostream>
+#include <string_view>
+
+namespace {
+
+// CLI11 reports a word it has no subcommand for as an unexpected argument; the command says
+// "unknown command" instead, for the command and for each of its groups (record, tlv, ...).
+const CLI::App* unknownCommand(const CLI::App& app, int argc, char** argv, std::string& word) {
+    const CLI::App* here = &app;
+    for (int i = 1; i < argc && here->get_require_subcommand_min() > 0; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.empty() || arg.front() == '-') {
+            return nullptr;
+        }
+        const CLI::App* next = nullptr;
+        for (const CLI::App* sub : here->get_subcommands([](const CLI::App*) { return true; })) {
+            if (sub->check_name(std::string(arg))) {
+                next = sub;
+            }
+        }
+        if (next == nullptr) {
+            word = arg;
+            return here;
+        }
+        here = next;
+    }
+    return nullptr;
+}
+
+std::string commandPath(const CLI::App* app) {
+    std::string path;
+    for (; app != nullptr; app = app->get_parent()) {
+        path = path.empty() ? app->get_name() : app->get_name() + " " + path;
+    }
+    return path;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
+    namespace cli = spr::cli;
     CLI::App app{"Disc-spring calculations, drawings and files on the command line", "spring"};
     app.require_subcommand(1);
-    for (const auto& registration : spr::cli::registrations()) {
+    app.set_version_flag("--version", "spring " SPR_VERSION);
+    for (const auto& registration : cli::registrations()) {
         registration(app);
+    }
+    std::string word;
+    if (const CLI::App* group = unknownCommand(app, argc, argv, word)) {
+        std::cerr << "spring: unknown command '" << word << "'; run '" << commandPath(group)
+                  << " --help' for the commands\n";
+        return cli::kExitUsage;
     }
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e);
+    } catch (const CLI::Success& e) {
+        return app.exit(e); // --help, --help-all, --version
     } catch (const CLI::ParseError& e) {
-        app.exit(e);
-        return 2;
-    } catch (const spr::cli::CommandError& e) {
+        std::cerr << "spring: " << e.what() << "\nrun 'spring --help' for the usage\n";
+        return cli::kExitUsage;
+    } catch (const cli::UsageError& e) {
         std::cerr << "spring: " << e.what() << '\n';
-        return 2;
+        return cli::kExitUsage;
     } catch (const std::exception& e) {
         std::cerr << "spring: " << e.what() << '\n';
-        return 2;
+        return cli::kExitFailure;
     }
     return 0;
 }

@@ -162,6 +162,11 @@ void applyStateJson(SpringDesign& design, const json& in, const std::string& sou
             pointsFromJson(design, value, source);
             continue;
         }
+        if (name == "libraryDir") {
+            throw CommandError("file '" + source +
+                               "': 'libraryDir' is not part of the state: the command always uses the "
+                               "files beside itself");
+        }
         bool known = false;
         for (const auto& f : kDesignFields) {
             if (name != f.name) {
