@@ -17,6 +17,8 @@ namespace {
 
 constexpr double kAnsi31Spacing = 3.175; // distance of the lines of the ANSI31 pattern at scale 1
 
+const char* const kTextStyle = "Standard";
+
 std::string layerOf(std::int32_t style) {
     switch (style) {
     case VL_STYLE_MAIN:
@@ -160,7 +162,9 @@ private:
         }
         w_.tableEnd();
         w_.tableStyle(1);
-        dxf_.writeStyle(w_, DL_StyleData("standard", 0, 0.0, 1.0, 0.0, 0, 3.5, "txt", ""));
+        // dxflib takes the dimension style's text style from the style named exactly "Standard";
+        // under any other name it writes a handle it never set.
+        dxf_.writeStyle(w_, DL_StyleData(kTextStyle, 0, 0.0, 1.0, 0.0, 0, 3.5, "txt", ""));
         w_.tableEnd();
         dxf_.writeView(w_);
         dxf_.writeUcs(w_);
@@ -234,7 +238,7 @@ private:
             const int v = t.centred ? 2 : 0;
             dxf_.writeText(w_,
                            DL_TextData(t.at.x, t.at.y, 0.0, t.at.x, t.at.y, 0.0, t.height, 1.0, 0, h, v,
-                                       dxfText(t.text), "standard", 0.0),
+                                       dxfText(t.text), kTextStyle, 0.0),
                            attr("TEXT"));
         }
         w_.sectionEnd();
@@ -322,7 +326,7 @@ private:
         const std::string text = (d.diameter ? "%%c" : "") + d.text;
         dxf_.writeText(w_,
                        DL_TextData(d.textAt.x, d.textAt.y, 0.0, d.textAt.x, d.textAt.y, 0.0, 3.5, 1.0, 0, 1,
-                                   0, dxfText(text), "standard", d.textAngle * std::numbers::pi / 180.0),
+                                   0, dxfText(text), kTextStyle, d.textAngle * std::numbers::pi / 180.0),
                        attr("DIMENSIONS"));
     }
 

@@ -107,6 +107,9 @@ TEST_F(HostTest, DxfReadsBackCleanWithTheDocumentsObjects) {
     expectSheetSegments(r["segments"], 1e-6);
     const auto layers = r["line_layers"].get<std::vector<std::string>>();
     EXPECT_EQ(layers, (std::vector<std::string>{"AXIS"}));
+    // The dimension style's text style is the one text style written, not whatever lay in memory.
+    EXPECT_EQ(r["dimstyle_text_styles"], r["style_handles"]);
+    EXPECT_EQ(r["style_handles"].size(), 1U);
 }
 
 TEST_F(HostTest, SvgIsWellFormedAndDrawsWhatTheDocumentHolds) {

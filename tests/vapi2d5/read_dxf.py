@@ -28,6 +28,22 @@ def sheet_segments(msp):
     return sorted(out)
 
 
+def text_style_links(path):
+    """The handles of the text styles and the text style each dimension style names (group 340),
+    read from the raw group pairs, since a reader drops a link that points nowhere."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        lines = [line.strip() for line in f.read().splitlines()]
+    styles, dimstyle_links, entity = [], [], None
+    for code, value in zip(lines[0::2], lines[1::2]):
+        if code == "0":
+            entity = value
+        elif entity == "STYLE" and code == "5":
+            styles.append(value)
+        elif entity == "DIMSTYLE" and code == "340":
+            dimstyle_links.append(value)
+    return styles, dimstyle_links
+
+
 def main(path):
     doc = ezdxf.readfile(path)
     auditor = doc.audit()
@@ -47,6 +63,7 @@ def main(path):
     texts = [decode_dxf_unicode(t.dxf.text) for t in doc.modelspace().query("TEXT")]
     dimension_texts = [decode_dxf_unicode(d.dxf.text) for d in doc.modelspace().query("DIMENSION")]
     layers = sorted({e.dxf.layer for e in doc.modelspace().query("LINE")})
+    style_handles, dimstyle_text_styles = text_style_links(path)
     print(json.dumps({
         "version": doc.dxfversion,
         "errors": [f"{e.code}: {e.message}" for e in auditor.errors],
@@ -55,6 +72,7 @@ def main(path):
         "texts": counts["TEXT"], "inserts": counts["INSERT"],
         "geometry_blocks_missing": geometry_blocks_missing,
         "text_values": texts, "segments": sheet_segments(doc.modelspace()), "dimension_texts": dimension_texts, "line_layers": layers,
+        "style_handles": style_handles, "dimstyle_text_styles": dimstyle_text_styles,
     }, ensure_ascii=False))
 
 
