@@ -8,7 +8,6 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   libdxflib-dev
   libocct-modeling-algorithms-dev libocct-data-exchange-dev libocct-foundation-dev libtbb-dev
-  qt6-base-dev
   clang libclang-rt-14-dev clang-format locales-all
   python3 python3-xlrd python3-xlwt python3-ezdxf
   qt6-base-dev qt6-svg-dev fonts-dejavu-core
