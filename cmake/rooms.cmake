@@ -46,7 +46,8 @@ function(spr_add_test name)
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main spr_warnings)
   target_compile_definitions(${name} PRIVATE
     SPR_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SPR_RUNTIME_DIR="${SPR_RUNTIME_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  # Named without the bytes of their parameter values, which change from build to build.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "SPR_RUNTIME_DIR=${SPR_RUNTIME_DIR}")
 endfunction()
 
