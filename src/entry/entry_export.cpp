@@ -1,0 +1,45 @@
+// EXP_Plane_Spring: the module's one export. It brings a Qt application for the call when the host
+// has none (and removes it afterwards), uses the host's own when it is a Qt program, and lets
+// nothing escape into the host.
+#include "core/paths.h"
+#include "entry/design_run.h"
+#include "forms/platform_service.h"
+
+#include <QApplication>
+
+#if defined(_WIN32)
+#define SPR_EXPORT extern "C" __declspec(dllexport)
+#define SPR_CALL __stdcall
+#else
+#define SPR_EXPORT extern "C" __attribute__((visibility("default")))
+#define SPR_CALL
+#endif
+
+namespace {
+
+void designRun() {
+    spr::forms::QtPlatformService platform;
+    spr::forms::RunContext run(spr::forms::moduleDesign(), platform);
+    run.libraryDirectory = spr::moduleDirectory();
+    spr::forms::runDesignRun(run);
+}
+
+} // namespace
+
+SPR_EXPORT void SPR_CALL EXP_Plane_Spring() {
+    try {
+        QCoreApplication* existing = QCoreApplication::instance();
+        if (existing == nullptr) {
+            int argc = 1;
+            char name[] = "Spr_Tlv";
+            char* argv[] = {name, nullptr};
+            QApplication application(argc, argv);
+            designRun();
+        } else if (qobject_cast<QApplication*>(existing) != nullptr) {
+            designRun();
+        }
+        // A host whose application has no widgets cannot show the module's windows: nothing runs.
+    } catch (...) {
+        // Errors of the run are shown inside it; this keeps out what even that could not handle.
+    }
+}

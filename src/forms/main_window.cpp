@@ -1,0 +1,324 @@
+// The main window: its controls, creation and showing, the summary and the buttons' handlers.
+#include "forms/main_window.h"
+
+#include "calc/reference_tables.h"
+#include "core/number_text.h"
+#include "core/paths.h"
+#include "draw2d/drawing_operations.h"
+#include "forms/help.h"
+#include "forms/platform_service.h"
+#include "forms/translator.h"
+#include "host/vapi2d5.h"
+#include "model3d/model3d.h"
+#include "report/report_variables.h"
+#include "report/state_file_host.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace spr::forms {
+namespace {
+
+// vlGetCurrentDocument's kind of the drawing documents.
+constexpr std::int32_t kDrawingDocuments = 1;
+
+QString fixed2(double value) {
+    return QString::fromStdString(formatFixed(value, 0, 2));
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    b->setMinimumHeight(27);
+    return b;
+}
+
+} // namespace
+
+TFr_dial_win::TFr_dial_win(RunContext& run, QWidget* owner) : ModuleWindow(run, kMainWindowHelpTopic, owner) {
+    setObjectName(QStringLiteral("Fr_dial_win"));
+    setWindowTitle(QStringLiteral("Проектирование тарельчатых пружин"));
+    // Single border, system menu and minimize box only.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(461, 416);
+
+    GroupBox2_ = new QGroupBox(QStringLiteral("Параметры пружины"), this);
+    GroupBox2_->setObjectName(QStringLiteral("GroupBox2"));
+    auto* grid = new QGridLayout(GroupBox2_);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    grid->setColumnStretch(0, 1);
+    int row = 0;
+    Memo2_ = summaryField("Memo2", "Класс пружин(ы)", false, grid, row++);
+    Memo3_ = summaryField("Memo3", "Тип исполнения пружин(ы)", false, grid, row++);
+    {
+        auto* caption = new QLabel(QStringLiteral("Материал пружин(ы)"), GroupBox2_);
+        caption->setObjectName(QStringLiteral("LabelMemo5"));
+        grid->addWidget(caption, row++, 0, 1, 2);
+        Memo5_ = new QLineEdit(GroupBox2_);
+        Memo5_->setObjectName(QStringLiteral("Memo5"));
+        Memo5_->setReadOnly(true);
+        Memo5_->setFocusPolicy(Qt::NoFocus);
+        grid->addWidget(Memo5_, row++, 0, 1, 2);
+    }
+    Memo4_ = summaryField("Memo4", "Наружный диаметр\r\nпружин(ы), мм", true, grid, row++);
+    Memo6_ = summaryField("Memo6", "Внутренний диаметр\r\nпружин(ы), мм", true, grid, row++);
+    Memo10_ = summaryField("Memo10", " Сила пружины при\r\n максимальной нагрузке, Н", true, grid, row++);
+    Memo8_ = summaryField("Memo8", " Сила пружины при\r\n рабочей деформации, Н", true, grid, row++);
+    Memo9_ = summaryField("Memo9", " Ход пружин(ы), мм", false, grid, row++);
+    Memo1_ = summaryField("Memo1", "Количество пружин\r\nв пакете", true, grid, row++);
+    grid->setRowStretch(row, 1);
+
+    Image1_ = new QLabel(this);
+    Image1_->setObjectName(QStringLiteral("Image1"));
+    Image1_->setFixedSize(160, 112);
+    Image1_->setFrameShape(QFrame::StyledPanel);
+    Image1_->setPixmap(paintSpringPicture(Image1_->size() - QSize(2, 2)));
+    Image1_->setAlignment(Qt::AlignCenter);
+
+    Bt_Design_calculation_ = button(this, "Bt_Design_calculation", "Проектный расчет");
+    Bt_Checking_calculation_ = button(this, "Bt_Checking_calculation", "Проверочный расчет");
+    Bt_detail_ = button(this, "Bt_detail", "Результаты расчета");
+    Bt_save_ = button(this, "Bt_save", "Сохранить данные");
+    Bt_detail_->setEnabled(false);
+    Bt_save_->setEnabled(false);
+    Bt_save_->setVisible(false);
+
+    rdg_type_ = new QGroupBox(QStringLiteral("Вариант построения"), this);
+    rdg_type_->setObjectName(QStringLiteral("rdg_type"));
+    rbn2D_ = new QRadioButton(QStringLiteral("плоская модель"), rdg_type_);
+    rbn2D_->setObjectName(QStringLiteral("rbn2D"));
+    rbn3D_ = new QRadioButton(QStringLiteral("трехмерная модель"), rdg_type_);
+    rbn3D_->setObjectName(QStringLiteral("rbn3D"));
+    rbn2D_->setChecked(true);
+    auto* typeLayout = new QVBoxLayout(rdg_type_);
+    typeLayout->setSpacing(2);
+    typeLayout->addWidget(rbn2D_);
+    typeLayout->addWidget(rbn3D_);
+
+    Bt_Draw_spr_ = button(this, "Bt_Draw_spr", "Построение");
+    Bt_Draw_spr_->setEnabled(false);
+    bt_cancel_ = button(this, "bt_cancel", "Отмена");
+    bt_help_ = button(this, "bt_help", "Справка");
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(6);
+    right->addWidget(Image1_, 0, Qt::AlignHCenter);
+    right->addWidget(Bt_Design_calculation_);
+    right->addWidget(Bt_Checking_calculation_);
+    right->addWidget(Bt_detail_);
+    right->addWidget(Bt_save_);
+    right->addWidget(rdg_type_);
+    right->addWidget(Bt_Draw_spr_);
+    right->addStretch(1);
+    right->addWidget(bt_cancel_);
+    right->addWidget(bt_help_);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(8);
+    layout->addWidget(GroupBox2_, 1);
+    layout->addLayout(right);
+
+    onClick(Bt_Design_calculation_, [this] { Bt_Design_calculationClick(); });
+    onClick(Bt_Checking_calculation_, [this] { Bt_Checking_calculationClick(); });
+    onClick(Bt_detail_, [this] { Bt_detailClick(); });
+    onClick(Bt_Draw_spr_, [this] { Bt_Draw_sprClick(); });
+    onClick(bt_cancel_, [this] { reject(); });
+    onClick(bt_help_, [this] { bt_helpClick(); });
+
+    run.mainWindow = this;
+}
+
+TFr_dial_win::~TFr_dial_win() {
+    // FormDestroy: the dictionary goes with the main window.
+    run().design.dictionary.release();
+    if (run().mainWindow == this) {
+        run().mainWindow = nullptr;
+    }
+}
+
+QLineEdit* TFr_dial_win::summaryField(const char* name, const char* caption, bool twoRows, QGridLayout* grid,
+                                      int row) {
+    auto* label = new QLabel(toQt(caption), GroupBox2_);
+    label->setObjectName(QStringLiteral("Label") + QString::fromLatin1(name));
+    auto* field = new QLineEdit(GroupBox2_);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setReadOnly(true);
+    field->setFocusPolicy(Qt::NoFocus);
+    field->setAlignment(Qt::AlignCenter);
+    field->setFixedWidth(76);
+    label->setBuddy(field);
+    (void)twoRows;
+    grid->addWidget(label, row, 0);
+    grid->addWidget(field, row, 1, Qt::AlignVCenter);
+    return field;
+}
+
+bool TFr_dial_win::FormCreate() {
+    run().design.paramBlock.executionType = 1;
+    return reloadMainWindow();
+}
+
+bool TFr_dial_win::reloadMainWindow() {
+    SpringDesign& design = run().design;
+    design.libraryDir = run().libraryDirectory.empty() ? moduleDirectory() : run().libraryDirectory;
+    design.dictionary.load(libraryPath(design.libraryDir, "spring.dic"));
+    design.calcAttempted = 0;
+    if (const auto error = loadReferenceTable(design)) {
+        showTranslatedMessage(run(),
+                              design.translate("Справочная таблица пружин не прочитана.") + "\r\n" + *error,
+                              MessageIcon::Stop);
+        return false;
+    }
+    return true;
+}
+
+void TFr_dial_win::showEvent(QShowEvent* event) {
+    ModuleWindow::showEvent(event);
+    if (!shown_ && !event->spontaneous()) {
+        shown_ = true;
+        guarded(run(), [this] { FormShow(); });
+    }
+}
+
+void TFr_dial_win::FormShow() {
+    SpringDesign& design = run().design;
+    translateWindow(this, design.dictionary);
+    design.sMateril = MaterialAnswer{};
+    if (vlGetCurrentDocument(kDrawingDocuments) == 0) {
+        createSpringDocument(design);
+    }
+    if (design.entryMode == 1) {
+        const StateFileLoad load = loadStateFile(design);
+        if (!load.result.ok()) {
+            showTranslatedMessage(run(), load.result.error, MessageIcon::Stop);
+        }
+        restoreEditedRecord();
+        setResultButtonsEnabled(true);
+        showSummary();
+    }
+}
+
+// The state file holds the spring accepted last, anywhere; the macro being edited may hold another.
+// Its own record wins, and what the state file sets beside the record is derived from that record.
+void TFr_dial_win::restoreEditedRecord() {
+    RunContext& r = run();
+    if (!r.editedRecord) {
+        return;
+    }
+    SpringDesign& design = r.design;
+    design.paramBlock = *r.editedRecord;
+    const spring_t& p = design.paramBlock;
+    const double span = p.outerDiameter - p.innerDiameter;
+    design.coneAngle = span > 0 ? std::atan(2.0 * p.maxTravel / span) : 0.0;
+    static constexpr std::string_view kSchemes[] = {"последовательная 1", "последовательная 2",
+                                                    "параллельная"};
+    if (p.assemblyScheme >= 0 && p.assemblyScheme <= 2) {
+        design.schemeText = design.translate(kSchemes[p.assemblyScheme]);
+    }
+}
+
+void TFr_dial_win::setResultButtonsEnabled(bool enabled) {
+    Bt_detail_->setEnabled(enabled);
+    Bt_Draw_spr_->setEnabled(enabled);
+    Bt_save_->setEnabled(enabled);
+}
+
+void TFr_dial_win::showSummary() {
+    SpringDesign& design = run().design;
+    spring_t& p = design.paramBlock;
+    Memo2_->setText(QString::number(p.springClass));
+    Memo3_->setText(QString::number(p.executionType));
+    Memo4_->setText(fixed2(p.outerDiameter));
+    std::string material = recordText(p.materialName);
+    if (p.materialIndex <= 6) {
+        material += design.translate(" ГОСТ") + " 14959-79";
+    }
+    Memo5_->setText(toQt(material));
+    Memo5_->setCursorPosition(0);
+    Memo6_->setText(fixed2(p.innerDiameter));
+    Memo8_->setText(fixed2(p.workingForce));
+    Memo10_->setText(fixed2(p.maxForce));
+    if (p.seriesCount != 0) {
+        Memo9_->setText(fixed2(p.seriesCount * p.maxTravel));
+        Memo1_->setText(QString::number(p.seriesCount));
+    } else {
+        Memo9_->setText(fixed2(p.maxTravel));
+        if (p.parallelCount == 0) {
+            p.parallelCount = 1;
+        }
+        Memo1_->setText(QString::number(p.parallelCount));
+    }
+}
+
+void TFr_dial_win::Bt_Design_calculationClick() {
+    SpringDesign& design = run().design;
+    design.paramBlock.calcKind = 1;
+    design.outerListOpened = 0;
+    design.calcAttempted = 0;
+    const WorkbookCheck check = checkWorkbooksFree(design);
+    if (!check.free) {
+        showTranslatedMessage(run(), check.message, MessageIcon::Stop);
+        return;
+    }
+    run().openers.design(run());
+}
+
+void TFr_dial_win::Bt_Checking_calculationClick() {
+    SpringDesign& design = run().design;
+    design.paramBlock.calcKind = 2;
+    design.outerListOpened = 0;
+    design.calcAttempted = 0;
+    const WorkbookCheck check = checkWorkbooksFree(design);
+    if (!check.free) {
+        showTranslatedMessage(run(), check.message, MessageIcon::Stop);
+        return;
+    }
+    run().openers.verify(run());
+}
+
+void TFr_dial_win::Bt_detailClick() {
+    if (const auto chosen = chooseReportTemplate(run().design)) {
+        run().reportTemplate = *chosen;
+    }
+    run().openers.report(run(), run().reportTemplate);
+}
+
+void TFr_dial_win::Bt_Draw_sprClick() {
+    SpringDesign& design = run().design;
+    if (rbn2D_->isChecked()) {
+        if (vlGetCurrentDocument(kDrawingDocuments) == 0) {
+            createSpringDocument(design);
+        }
+        showMinimized();
+        run().openers.build(run());
+        // The build window puts the main window back when it ends; a build that did not (or did not
+        // open) must not leave it minimized under a modal run.
+        if (isMinimized()) {
+            showNormal();
+        }
+        return;
+    }
+    if (rbn3D_->isChecked() && is3DAvailable()) {
+        if (const auto error = buildSpringModel3D(design)) {
+            showTranslatedMessage(run(), *error, MessageIcon::Stop);
+        }
+    }
+}
+
+void TFr_dial_win::bt_helpClick() {
+    showHelpTopic(run(), kMainWindowHelpTopic);
+}
+
+} // namespace spr::forms

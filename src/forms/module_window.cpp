@@ -1,0 +1,76 @@
+// Keys, errors and the modal run shared by every window of the module.
+#include "forms/module_window.h"
+
+#include "forms/help.h"
+#include "forms/platform_service.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace spr::forms {
+
+void abortRun(RunContext& run, std::string_view text) {
+    run.aborted = true;
+    try {
+        showTranslatedMessage(run, text, MessageIcon::Stop);
+    } catch (...) {
+        // Nothing more can be said; the windows still close below.
+    }
+    for (auto it = run.openWindows.rbegin(); it != run.openWindows.rend(); ++it) {
+        if (!it->isNull()) {
+            (*it)->reject();
+        }
+    }
+}
+
+int runWindow(RunContext& run, QDialog& dialog) {
+    if (run.aborted) {
+        return QDialog::Rejected;
+    }
+    dialog.setWindowModality(Qt::ApplicationModal);
+    run.openWindows.emplace_back(&dialog);
+    struct Pop {
+        RunContext& run;
+        ~Pop() { run.openWindows.pop_back(); }
+    } pop{run};
+    return run.platform.runModal(dialog);
+}
+
+ModuleWindow::ModuleWindow(RunContext& run, std::string helpTopic, QWidget* parent)
+    : QDialog(parent), run_(run), helpTopic_(std::move(helpTopic)) {
+    setModal(true);
+}
+
+void ModuleWindow::setHelpTopic(QWidget* control, std::string topic) {
+    controlTopics_[control] = std::move(topic);
+}
+
+std::string ModuleWindow::currentHelpTopic() const {
+    for (const QWidget* w = QApplication::focusWidget(); w != nullptr && w != this; w = w->parentWidget()) {
+        if (const auto it = controlTopics_.find(w); it != controlTopics_.end()) {
+            return it->second;
+        }
+    }
+    return helpTopic_;
+}
+
+void ModuleWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        guarded(run_, [this] { showHelpTopic(run_, currentHelpTopic()); });
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        reject();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ModuleWindow::connectClicked(QAbstractButton* button, std::function<void()> handler) {
+    connect(button, &QAbstractButton::clicked, this, std::move(handler));
+}
+
+} // namespace spr::forms

@@ -1,0 +1,138 @@
+// The module's message box on any platform service, and the Qt service itself.
+#include "forms/platform_service.h"
+
+#include "forms/help.h"
+#include "forms/run_context.h"
+#include "forms/translator.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace spr::forms {
+
+QWidget* activeWindow(const RunContext& run) {
+    for (auto it = run.openWindows.rbegin(); it != run.openWindows.rend(); ++it) {
+        if (!it->isNull()) {
+            return it->data();
+        }
+    }
+    return run.owner;
+}
+
+MessageAnswer showTranslatedMessage(RunContext& run, std::string_view text, MessageIcon icon,
+                                    MessageButtons buttons, std::string_view caption) {
+    const MessageRequest request{toQt(caption), toQt(text), icon, buttons};
+    const MessageAnswer answer = run.platform.message(activeWindow(run), request);
+    run.design.lastAnswer = static_cast<std::int16_t>(answer);
+    return answer;
+}
+
+MessageAnswer showMessage(RunContext& run, std::string_view text, MessageIcon icon, MessageButtons buttons,
+                          std::string_view caption) {
+    return showTranslatedMessage(run, run.design.translate(text), icon, buttons, caption);
+}
+
+MessageAnswer QtPlatformService::message(QWidget* owner, const MessageRequest& request) {
+    QMessageBox box(owner);
+    box.setWindowTitle(request.caption);
+    box.setText(request.text);
+    switch (request.icon) {
+    case MessageIcon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case MessageIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MessageIcon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MessageIcon::Stop:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MessageIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    }
+    // Russian button texts, as the rest of the module's windows; an English dictionary cannot reach
+    // them, which is what the platform's own message boxes did too.
+    struct Button {
+        QMessageBox::ButtonRole role;
+        const char* text;
+        MessageAnswer answer;
+    };
+    std::vector<Button> buttons;
+    switch (request.buttons) {
+    case MessageButtons::Ok:
+        buttons = {{QMessageBox::AcceptRole, "OK", MessageAnswer::Ok}};
+        break;
+    case MessageButtons::OkCancel:
+        buttons = {{QMessageBox::AcceptRole, "OK", MessageAnswer::Ok},
+                   {QMessageBox::RejectRole, "Отмена", MessageAnswer::Cancel}};
+        break;
+    case MessageButtons::YesNo:
+        buttons = {{QMessageBox::YesRole, "Да", MessageAnswer::Yes},
+                   {QMessageBox::NoRole, "Нет", MessageAnswer::No}};
+        break;
+    case MessageButtons::YesNoCancel:
+        buttons = {{QMessageBox::YesRole, "Да", MessageAnswer::Yes},
+                   {QMessageBox::NoRole, "Нет", MessageAnswer::No},
+                   {QMessageBox::RejectRole, "Отмена", MessageAnswer::Cancel}};
+        break;
+    }
+    std::vector<QPushButton*> made;
+    for (const Button& b : buttons) {
+        made.push_back(box.addButton(QString::fromUtf8(b.text), b.role));
+    }
+    box.setDefaultButton(made.front());
+    box.exec();
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        if (box.clickedButton() == made[i]) {
+            return buttons[i].answer;
+        }
+    }
+    // Closed by Esc or the close box: the last button's answer, as Cancel or No.
+    return buttons.size() == 1 ? MessageAnswer::Ok : buttons.back().answer;
+}
+
+std::optional<QString> QtPlatformService::openFileName(QWidget* owner, const FileRequest& request) {
+    const QString name =
+        QFileDialog::getOpenFileName(owner, request.caption, request.directory, request.filter);
+    if (name.isEmpty()) {
+        return std::nullopt;
+    }
+    return name;
+}
+
+std::optional<QString> QtPlatformService::saveFileName(QWidget* owner, const FileRequest& request) {
+    QFileDialog dialog(owner, request.caption, request.directory, request.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().front();
+}
+
+int QtPlatformService::runModal(QDialog& dialog) {
+    return dialog.exec();
+}
+
+void QtPlatformService::showHelp(QWidget* owner, const HelpRequest& request, const HelpFile& file) {
+    // One viewer per window; it is a child of the window that asked so that the modal window does
+    // not block it, and it goes with that window.
+    HelpViewer* viewer =
+        owner != nullptr ? owner->findChild<HelpViewer*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (viewer == nullptr) {
+        viewer = new HelpViewer(owner);
+        viewer->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    viewer->setFile(file);
+    viewer->openTopic(request.topic);
+    viewer->show();
+    viewer->raise();
+    viewer->activateWindow();
+}
+
+} // namespace spr::forms

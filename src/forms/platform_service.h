@@ -1,0 +1,97 @@
+// The platform service of the windows: message boxes, file dialogs, running a window modally and
+// the help viewer. Every window reaches the platform only through it, so that a test can put a
+// scripted service in its place (tests/forms/support/scripted_platform.h).
+//
+// How a window uses it: the window holds the RunContext it was created with and calls
+//   showMessage(run, "text", MessageIcon::Warning);            // translated, caption "TELVORA",
+//                                                              // answer stored in lastAnswer
+//   run.platform.runModal(dialog);                              // a child window, modal
+//   run.platform.openFileName({...}) / saveFileName({...});     // file dialogs
+//   showHelpTopic(run, "Hlp_...");                              // forms/help.h
+// and never QMessageBox, QFileDialog or QDialog::exec directly.
+// How a test drives a window: it queues the messages it expects with their answers and the windows
+// it expects with a function that works them (typing, pressing); an unexpected message or window
+// fails the test. See tests/forms/support/forms_fixture.h.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QDialog;
+class QWidget;
+
+namespace spr {
+struct HelpFile;
+} // namespace spr
+
+namespace spr::forms {
+
+struct RunContext;
+
+// Result codes of a message box as the module stores them in lastAnswer (6 = Yes).
+enum class MessageAnswer : std::int16_t { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageIcon { None, Information, Warning, Stop, Question };
+
+struct MessageRequest {
+    QString caption;
+    QString text; // as shown: translated, lines joined by "\n"
+    MessageIcon icon = MessageIcon::None;
+    MessageButtons buttons = MessageButtons::Ok;
+};
+
+struct FileRequest {
+    QString caption;
+    QString directory;
+    QString filter; // Qt form: "Исходные данные (*.tlv)"
+    QString defaultSuffix;
+};
+
+// What the help viewer is asked to show: the whole file (for its links) and the topic to open.
+struct HelpRequest {
+    QString file;
+    QString topic;
+};
+
+class PlatformService {
+public:
+    virtual ~PlatformService() = default;
+
+    // Shows a message box owned by `owner` and returns the button pressed.
+    virtual MessageAnswer message(QWidget* owner, const MessageRequest& request) = 0;
+    // The chosen file name, nothing when cancelled.
+    virtual std::optional<QString> openFileName(QWidget* owner, const FileRequest& request) = 0;
+    virtual std::optional<QString> saveFileName(QWidget* owner, const FileRequest& request) = 0;
+    // Runs the dialog modally (its owner is its parent widget) and returns its result code.
+    virtual int runModal(QDialog& dialog) = 0;
+    // Opens a topic of a help file that has been read; `owner` is the window that asked.
+    virtual void showHelp(QWidget* owner, const HelpRequest& request, const HelpFile& file) = 0;
+};
+
+// The module's message caption.
+inline constexpr std::string_view kMessageCaption = "TELVORA";
+
+// The message box of the module: `text` (module text, lines joined by CR LF) goes through the
+// translator, the answer is stored in the design state's lastAnswer and returned.
+MessageAnswer showMessage(RunContext& run, std::string_view text, MessageIcon icon,
+                          MessageButtons buttons = MessageButtons::Ok,
+                          std::string_view caption = kMessageCaption);
+// The same for a text the engine has already translated (its messages come ready to show).
+MessageAnswer showTranslatedMessage(RunContext& run, std::string_view text, MessageIcon icon,
+                                    MessageButtons buttons = MessageButtons::Ok,
+                                    std::string_view caption = kMessageCaption);
+
+// The Qt implementation: QMessageBox, QFileDialog, QDialog::exec and the help viewer window.
+class QtPlatformService final : public PlatformService {
+public:
+    MessageAnswer message(QWidget* owner, const MessageRequest& request) override;
+    std::optional<QString> openFileName(QWidget* owner, const FileRequest& request) override;
+    std::optional<QString> saveFileName(QWidget* owner, const FileRequest& request) override;
+    int runModal(QDialog& dialog) override;
+    void showHelp(QWidget* owner, const HelpRequest& request, const HelpFile& file) override;
+};
+
+} // namespace spr::forms

@@ -1,0 +1,57 @@
+// What every window of one design run shares: the design state, the platform service, where the
+// module's files are, the host window that owns the windows, the windows now open, and the one
+// place where each window that the main window opens is opened.
+#pragma once
+
+#include "core/spring_design.h"
+#include "forms/window_openers.h"
+
+#include <QPointer>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QDialog;
+class QWidget;
+
+namespace spr::forms {
+
+class PlatformService;
+class TFr_dial_win;
+
+struct RunContext {
+    RunContext(SpringDesign& d, PlatformService& p) : design(d), platform(p) {}
+
+    SpringDesign& design;
+    PlatformService& platform;
+
+    // The directory of the module's file, with a trailing separator: the reload of the main window
+    // sets libraryDir from it.
+    std::string libraryDirectory;
+    // The host's main window, owner of the module's windows for the run (may be none).
+    QWidget* owner = nullptr;
+    // The record of the macro being edited, as the host handed it over (an edit run only).
+    std::optional<spring_t> editedRecord;
+
+    WindowOpeners openers;
+
+    // The current instances; the windows that come later add theirs here.
+    TFr_dial_win* mainWindow = nullptr;
+    QDialog* designForm = nullptr;
+    QDialog* verifyForm = nullptr;
+    QDialog* resultsForm = nullptr;
+    QDialog* ownVariantForm = nullptr;
+
+    // The report template chosen last: another pair of kind and method keeps it.
+    std::string reportTemplate;
+
+    // The windows run modally now, innermost last; an error closes them all.
+    std::vector<QPointer<QDialog>> openWindows;
+    // Set when an error ended the run.
+    bool aborted = false;
+};
+
+// The window messages and child windows belong to: the innermost open window, else the owner.
+QWidget* activeWindow(const RunContext& run);
+
+} // namespace spr::forms

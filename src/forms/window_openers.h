@@ -1,0 +1,27 @@
+// The seam between the main window and the windows it opens: one function per window, each
+// creating its window anew, running it modally (runWindow) and releasing it. A window that is not
+// built yet has a function that opens nothing. To add a window, define its function in the window's
+// own file instead of its open_*.cpp placeholder; tests may put their own function in the run's
+// WindowOpeners to see what the main window asked for.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace spr::forms {
+
+struct RunContext;
+
+void openDesignWindow(RunContext& run);                                  // TFr_proj_sch
+void openVerifyWindow(RunContext& run);                                  // TFr_prov_sch
+void openReportWindow(RunContext& run, const std::string& templatePath); // TfrReportView
+void openBuildWindow(RunContext& run);                                   // Tfr_dialogs
+
+struct WindowOpeners {
+    std::function<void(RunContext&)> design = openDesignWindow;
+    std::function<void(RunContext&)> verify = openVerifyWindow;
+    std::function<void(RunContext&, const std::string&)> report = openReportWindow;
+    std::function<void(RunContext&)> build = openBuildWindow;
+};
+
+} // namespace spr::forms

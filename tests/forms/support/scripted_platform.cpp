@@ -1,0 +1,129 @@
+// The scripted platform service: queues of answers, a record of everything asked, and a failure for
+// whatever nobody expected.
+#include "scripted_platform.h"
+
+#include <QDialog>
+#include <gtest/gtest.h>
+
+namespace spr::forms::test {
+namespace {
+
+QString ownerName(QWidget* owner) {
+    return owner != nullptr ? owner->objectName() : QString();
+}
+
+MessageAnswer unexpectedAnswer(MessageButtons buttons) {
+    switch (buttons) {
+    case MessageButtons::Ok:
+        return MessageAnswer::Ok;
+    case MessageButtons::OkCancel:
+    case MessageButtons::YesNoCancel:
+        return MessageAnswer::Cancel;
+    case MessageButtons::YesNo:
+        return MessageAnswer::No;
+    }
+    return MessageAnswer::Ok;
+}
+
+} // namespace
+
+void ScriptedPlatform::expectMessage(const QString& text, MessageAnswer answer) {
+    expectedMessages_.push_back({text, false, answer});
+}
+
+void ScriptedPlatform::expectMessageContaining(const QString& part, MessageAnswer answer) {
+    expectedMessages_.push_back({part, true, answer});
+}
+
+void ScriptedPlatform::expectWindow(const QString& name, WindowScript script) {
+    expectedWindows_.push_back({name, std::move(script)});
+}
+
+void ScriptedPlatform::expectOpenFile(std::optional<QString> answer) {
+    expectedFiles_.push_back({false, !answer.has_value(), answer.value_or(QString())});
+}
+
+void ScriptedPlatform::expectSaveFile(std::optional<QString> answer) {
+    expectedFiles_.push_back({true, !answer.has_value(), answer.value_or(QString())});
+}
+
+void ScriptedPlatform::checkAllUsed() {
+    for (const ExpectedMessage& m : expectedMessages_) {
+        ADD_FAILURE() << "expected message never shown: " << m.text.toStdString();
+    }
+    for (const ExpectedWindow& w : expectedWindows_) {
+        ADD_FAILURE() << "expected window never opened: " << w.name.toStdString();
+    }
+    for (const ExpectedFile& f : expectedFiles_) {
+        ADD_FAILURE() << "expected " << (f.save ? "save" : "open") << " dialog never shown";
+    }
+    expectedMessages_.clear();
+    expectedWindows_.clear();
+    expectedFiles_.clear();
+}
+
+MessageAnswer ScriptedPlatform::message(QWidget* owner, const MessageRequest& request) {
+    messages_.push_back({ownerName(owner), request.caption, request.text, request.icon, request.buttons});
+    if (expectedMessages_.empty()) {
+        ADD_FAILURE() << "unexpected message: " << request.text.toStdString();
+        return unexpectedAnswer(request.buttons);
+    }
+    const ExpectedMessage expected = expectedMessages_.front();
+    expectedMessages_.pop_front();
+    const bool matches =
+        expected.containing ? request.text.contains(expected.text) : request.text == expected.text;
+    if (!matches) {
+        ADD_FAILURE() << "message shown: " << request.text.toStdString()
+                      << "\nmessage expected: " << expected.text.toStdString();
+        return unexpectedAnswer(request.buttons);
+    }
+    return expected.answer;
+}
+
+std::optional<QString> ScriptedPlatform::file(bool save, const FileRequest& request) {
+    fileDialogs_.push_back({save, request});
+    if (expectedFiles_.empty() || expectedFiles_.front().save != save) {
+        ADD_FAILURE() << "unexpected " << (save ? "save" : "open")
+                      << " dialog: " << request.caption.toStdString();
+        return std::nullopt;
+    }
+    const ExpectedFile expected = expectedFiles_.front();
+    expectedFiles_.pop_front();
+    if (expected.cancelled) {
+        return std::nullopt;
+    }
+    return expected.answer;
+}
+
+std::optional<QString> ScriptedPlatform::openFileName(QWidget*, const FileRequest& request) {
+    return file(false, request);
+}
+
+std::optional<QString> ScriptedPlatform::saveFileName(QWidget*, const FileRequest& request) {
+    return file(true, request);
+}
+
+int ScriptedPlatform::runModal(QDialog& dialog) {
+    windows_.push_back(dialog.objectName());
+    if (expectedWindows_.empty() || expectedWindows_.front().name != dialog.objectName()) {
+        ADD_FAILURE() << "unexpected window: " << dialog.objectName().toStdString();
+        return QDialog::Rejected;
+    }
+    const WindowScript script = std::move(expectedWindows_.front().script);
+    expectedWindows_.pop_front();
+    dialog.setResult(QDialog::Rejected);
+    dialog.show();
+    dialog.activateWindow();
+    script(dialog);
+    if (dialog.isVisible()) {
+        ADD_FAILURE() << "window left open by its script: " << dialog.objectName().toStdString();
+        dialog.reject();
+    }
+    return dialog.result();
+}
+
+void ScriptedPlatform::showHelp(QWidget* owner, const HelpRequest& request, const HelpFile&) {
+    help_.push_back({ownerName(owner), request.file, request.topic});
+}
+
+} // namespace spr::forms::test
