@@ -116,6 +116,12 @@ std::int32_t roundSeriesCount(long double ratio) {
     return static_cast<std::int32_t>(std::rint(ratio));
 }
 
+std::int32_t packageSeriesCount(const spring_t& record, long double ratio) {
+    const std::int32_t count = roundSeriesCount(ratio);
+    const bool series = record.assemblyScheme == 0 || record.assemblyScheme == 1;
+    return series && count == 0 ? 1 : count;
+}
+
 void computeGostStresses(SpringDesign& design) {
     spring_t& r = design.paramBlock;
     char classText[16];
@@ -152,7 +158,7 @@ void computeGostProportions(SpringDesign& design) {
     design.coneAngle = static_cast<double>(std::atan(2 * h0 / (d1 - d2)));
     r.mass = static_cast<double>((disc::square(d1) - disc::square(d2)) * (disc::kPi * r.density / 4) *
                                  r.thickness);
-    r.seriesCount = roundSeriesCount(r.workingTravel / h0);
+    r.seriesCount = packageSeriesCount(r, r.workingTravel / h0);
 }
 
 void computeGostSpring(SpringDesign& design) {

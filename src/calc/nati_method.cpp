@@ -124,7 +124,7 @@ void computeNatiSpring(SpringDesign& design) {
     const Wide alpha = std::atan(2 * h0 / (outer - inner));
     design.coneAngle = static_cast<double>(alpha);
     rec.freeHeight = static_cast<double>(std::cos(alpha) * t + h0);
-    rec.seriesCount = roundSeriesCount(travel / h0);
+    rec.seriesCount = packageSeriesCount(rec, travel / h0);
     rec.workingDeflection = rec.maxTravel;
     evaluateFlattened(design);
 }
@@ -140,7 +140,7 @@ void computeNatiVerification(SpringDesign& design, std::string_view maxTravelTex
     design.diameterRatio = static_cast<double>(c);
     design.requiredThickness = rec.thickness;
     // The package count still uses the travel the state held before the box replaces it.
-    rec.seriesCount = roundSeriesCount(travel / static_cast<Wide>(rec.maxTravel));
+    rec.seriesCount = packageSeriesCount(rec, travel / static_cast<Wide>(rec.maxTravel));
 
     rec.maxTravel = readNumber(maxTravelText);
     const Wide h0 = rec.maxTravel;

@@ -30,6 +30,9 @@ void computeNatiVerification(SpringDesign& design, std::string_view maxTravelTex
 // W / h0 to the nearest integer, a half to the even neighbour; NaN gives 0 and values beyond the
 // 32-bit range give its limits, so that nonsense input cannot overflow the record's count.
 std::int32_t roundSeriesCount(long double ratio);
+// The count of a package for the record: W / h0 rounded as above, but a series package (schemes 0
+// and 1) of a working travel below half a spring's travel still has the one spring it is made of.
+std::int32_t packageSeriesCount(const spring_t& record, long double ratio);
 
 // The NATI thickness: the first multiple of 0.5 mm above the required thickness T (1.0 gives 1.5).
 long double roundUpThickness(long double required);

@@ -67,12 +67,22 @@ bool contains(std::span<const std::string_view> names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-std::string dec(double value, int decimals) {
-    return formatFixed(value, 0, decimals);
-}
+// The fixed form of the report's numbers. A value that is not finite (the state's numbers overflowed
+// in a product) is not answered, so that no report shows INF or NAN; the template keeps its own.
+struct Numbers {
+    bool nonFinite = false;
+    std::optional<std::string> dec(double value, int decimals) {
+        if (!std::isfinite(value)) {
+            nonFinite = true;
+            return std::nullopt;
+        }
+        return formatFixed(value, 0, decimals);
+    }
+};
 
 // The value of a name the current report answers.
-std::optional<std::string> valueOf(const SpringDesign& design, std::string_view name, bool verification) {
+std::optional<std::string> valueOf(const SpringDesign& design, std::string_view name, bool verification,
+                                   Numbers& num) {
     const spring_t& r = design.paramBlock;
     const bool parallel = r.assemblyScheme == 2;
     if (name == "KP")
@@ -84,55 +94,56 @@ std::optional<std::string> valueOf(const SpringDesign& design, std::string_view 
     if (name == "MP")
         return materialDesignation(design);
     if (name == "MU")
-        return dec(r.elasticModulus, 2);
+        return num.dec(r.elasticModulus, 2);
     if (name == "RO")
-        return dec(r.density * 1e9, 2);
+        return num.dec(r.density * 1e9, 2);
     if (name == "PNO")
-        return dec(r.designStress, 2);
+        return num.dec(r.designStress, 2);
     if (name == "SS")
         return design.schemeText;
     if (name == "HDP")
-        return dec(r.outerDiameter, 2);
+        return num.dec(r.outerDiameter, 2);
     if (name == "VDP")
-        return dec(r.innerDiameter, 2);
+        return num.dec(r.innerDiameter, 2);
     if (name == "NUMER")
         return formatInteger(r.selectedRowNumber);
     if (name == "SPPD")
-        return dec(r.preloadForce, 2);
+        return num.dec(r.preloadForce, 2);
     if (name == "SPRD")
-        return dec(r.workingForce, 2);
+        return num.dec(r.workingForce, 2);
     if (name == "SPMD")
-        return dec(r.maxForce, 2);
+        return num.dec(r.maxForce, 2);
     if (name == "SOPND")
-        return dec(r.outerBearingWidth, 2);
+        return num.dec(r.outerBearingWidth, 2);
     if (name == "SOPVD")
-        return dec(r.innerBearingWidth, 2);
+        return num.dec(r.innerBearingWidth, 2);
     if (name == "VOP")
-        return dec(r.freeHeight, 2);
+        return num.dec(r.freeHeight, 2);
     if (name == "UKP")
-        return dec(design.coneAngle * 180.0 / std::numbers::pi, 4);
+        return num.dec(design.coneAngle * 180.0 / std::numbers::pi, 4);
     if (name == "TDP")
-        return dec(r.thickness, 2);
+        return num.dec(r.thickness, 2);
     if (name == "MXOP")
-        return dec(r.maxTravel, 2);
+        return num.dec(r.maxTravel, 2);
     if (name == "ZOP")
-        return dec(r.springRate, 2);
+        return num.dec(r.springRate, 2);
     if (name == "ZPP") {
-        if (!parallel) {
-            return dec(r.seriesCount * r.springRate, 2);
-        }
-        // A parallel package of no springs has no rate; the template keeps its own empty value.
-        if (r.parallelCount <= 0) {
+        // Discs side by side share the force, so their rates add; discs in series share the
+        // deflection, so their compliances add. A package of no springs has no rate; the template
+        // keeps its own empty value.
+        const std::int32_t count = parallel ? r.parallelCount : r.seriesCount;
+        if (count <= 0) {
             return std::nullopt;
         }
-        return dec(r.springRate / r.parallelCount, 2);
+        return num.dec(parallel ? count * r.springRate : r.springRate / count, 2);
     }
     if (name == "VPDRD")
-        return dec(parallel ? r.maxTravel : r.seriesCount * r.maxTravel, 2);
+        return num.dec(parallel ? r.maxTravel : r.seriesCount * r.maxTravel, 2);
     if (name == "KPP") {
-        return dec(parallel ? std::sin(design.coneAngle) * r.thickness * r.parallelCount + r.freeHeight
-                            : r.seriesCount * r.freeHeight,
-                   2);
+        // Nested discs stack by one thickness each on the first disc's free height, as the drawing
+        // of the package steps them.
+        return num.dec(
+            parallel ? r.freeHeight + (r.parallelCount - 1) * r.thickness : r.seriesCount * r.freeHeight, 2);
     }
     if (name == "KPD")
         return parallel ? formatInteger(r.parallelCount) : formatInteger(r.seriesCount, 3);
@@ -140,28 +151,28 @@ std::optional<std::string> valueOf(const SpringDesign& design, std::string_view 
         if (!parallel) {
             return std::nullopt;
         }
-        const int count =
-            r.seriesCount > 1 ? r.seriesCount : (r.parallelCount > 1 ? r.parallelCount : r.seriesCount);
-        return dec(count * r.workingDeflection, 2);
+        // Nested discs deflect together: the package travels as one disc does, times the series
+        // count of a package that also has discs in series.
+        return num.dec(r.seriesCount > 1 ? r.seriesCount * r.workingDeflection : r.workingDeflection, 2);
     }
     if (name == "NSK_1")
-        return dec(std::fabs(static_cast<double>(r.stressEdge1)), 2);
+        return num.dec(std::fabs(static_cast<double>(r.stressEdge1)), 2);
     if (name == "NSK_2")
-        return dec(r.stressEdge2, 2);
+        return num.dec(r.stressEdge2, 2);
     if (name == "NSK_3")
-        return dec(r.stressEdge3, 2);
+        return num.dec(r.stressEdge3, 2);
     if (name == "MASS")
-        return dec(r.mass, 5);
+        return num.dec(r.mass, 5);
     if (name == "RX")
-        return dec(r.workingTravel, 2);
+        return num.dec(r.workingTravel, 2);
     if (name == "PEP")
-        return dec(r.potentialEnergy, verification ? 4 : 2);
+        return num.dec(r.potentialEnergy, verification ? 4 : 2);
     if (name == "NN")
-        return dec(r.ownMaxForce, verification ? 4 : 2);
+        return num.dec(r.ownMaxForce, verification ? 4 : 2);
     if (name == "VPD")
-        return dec(r.preloadRatio, 2);
+        return num.dec(r.preloadRatio, 2);
     if (name == "VRD")
-        return dec(r.workingRatio, 2);
+        return num.dec(r.workingRatio, 2);
     return std::nullopt;
 }
 
@@ -188,7 +199,33 @@ std::optional<std::string> reportValue(const SpringDesign& design, std::string_v
     if (report == Report::None || (!contains(kCommon, name) && !contains(furtherNames(report), name))) {
         return std::nullopt;
     }
-    return valueOf(design, name, report == Report::VerifyGost || report == Report::VerifyNati);
+    Numbers num;
+    return valueOf(design, name, report == Report::VerifyGost || report == Report::VerifyNati, num);
+}
+
+std::vector<std::string_view> nonFiniteReportVariables(const SpringDesign& design) {
+    std::vector<std::string_view> names;
+    const Report report = reportOf(design.paramBlock);
+    const bool verification = report == Report::VerifyGost || report == Report::VerifyNati;
+    auto check = [&](std::string_view name) {
+        Numbers num;
+        valueOf(design, name, verification, num);
+        if (num.nonFinite) {
+            names.push_back(name);
+        }
+    };
+    if (report == Report::None) {
+        return names;
+    }
+    for (const auto name : kCommon) {
+        check(name);
+    }
+    for (const auto name : furtherNames(report)) {
+        if (!contains(kCommon, name)) {
+            check(name);
+        }
+    }
+    return names;
 }
 
 void frReportGetValue(const SpringDesign& design, std::string_view name, std::string& value) {

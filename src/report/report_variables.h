@@ -20,6 +20,10 @@ void frReportGetValue(const SpringDesign& design, std::string_view name, std::st
 // The text of one variable, or none when the current calculation does not answer it.
 std::optional<std::string> reportValue(const SpringDesign& design, std::string_view name);
 
+// The names the current calculation would answer but cannot, their number not being finite (a
+// product of the state's values overflowed); reportValue leaves them unanswered.
+std::vector<std::string_view> nonFiniteReportVariables(const SpringDesign& design);
+
 // Every name the current calculation answers, in the order of its list.
 std::vector<std::string_view> reportVariableNames(const SpringDesign& design);
 

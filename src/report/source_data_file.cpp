@@ -2,6 +2,7 @@
 #include "report/source_data_file.h"
 
 #include "core/cp1251.h"
+#include "core/finite_members.h"
 #include "core/number_text.h"
 #include "report/record_text.h"
 
@@ -344,18 +345,118 @@ FileResult saveSourceDataFile(const SpringDesign& design, const std::string& pat
     if (path.empty()) {
         return {};
     }
+    if (auto refused = refusedForWriting(design.paramBlock, path)) {
+        return FileResult{std::move(*refused)};
+    }
+    // Values the file carries scaled or multiplied, which may overflow though their members do not.
+    const spring_t& r = design.paramBlock;
+    const std::pair<const char*, double> derived[] = {{"density", r.density * 1e9},
+                                                      {"mass", r.mass * massCount(r)},
+                                                      {"ownMaxForce", r.ownMaxForce * 9.8},
+                                                      {"maxTravel", r.seriesCount * r.maxTravel},
+                                                      {"freeHeight", packageHeight(r)}};
+    for (const auto& [member, value] : derived) {
+        if (!std::isfinite(value)) {
+            return FileResult{"file '" + path + "': member '" + member +
+                              "' is too large for the file; nothing is written"};
+        }
+    }
     return replaceFile(path, sourceDataFileText(design));
+}
+
+namespace {
+
+// The items the readers take as numbers, with the member each sets: a number text that overflows
+// is refused before anything is stored, rather than read as an infinity.
+struct NumberItem {
+    int item;
+    const char* member;
+    bool single = false; // stored in one of the record's 32-bit stresses
+    bool natiOnly = false;
+};
+constexpr NumberItem kNumberItems[] = {
+    {6, "elasticModulus"},
+    {7, "density"},
+    {8, "springRate"},
+    {9, "mass"},
+    {10, "outerDiameter"},
+    {12, "outerBearingWidth"},
+    {13, "innerDiameter"},
+    {15, "innerBearingWidth"},
+    {16, "thickness"},
+    {17, "freeHeight"},
+    {18, "maxTravel"},
+    {19, "preloadForce"},
+    {20, "preloadDeflection"},
+    {21, "workingForce"},
+    {22, "workingDeflection"},
+    {23, "maxForce"},
+    {24, "maxTravel"},
+    {25, "workingTravel"},
+    {29, "stressEdge1", true},
+    {30, "stressEdge2", true},
+    {31, "stressEdge3", true},
+    {34, "ownMaxForce", false, true},
+    {35, "potentialEnergy", false, true},
+    {36, "workingTravel", false, true},
+    {38, "designStress", false, true},
+};
+
+constexpr int kItemsRead = 39;
+
+std::array<std::string_view, kItemsRead + 1> itemValues(std::string_view bytes) {
+    std::array<std::string_view, kItemsRead + 1> v{};
+    LineReader lines(bytes);
+    lines.next(); // the heading
+    for (int k = 1; k <= kItemsRead; ++k) {
+        v[static_cast<std::size_t>(k)] = valueText(lines.next());
+    }
+    return v;
+}
+
+// Short and printable, for a message about a value of the file.
+std::string shownText(std::string_view text) {
+    constexpr std::size_t kShown = 20;
+    std::string shown(text.substr(0, kShown));
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x80) {
+            c = '?';
+        }
+    }
+    return shown + (text.size() > kShown ? "..." : "");
+}
+
+} // namespace
+
+std::optional<std::string> refusedSourceData(std::string_view bytes, const std::string& source) {
+    const std::string file = "file '" + source + "': ";
+    if (bytes.find('\0') != std::string_view::npos) {
+        return file + "holds zero bytes: not a source-data file";
+    }
+    const std::string_view heading = LineReader(bytes).next();
+    if (heading != headingDesign() && heading != headingVerify()) {
+        return file +
+               "line 1 is neither \"Проектный расчет\" nor \"Проверочный расчет\": not a source-data file";
+    }
+    const auto v = itemValues(bytes);
+    const bool nati = v[33] == "NATI";
+    for (const NumberItem& n : kNumberItems) {
+        if ((n.natiOnly && !nati) || (n.item == 24 && nati)) {
+            continue;
+        }
+        const std::string_view text = v[static_cast<std::size_t>(n.item)];
+        const double value = readNumber(text);
+        if (!std::isfinite(value) || (n.single && !std::isfinite(recordFloat(value)))) {
+            return file + "line " + std::to_string(n.item + 1) + " (" + n.member + "): '" + shownText(text) +
+                   "' is out of range";
+        }
+    }
+    return std::nullopt;
 }
 
 SourceDataForm readSourceData(SpringDesign& design, std::string_view bytes) {
     // Item k is line k + 1; a NATI file's material name is item 39.
-    constexpr int kItems = 39;
-    std::array<std::string_view, kItems + 1> v{};
-    LineReader lines(bytes);
-    lines.next(); // the heading is never looked at
-    for (int k = 1; k <= kItems; ++k) {
-        v[static_cast<std::size_t>(k)] = valueText(lines.next());
-    }
+    const auto v = itemValues(bytes);
     auto real = [&](int k) { return readNumber(v[static_cast<std::size_t>(k)]); };
     auto integer = [&](int k) { return toInt32(v[static_cast<std::size_t>(k)]); };
     auto utf8 = [&](int k) { return cp1251ToUtf8(v[static_cast<std::size_t>(k)]); };
@@ -416,6 +517,9 @@ SourceDataForm readSourceData(SpringDesign& design, std::string_view bytes) {
     form.schemeIndex = r.assemblyScheme;
     setFieldBytes(r.methodName, v[33]);
     setFieldBytes(r.materialName, v[nati ? 39 : 34]);
+    if (nati) {
+        form.ownVariant = OwnVariantInputs{real(34) / 9.8, real(35), real(36), real(38)};
+    }
     // The file carries the package mass; the state holds one spring's, as every calculation sets it.
     r.mass /= massCount(r);
     return form;
@@ -449,6 +553,12 @@ void updateDesignFormAfterLoad(SpringDesign& design, SourceDataForm& form) {
         deflectionsToFractions(r);
         form.ratios = selectRatios(r);
         form.workingTravelText = formatFixed(r.workingTravel, 4, 2);
+    } else if (form.ownVariant) {
+        // A NATI file carries the own-variant inputs in rows of their own.
+        r.ownMaxForce = form.ownVariant->ownMaxForce;
+        r.potentialEnergy = form.ownVariant->potentialEnergy;
+        r.workingTravel = form.ownVariant->workingTravel;
+        r.designStress = form.ownVariant->designStress;
     } else {
         // The own-variant inputs travel in the rows of the forces and deflections.
         r.ownMaxForce = r.preloadForce;
@@ -480,6 +590,10 @@ SourceDataLoad loadInto(SpringDesign& design, const std::string& path,
     std::string bytes;
     load.result = readWholeFile(path, bytes);
     if (load.result.ok()) {
+        if (auto refused = refusedSourceData(bytes, path)) {
+            load.result.error = std::move(*refused);
+            return load;
+        }
         load.form = readSourceData(design, bytes);
         update(design, load.form);
     }

@@ -26,6 +26,13 @@ struct RatioSelection {
     int visibleWorking = 1; // which working list the spring class shows
 };
 
+struct OwnVariantInputs {
+    double ownMaxForce = 0;     // item 34 holds it times 9.8
+    double potentialEnergy = 0; // item 35
+    double workingTravel = 0;   // item 36
+    double designStress = 0;    // item 38
+};
+
 // What a calculation form shows after a load. Boxes without a value here keep their text.
 struct SourceDataForm {
     std::string classText;         // Class_of_spr
@@ -45,6 +52,8 @@ struct SourceDataForm {
     std::optional<std::string> workingTravelText; // Working_move_spr1
     std::optional<std::string> maxTravelText;     // Max_move_spr1
     std::optional<RatioSelection> ratios;
+    // A NATI file's own-variant inputs (items 34 to 38), which the design form takes.
+    std::optional<OwnVariantInputs> ownVariant;
 };
 
 struct SourceDataLoad {
@@ -61,6 +70,10 @@ SourceDataLoad loadSourceDataVerify(SpringDesign& design, const std::string& pat
 // The reading by row position alone, from bytes as they come from a file; returns what the rows
 // themselves put into the form (before the form update after a load).
 SourceDataForm readSourceData(SpringDesign& design, std::string_view bytes);
+// Why `bytes` cannot be loaded at all, naming `source`, or nothing: zero bytes, a first line that
+// is neither heading, or a number that overflows (named by line and member). The loaders ask this
+// first, so that a refused file leaves the state as it was.
+std::optional<std::string> refusedSourceData(std::string_view bytes, const std::string& source);
 
 // The update of a form after a confirmed load: the deflections as fractions of the maximum travel,
 // the material list, the boxes and the ratio lists, adjusting `form` and the state.

@@ -1,9 +1,11 @@
 // State-file writer and stream reader.
 #include "report/state_file.h"
 
+#include "core/finite_members.h"
 #include "core/number_text.h"
 #include "report/record_text.h"
 
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -34,8 +36,9 @@ public:
     NumberStream(std::string_view bytes, std::size_t start, const std::string& source)
         : bytes_(bytes), pos_(start), source_(source) {}
 
-    bool real(double& value) {
+    bool real(double& value, const char* member) {
         const std::string_view t = token();
+        last_ = t;
         if (t.empty()) {
             value = 0.0;
             return true;
@@ -43,7 +46,11 @@ public:
         if (!isReal(t)) {
             return fail(t);
         }
-        value = readNumber(t);
+        const double read = readNumber(t);
+        if (!std::isfinite(read)) {
+            return outOfRange(t, member);
+        }
+        value = read;
         return true;
     }
 
@@ -66,16 +73,21 @@ public:
         return true;
     }
 
-    bool realAsFloat(float& value) {
+    bool realAsFloat(float& value, const char* member) {
         double v = 0.0;
-        if (!real(v)) {
+        if (!real(v, member)) {
             return false;
+        }
+        if (!std::isfinite(recordFloat(v))) {
+            return outOfRange(last_, member);
         }
         value = recordFloat(v);
         return true;
     }
 
     const FileResult& result() const { return result_; }
+    // A number too large for its member: the state is to be left as it was.
+    bool overflowed() const { return overflowed_; }
 
 private:
     std::string_view token() {
@@ -130,16 +142,25 @@ private:
         return i == t.size();
     }
 
-    bool fail(std::string_view t) {
+    static std::string shown(std::string_view t) {
         constexpr std::size_t kShown = 20;
-        std::string shown(t.substr(0, kShown));
-        for (char& c : shown) {
+        std::string s(t.substr(0, kShown));
+        for (char& c : s) {
             if (static_cast<unsigned char>(c) >= 0x80) {
                 c = '?';
             }
         }
-        result_.error = "file '" + source_ + "': line " + std::to_string(line_) + ": '" + shown +
-                        (t.size() > kShown ? "...'" : "'") + " is not a number";
+        return "'" + s + (t.size() > kShown ? "...'" : "'");
+    }
+    bool fail(std::string_view t) {
+        result_.error =
+            "file '" + source_ + "': line " + std::to_string(line_) + ": " + shown(t) + " is not a number";
+        return false;
+    }
+    bool outOfRange(std::string_view t, const char* member) {
+        overflowed_ = true;
+        result_.error = "file '" + source_ + "': line " + std::to_string(line_) + " (" + member +
+                        "): " + shown(t) + " is out of range";
         return false;
     }
 
@@ -148,6 +169,8 @@ private:
     const std::string& source_;
     int line_ = 1;
     FileResult result_;
+    bool overflowed_ = false;
+    std::string_view last_;
 };
 
 } // namespace
@@ -197,10 +220,84 @@ std::string stateFileText(const SpringDesign& design) {
 }
 
 FileResult saveStateFile(const SpringDesign& design, const std::string& path) {
+    if (auto refused = refusedForWriting(design.paramBlock, path)) {
+        return FileResult{std::move(*refused)};
+    }
+    if (!std::isfinite(design.coneAngle)) {
+        return FileResult{"file '" + path +
+                          "': member 'coneAngle' is not a finite number; nothing is written"};
+    }
+    // Values the file carries multiplied, which may overflow though their members do not.
+    const spring_t& r = design.paramBlock;
+    const std::pair<const char*, double> derived[] = {{"mass", r.mass * packageCount(r)},
+                                                      {"ownMaxForce", r.ownMaxForce * 9.8}};
+    for (const auto& [member, value] : derived) {
+        if (!std::isfinite(value)) {
+            return FileResult{"file '" + path + "': member '" + member +
+                              "' is too large for the file; nothing is written"};
+        }
+    }
     return replaceFile(path, stateFileText(design));
 }
 
+// Lines end at CR LF, a lone CR or a lone LF; a last line without an end counts too.
+namespace {
+
+FileResult failed(const NumberStream& in, bool& overflowed) {
+    overflowed = in.overflowed();
+    return in.result();
+}
+
+std::size_t lineCount(std::string_view bytes) {
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) {
+            ++lines;
+        }
+    }
+    const char last = bytes.empty() ? '\n' : bytes.back();
+    return lines + (last == '\n' || last == '\r' ? 0 : 1);
+}
+
+constexpr std::size_t kStateFileLines = 35;
+
+FileResult readValues(SpringDesign& design, std::string_view bytes, const std::string& source,
+                      bool& overflowed);
+
+} // namespace
+
 FileResult readStateFile(SpringDesign& design, std::string_view bytes, const std::string& source) {
+    // Lenient as the format is (a short value list reads as zeros), a file must still look like one.
+    if (bytes.find('\0') != std::string_view::npos) {
+        return FileResult{"file '" + source + "': holds zero bytes: not a state file"};
+    }
+    if (const std::size_t lines = lineCount(bytes); lines < kStateFileLines) {
+        return FileResult{"file '" + source + "': has " + std::to_string(lines) +
+                          " lines, a state file has " + std::to_string(kStateFileLines) +
+                          ": not a state file"};
+    }
+    // What the reading may change, kept for a number that overflows its member.
+    const spring_t record = design.paramBlock;
+    const std::int32_t entryMode = design.entryMode;
+    const double coneAngle = design.coneAngle;
+    const std::string schemeText = design.schemeText;
+    const std::int16_t lastAnswer = design.lastAnswer;
+    bool overflowed = false;
+    FileResult result = readValues(design, bytes, source, overflowed);
+    if (overflowed) {
+        design.paramBlock = record;
+        design.entryMode = entryMode;
+        design.coneAngle = coneAngle;
+        design.schemeText = schemeText;
+        design.lastAnswer = lastAnswer;
+    }
+    return result;
+}
+
+namespace {
+
+FileResult readValues(SpringDesign& design, std::string_view bytes, const std::string& source,
+                      bool& overflowed) {
     spring_t& r = design.paramBlock;
     std::size_t end = bytes.find_first_of("\r\n");
     if (end == std::string_view::npos) {
@@ -211,40 +308,47 @@ FileResult readStateFile(SpringDesign& design, std::string_view bytes, const std
     NumberStream in(bytes, end, source);
     // Every step stops at the first value that is not a number; what was read before stays.
     bool ok = in.integer(r.calcKind) && in.integer(r.springClass) && in.integer(r.executionType) &&
-              in.integer(r.accuracyGroup) && in.integer(r.materialIndex) && in.real(r.elasticModulus) &&
-              in.real(r.density) && in.real(r.springRate) && in.integer(r.assemblyScheme) &&
-              in.real(r.mass) && in.real(r.outerDiameter) && in.real(r.innerDiameter) &&
-              in.real(r.preloadForce) && in.real(r.workingForce) && in.real(r.maxForce) &&
-              in.real(r.outerBearingWidth) && in.real(r.innerBearingWidth);
+              in.integer(r.accuracyGroup) && in.integer(r.materialIndex) &&
+              in.real(r.elasticModulus, "elasticModulus") && in.real(r.density, "density") &&
+              in.real(r.springRate, "springRate") && in.integer(r.assemblyScheme) &&
+              in.real(r.mass, "mass") && in.real(r.outerDiameter, "outerDiameter") &&
+              in.real(r.innerDiameter, "innerDiameter") && in.real(r.preloadForce, "preloadForce") &&
+              in.real(r.workingForce, "workingForce") && in.real(r.maxForce, "maxForce") &&
+              in.real(r.outerBearingWidth, "outerBearingWidth") &&
+              in.real(r.innerBearingWidth, "innerBearingWidth");
     if (!ok) {
-        return in.result();
+        return failed(in, overflowed);
     }
     std::int32_t& count = r.assemblyScheme == 2 ? r.parallelCount : r.seriesCount;
     int methodCode = 0;
-    ok = in.integer(count) && in.real(r.preloadDeflection) && in.real(r.workingDeflection) &&
-         in.real(r.maxTravel) && in.real(r.freeHeight) && in.real(r.thickness) && in.integer(methodCode);
+    ok = in.integer(count) && in.real(r.preloadDeflection, "preloadDeflection") &&
+         in.real(r.workingDeflection, "workingDeflection") && in.real(r.maxTravel, "maxTravel") &&
+         in.real(r.freeHeight, "freeHeight") && in.real(r.thickness, "thickness") && in.integer(methodCode);
     if (!ok) {
-        return in.result();
+        return failed(in, overflowed);
     }
     // The file carries the package mass; the state holds one spring's, as every calculation sets it.
     if (count > 0) {
         r.mass /= count;
     }
     if (methodCode == 1 && !in.integer(r.selectedRowNumber)) {
-        return in.result();
+        return failed(in, overflowed);
     }
     setFieldBytes(r.methodName, methodCode == 1 ? "GOST" : "NATI");
-    ok = in.realAsFloat(r.stressEdge1) && in.realAsFloat(r.stressEdge2) && in.realAsFloat(r.stressEdge3);
+    ok = in.realAsFloat(r.stressEdge1, "stressEdge1") && in.realAsFloat(r.stressEdge2, "stressEdge2") &&
+         in.realAsFloat(r.stressEdge3, "stressEdge3");
     if (ok && methodCode != 1) {
         double force = 0.0;
-        ok = in.real(force) && in.real(r.potentialEnergy) && in.real(r.workingTravel);
+        ok = in.real(force, "ownMaxForce") && in.real(r.potentialEnergy, "potentialEnergy") &&
+             in.real(r.workingTravel, "workingTravel");
         if (ok) {
             r.ownMaxForce = force / 9.8;
         }
     }
-    ok = ok && in.real(r.designStress) && in.integer(design.entryMode) && in.real(design.coneAngle);
+    ok = ok && in.real(r.designStress, "designStress") && in.integer(design.entryMode) &&
+         in.real(design.coneAngle, "coneAngle");
     if (!ok) {
-        return in.result();
+        return failed(in, overflowed);
     }
     if (r.assemblyScheme == 0 || r.assemblyScheme == 1) {
         r.workingTravel = r.seriesCount * r.maxTravel;
@@ -257,6 +361,8 @@ FileResult readStateFile(SpringDesign& design, std::string_view bytes, const std
     design.lastAnswer = 6;
     return {};
 }
+
+} // namespace
 
 StateFileLoad loadStateFile(SpringDesign& design, const std::string& path) {
     StateFileLoad load;

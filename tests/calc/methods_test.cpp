@@ -417,6 +417,40 @@ TEST(NatiVerification, CountsThePackageWithTheTravelHeldBeforeTheBox) {
     EXPECT_EQ(d.paramBlock.maxTravel, 0.7);
 }
 
+// W / h0 below a half rounded a series package to 0 springs; a parallel package keeps its 0.
+TEST(PackageCount, ASeriesPackageHasAtLeastOneSpringInEveryMethod) {
+    const std::pair<const char*, std::function<void(SpringDesign&)>> methods[] = {
+        {"gost",
+         [](SpringDesign& d) {
+             tableSpring(d);
+             d.paramBlock.workingTravel = 0.3; // h0 = 0.9
+             computeGostSpring(d);
+         }},
+        {"nati",
+         [](SpringDesign& d) {
+             natiInputs(d);
+             d.paramBlock.workingTravel = 0.2; // h0 is about 0.63 for 3 mm of travel
+             d.paramBlock.potentialEnergy = 14 * 0.2 / 3;
+             computeNatiSpring(d);
+         }},
+        {"nati-verify",
+         [](SpringDesign& d) {
+             verificationSpring(d, 2);
+             d.paramBlock.workingTravel = 0.4; // h0 held before the box = 1.0
+             computeNatiVerification(d, "0.6");
+         }},
+    };
+    for (const auto& [name, run] : methods) {
+        for (const std::int32_t scheme : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(name) + " scheme " + std::to_string(scheme));
+            SpringDesign d;
+            d.paramBlock.assemblyScheme = scheme;
+            run(d);
+            EXPECT_EQ(d.paramBlock.seriesCount, scheme == 2 ? 0 : 1);
+        }
+    }
+}
+
 TEST(NatiVerification, FlatsComeBeforeTheShapeCoefficients) {
     SpringDesign d;
     verificationSpring(d, 2);

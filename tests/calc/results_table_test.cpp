@@ -309,10 +309,28 @@ TEST(Accepting, AGostRowIsRecomputedAndConfirmedWithItsForceDiametersAndCount) {
 TEST(Accepting, CountsParallelSpringsWhenThereIsNoSeriesCount) {
     SpringDesign d;
     designRun(d);
+    d.paramBlock.assemblyScheme = 2;
     d.paramBlock.workingTravel = 0;
     d.paramBlock.parallelCount = 3;
     const AcceptOutcome outcome = acceptRow(d, kGostRow, "");
     EXPECT_NE(outcome.confirmation.find("число пружин n=3\n\r"), std::string::npos);
+}
+
+// A working travel below half a spring's travel rounded the series count to 0: the record then
+// held a package of no springs (mass 0 in the state file, no segment in the assembly drawing).
+TEST(Accepting, ASeriesPackageCountsAtLeastOneSpring) {
+    for (const std::int32_t scheme : {0, 1}) {
+        SCOPED_TRACE(scheme);
+        SpringDesign d;
+        designRun(d);
+        d.paramBlock.assemblyScheme = scheme;
+        d.paramBlock.parallelCount = 3;
+        d.paramBlock.workingTravel = 0.3; // h0 of the row is 0.9
+        const AcceptOutcome outcome = acceptRow(d, kGostRow, "");
+        EXPECT_EQ(d.paramBlock.seriesCount, 1);
+        EXPECT_NE(outcome.confirmation.find("число пружин n=1\n\r"), std::string::npos)
+            << outcome.confirmation;
+    }
 }
 
 TEST(Accepting, AVerificationSetsThePackageForcesFromTheMaximumForce) {

@@ -33,13 +33,13 @@ TEST(ReportVariables, Values) {
              d.paramBlock.parallelCount = 4;
              d.paramBlock.springRate = 1000;
          },
-         "ZPP", "250.00"},
+         "ZPP", "4000.00"},
         {"rate of a series package", gostDesign,
          [](SpringDesign& d) {
              d.paramBlock.seriesCount = 3;
              d.paramBlock.springRate = 1000;
          },
-         "ZPP", "3000.00"},
+         "ZPP", "333.33"},
         {"count of a series, width 3", gostDesign, [](SpringDesign& d) { d.paramBlock.seriesCount = 3; },
          "KPD", "  3"},
         {"count of a parallel package", gostVerify, none, "KPD", "3"},
@@ -52,14 +52,14 @@ TEST(ReportVariables, Values) {
         {"travel of a parallel package", gostVerify, none, "VPDRD", "0.90"},
         {"height of a series package", natiDesign, none, "KPP", "8.50"},
         {"height of a parallel package", gostVerify, [](SpringDesign& d) { d.coneAngle = 0.1; }, "KPP",
-         "3.50"},
+         "6.90"},
         {"working travel of a parallel package", natiDesign,
          [](SpringDesign& d) {
              d.paramBlock.assemblyScheme = 2;
              d.paramBlock.seriesCount = 1;
              d.paramBlock.parallelCount = 3;
          },
-         "VND", "1.35"},
+         "VND", "0.45"},
         {"energy in a design report", natiDesign, none, "PEP", "12.34"},
         {"energy in a verification report", natiVerify, none, "PEP", "12.3400"},
         {"greatest force in a verification report", natiVerify, none, "NN", "500.0000"},
@@ -75,6 +75,23 @@ TEST(ReportVariables, Values) {
         frReportGetValue(d, c.variable, value);
         EXPECT_EQ(value, c.text);
     }
+}
+
+// A product of finite members may still overflow; the report then shows the template's own value,
+// never INF, and the names are known for a caller to report.
+TEST(ReportVariables, NumbersThatAreNotFiniteAreNotAnswered) {
+    SpringDesign d = gostVerify(); // a parallel package of three
+    d.paramBlock.springRate = 1e308;
+    std::string value = "untouched";
+    frReportGetValue(d, "ZPP", value);
+    EXPECT_EQ(value, "untouched");
+    EXPECT_EQ(nonFiniteReportVariables(d), std::vector<std::string_view>{"ZPP"});
+    EXPECT_TRUE(nonFiniteReportVariables(gostVerify()).empty());
+
+    SpringDesign empty = gostDesign();
+    empty.paramBlock.seriesCount = 0; // a series package of no springs has no rate
+    frReportGetValue(empty, "ZPP", value);
+    EXPECT_EQ(value, "untouched");
 }
 
 TEST(ReportVariables, NamesNotAnsweredLeaveTheValue) {

@@ -314,11 +314,14 @@ TEST(SourceDataFile, DesignFormAfterANatiLoadFillsTheOwnVariantInputs) {
     ASSERT_TRUE(saveSourceDataFile(natiDesign(), dir.file("n.tlv")).ok());
     const auto load = loadSourceDataDesign(d, dir.file("n.tlv"));
     ASSERT_TRUE(load.result.ok());
+    // From the file's own rows 34 to 38, not from the rows of the forces and deflections.
     const spring_t& r = d.paramBlock;
-    EXPECT_DOUBLE_EQ(r.ownMaxForce, 1000);
-    EXPECT_DOUBLE_EQ(r.potentialEnergy, 0.18);
-    EXPECT_DOUBLE_EQ(r.workingTravel, 2000);
-    EXPECT_DOUBLE_EQ(r.designStress, 12000);
+    const spring_t& saved = natiDesign().paramBlock;
+    EXPECT_NEAR(r.ownMaxForce, saved.ownMaxForce, 1e-9);
+    EXPECT_DOUBLE_EQ(r.potentialEnergy, saved.potentialEnergy);
+    EXPECT_DOUBLE_EQ(r.workingTravel, saved.workingTravel);
+    EXPECT_DOUBLE_EQ(r.designStress, saved.designStress);
+    EXPECT_NE(r.workingTravel, saved.workingForce);
     EXPECT_FALSE(load.form.ratios.has_value());
     EXPECT_FALSE(load.form.preloadForceText.has_value());
 }
@@ -420,6 +423,75 @@ TEST(SourceDataFile, ForeignBytesNeverBreakTheReader) {
     SpringDesign d;
     readSourceData(d, "x\r\n\r\n | 3.5e2xyz |\r\n");
     EXPECT_EQ(d.paramBlock.springClass, 3); // integers stop at the point
+}
+
+// Files that are not source-data files (they loaded as a zeroed state with success), and numbers
+// beyond their member's range (read as an infinity, written back as 0): reported, the state unchanged.
+TEST(SourceDataFile, FilesThatAreNoDataFilesAndOverflowingNumbersLeaveTheState) {
+    TempDir dir;
+    const std::string good = sourceDataFileText(gostDesign());
+    const std::string nati = sourceDataFileText(natiDesign());
+    auto replaced = [](std::string text, const std::string& what, const std::string& with) {
+        text.replace(text.find(what), what.size(), with);
+        return text;
+    };
+    std::mt19937 rng(7);
+    std::string junk(4096, '\0');
+    for (char& c : junk) {
+        c = static_cast<char>(rng() & 0xFF);
+    }
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"empty", "", "not a source-data file"},
+        {"zero bytes", std::string(4096, '\0'), "holds zero bytes"},
+        {"random bytes", junk, "not a source-data file"},
+        {"picture", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(100, 'x'), "not a source-data file"},
+        {"workbook", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\xFF'),
+         "not a source-data file"},
+        {"other heading", "Расчет\r\n" + good.substr(good.find("\r\n") + 2), "line 1"},
+        {"overflowing modulus", replaced(good, "206000", "1e999"),
+         "line 7 (elasticModulus): '1e999' is out of range"},
+        {"overflowing stress", replaced(good, "-1234.50", "-1e39"), "(stressEdge1)"},
+        {"overflowing energy", replaced(nati, "12.34", "9e999"), "line 36 (potentialEnergy)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("f.tlv");
+        spit(path, c.bytes);
+        for (auto* load : {&loadSourceDataDesign, &loadSourceDataVerify}) {
+            SpringDesign d = natiDesign();
+            const auto before = recordBytes(d.paramBlock);
+            const SourceDataLoad result = (*load)(d, path);
+            EXPECT_NE(result.result.error.find(path), std::string::npos) << result.result.error;
+            EXPECT_NE(result.result.error.find(c.says), std::string::npos) << result.result.error;
+            EXPECT_EQ(recordBytes(d.paramBlock), before);
+        }
+    }
+}
+
+// The writer wrote INF for a value beyond the range of the fixed form's reader.
+TEST(SourceDataFile, ValuesThatAreNotFiniteAreNeverWritten) {
+    TempDir dir;
+    const std::string path = dir.file("a.tlv");
+    const struct {
+        const char* member;
+        std::function<void(SpringDesign&)> set;
+    } cases[] = {
+        {"thickness", [](SpringDesign& d) { d.paramBlock.thickness = INFINITY; }},
+        {"stressEdge3", [](SpringDesign& d) { d.paramBlock.stressEdge3 = std::nanf(""); }},
+        {"density", [](SpringDesign& d) { d.paramBlock.density = 1e305; }}, // times 1e9 in the file
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member);
+        SpringDesign d = gostDesign();
+        c.set(d);
+        const FileResult result = saveSourceDataFile(d, path);
+        EXPECT_NE(result.error.find(std::string("'") + c.member + "'"), std::string::npos) << result.error;
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
 }
 
 TEST(SourceDataFile, UnreadableFileIsReportedAndLeavesTheStateAsItWas) {

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
@@ -204,7 +205,11 @@ TEST(StateFile, ValueThatIsNotANumberEndsTheReading) {
 
 TEST(StateFile, EmptyLinesAreSkippedAndTheEndReadsAsZero) {
     SpringDesign d;
-    ASSERT_TRUE(readStateFile(d, "Name\r\n\r\n\r\n 2 \r\n\r\n1", "t").ok());
+    std::string text = "Name\r\n\r\n\r\n 2 \r\n\r\n1";
+    for (int ended = 0; ended < 30; ++ended) { // the sixth line ended, and 29 empty ones: 35 lines
+        text += "\r\n";
+    }
+    ASSERT_TRUE(readStateFile(d, text, "t").ok());
     EXPECT_EQ(d.paramBlock.calcKind, 2);
     EXPECT_EQ(d.paramBlock.springClass, 1);
     EXPECT_EQ(d.paramBlock.executionType, 0);
@@ -223,6 +228,71 @@ TEST(StateFile, ForeignBytesNeverBreakTheReader) {
         SpringDesign d;
         EXPECT_FALSE(readStateFile(d, bytes, "junk.tas").ok());
         EXPECT_LE(std::strlen(d.paramBlock.materialName), kRecordTextCapacity);
+    }
+}
+
+// Files that are not state files, and numbers beyond their member's range: each is reported, and
+// the state stays exactly as it was (a number that overflowed was taken as an infinity before).
+TEST(StateFile, FilesThatAreNoStateFilesAndOverflowingNumbersLeaveTheState) {
+    const std::string good = stateFileText(gostDesign());
+    auto replaced = [&](const std::string& what, const std::string& with) {
+        std::string text = good;
+        text.replace(text.find(what), what.size(), with);
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"empty", "", "not a state file"},
+        {"zero bytes", std::string(4096, '\0'), "holds zero bytes"},
+        {"ten lines", good.substr(0, good.find("40.00")), "not a state file"},
+        {"overflowing diameter", replaced("40.00", "1e999"),
+         "line 12 (outerDiameter): '1e999' is out of range"},
+        {"overflowing stress", replaced("-1234.50", "1e39"), "(stressEdge1): '1e39' is out of range"},
+        {"overflowing cone angle", good.substr(0, good.rfind("\r\n", good.size() - 3) + 2) + "-1e400\r\n",
+         "(coneAngle)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpringDesign d = natiDesign();
+        const auto before = recordBytes(d.paramBlock);
+        const FileResult result = readStateFile(d, c.bytes, "/x/spr_tlv.tas");
+        EXPECT_NE(result.error.find("/x/spr_tlv.tas"), std::string::npos) << result.error;
+        EXPECT_NE(result.error.find(c.says), std::string::npos) << result.error;
+        EXPECT_EQ(recordBytes(d.paramBlock), before);
+        EXPECT_EQ(d.lastAnswer, 0);
+        EXPECT_EQ(d.entryMode, natiDesign().entryMode);
+    }
+}
+
+// The writer wrote INF, which its own reader then refused: the module's saved state was lost.
+TEST(StateFile, ValuesThatAreNotFiniteAreNeverWritten) {
+    TempDir dir;
+    const std::string path = dir.file("spr_tlv.tas");
+    ASSERT_TRUE(saveStateFile(gostDesign(), path).ok());
+    const std::string old = slurp(path);
+    const struct {
+        const char* member;
+        std::function<void(SpringDesign&)> set;
+    } cases[] = {
+        {"outerDiameter", [](SpringDesign& d) { d.paramBlock.outerDiameter = std::nan(""); }},
+        {"stressEdge2", [](SpringDesign& d) { d.paramBlock.stressEdge2 = -INFINITY; }},
+        {"coneAngle", [](SpringDesign& d) { d.coneAngle = INFINITY; }},
+        {"ownMaxForce",
+         [](SpringDesign& d) {
+             setRecordText(d.paramBlock.methodName, "NATI");
+             d.paramBlock.ownMaxForce = 1e308; // times 9.8 in the file
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member);
+        SpringDesign d = gostDesign();
+        c.set(d);
+        const FileResult result = saveStateFile(d, path);
+        EXPECT_NE(result.error.find(std::string("'") + c.member + "'"), std::string::npos) << result.error;
+        EXPECT_EQ(slurp(path), old);
     }
 }
 

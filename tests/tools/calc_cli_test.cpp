@@ -98,6 +98,88 @@ TEST(CliCalc, RefusesWhatTheWindowsNeverPassNamingTheMember) {
     }
 }
 
+json verifyInputs() {
+    json s = tableSpring();
+    s.update({{"designStress", 1570}, {"ownVariantRatio", 0.5}});
+    return s;
+}
+
+// Inputs no method can compute with: each printed members as null with status 0.
+TEST(CliCalc, RefusesMaterialAndTravelItCannotComputeWithNamingTheMember) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        json change;
+        const char* member;
+    };
+    const Case cases[] = {
+        {"gostPoissonOne", {"gost"}, {{"poissonRatio", 1}}, "poissonRatio"},
+        {"gostPoissonMinusOne", {"gost"}, {{"poissonRatio", -1}}, "poissonRatio"},
+        {"gostModulusZero", {"gost"}, {{"elasticModulus", 0}}, "elasticModulus"},
+        {"gostDensityNegative", {"gost"}, {{"density", -1e-6}}, "density"},
+        {"natiStressNegative", {"nati"}, {{"designStress", -1}}, "designStress"},
+        {"natiPoissonHalf", {"nati"}, {{"poissonRatio", 0.5}}, "poissonRatio"},
+        {"natiForceNegative", {"nati"}, {{"workingForce", -5}}, "workingForce"},
+        {"verifyModulusZero",
+         {"nati-verify", "--max-travel", "0.6"},
+         {{"elasticModulus", 0}},
+         "elasticModulus"},
+        {"verifyTravelInfinite", {"nati-verify", "--max-travel", "1e999"}, json::object(), "--max-travel"},
+        {"verifyTravelTrailing", {"nati-verify", "--max-travel", "0.6abc"}, json::object(), "--max-travel"},
+        {"verifyTravelNan", {"nati-verify", "--max-travel", "nan"}, json::object(), "--max-travel"},
+        {"verifyTravelEmpty", {"nati-verify", "--max-travel", ""}, json::object(), "--max-travel"},
+        {"acceptTravelTrailing",
+         {"accept", "--table", kBook, "--row", "1", "--max-travel", "0.6abc"},
+         json::object(),
+         "--max-travel"},
+        {"listPoisson", {"list", "--table", kBook}, {{"poissonRatio", 1}}, "poissonRatio"},
+    };
+    for (const auto& c : cases) {
+        json state =
+            c.args[0] == "nati" ? natiInputs() : (c.args[0] == "nati-verify" ? verifyInputs() : designRun());
+        state.update(c.change);
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin() + 1, {"--state", "-"});
+        const RunResult r = runSpring(args, state.dump());
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_NE(r.err.find(c.member), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.name;
+    }
+}
+
+// Every member a method reads, at the edges of the double range: a clear refusal, or finite results;
+// never a null (what JSON makes of a NaN or an infinity) in the printed state.
+TEST(CliCalc, ExtremeInputsEndInARefusalOrFiniteResults) {
+    const std::vector<std::pair<std::vector<std::string>, json>> commands = {
+        {{"gost"}, tableSpring()},
+        {{"nati"}, natiInputs()},
+        {{"nati-verify", "--max-travel", "0.6"}, verifyInputs()}};
+    const char* members[] = {"outerDiameter",  "innerDiameter",   "thickness",       "maxTravel",
+                             "elasticModulus", "poissonRatio",    "density",         "workingTravel",
+                             "designStress",   "potentialEnergy", "ownVariantRatio", "workingRatio",
+                             "preloadRatio"};
+    const double values[] = {1e-300, -1e-300, 1e308, -1e308, 1e-30, 1e30};
+    for (const auto& [command, base] : commands) {
+        for (const char* member : members) {
+            for (const double value : values) {
+                json state = base;
+                state[member] = value;
+                std::vector<std::string> args = command;
+                args.insert(args.begin() + 1, {"--state", "-"});
+                const RunResult r = runSpring(args, state.dump());
+                const std::string what = command[0] + " " + member + "=" + std::to_string(value);
+                if (r.status == 0) {
+                    EXPECT_EQ(r.out.find("null"), std::string::npos) << what;
+                    EXPECT_EQ(r.err, "") << what;
+                } else {
+                    EXPECT_NE(r.err.find("spring: "), std::string::npos) << what;
+                    EXPECT_EQ(r.out, "") << what;
+                }
+            }
+        }
+    }
+}
+
 TEST(CliCalc, ListsTheQualifyingRowsOfTheWorkbook) {
     const json out = runJson({"list", "--state", "-", "--table", kBook}, designRun());
     EXPECT_EQ(out["rows"], json::parse(R"([["1", "2500", "40", "20.4", "2", "0.9", "2.9", "GOST"],

@@ -2,6 +2,8 @@
 #include "cli_run.h"
 #include "core/cp1251.h"
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -110,6 +112,35 @@ TEST_F(CliCore, EncodeNeverWritesThroughAPlantedLink) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(slurp(path("victim.txt")), "victim");
     EXPECT_EQ(fs::file_size(path("T.rec")), 400U);
+}
+
+// Record bytes holding a NaN or an infinity printed as null, and were written back as 0; a float
+// member beyond the float range became an infinity in the record.
+TEST_F(CliCore, NumbersThatAreNotFiniteAreRefusedNamingOffsetOrMember) {
+    for (const std::size_t offset : {40U, 48U, 384U}) {
+        SCOPED_TRACE(offset);
+        std::string bytes(400, '\0');
+        if (offset == 384) {
+            const float nan = std::nanf("");
+            std::memcpy(bytes.data() + offset, &nan, sizeof nan);
+        } else {
+            const double inf = offset == 40 ? INFINITY : std::nan("");
+            std::memcpy(bytes.data() + offset, &inf, sizeof inf);
+        }
+        write("nan.rec", bytes);
+        const auto r = runSpring({"record", "decode", path("nan.rec")});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("offset " + std::to_string(offset)), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    write("big.json", R"({"stressEdge1": 1e39})");
+    const auto big = runSpring({"record", "encode", "--state", path("big.json"), "--out", path("out.rec")});
+    EXPECT_EQ(big.status, 1);
+    EXPECT_NE(big.err.find("stressEdge1"), std::string::npos) << big.err;
+    EXPECT_FALSE(fs::exists(path("out.rec")));
+    write("coef.json", R"({"coefM": -1e300})");
+    const auto coef = runSpring({"record", "encode", "--state", path("coef.json"), "--out", path("out.rec")});
+    EXPECT_NE(coef.err.find("coefM"), std::string::npos) << coef.err;
 }
 
 TEST_F(CliCore, TranslatePrintsOneLinePerText) {

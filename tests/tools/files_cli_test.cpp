@@ -74,6 +74,20 @@ TEST_F(CliFiles, ReportVariablesInListOrder) {
 
 TEST_F(CliFiles, ErrorsNameTheFile) {
     ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    std::ofstream(path("empty"), std::ios::binary).flush();
+    std::ofstream(path("zeros"), std::ios::binary) << std::string(4096, '\0');
+    ASSERT_EQ(
+        runSpring({"statefile", "write", "--state", path("state.json"), "--out", path("good.tas")}).status,
+        0);
+    std::string text = slurp(path("good.tas"));
+    std::size_t line12 = 0;
+    for (int line = 1; line < 12; ++line) {
+        line12 = text.find("\r\n", line12) + 2;
+    }
+    text.replace(line12, text.find("\r\n", line12) - line12, "1e999");
+    std::ofstream(path("overflow.tas"), std::ios::binary) << text;
+    std::ofstream(path("huge.json"), std::ios::binary)
+        << R"({"calcKind": 2, "methodName": "GOST", "assemblyScheme": 2, "parallelCount": 4, "springRate": 1e308})";
     const struct {
         const char* name;
         std::vector<std::string> args;
@@ -94,6 +108,11 @@ TEST_F(CliFiles, ErrorsNameTheFile) {
          {"statefile", "write", "--state", path("state.json"), "--out", dir_.string()},
          "is a directory",
          1},
+        {"empty data file", {"tlv", "read", path("empty"), "--form", "verify"}, "not a source-data file", 1},
+        {"empty state file", {"statefile", "read", path("empty")}, "not a state file", 1},
+        {"zeroed state file", {"statefile", "read", path("zeros")}, "holds zero bytes", 1},
+        {"overflowing state file", {"statefile", "read", path("overflow.tas")}, "(outerDiameter)", 1},
+        {"overflowing report", {"report-vars", "--state", path("huge.json")}, "ZPP", 1},
         {"unwritable target",
          {"tlv", "write", "--state", path("state.json"), "--out", path("no/dir/a.tlv")},
          "a.tlv",

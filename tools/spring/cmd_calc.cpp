@@ -3,8 +3,10 @@
 #include "calc/results_table.h"
 #include "calc/spring_methods.h"
 #include "cli_support.h"
+#include "core/finite_members.h"
 #include "core/number_text.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace spr::cli {
@@ -24,6 +26,57 @@ void requirePositive(double value, const char* member) {
     require(value > 0, std::string(member) + " must be above 0, it is " + formatShort(value));
 }
 
+void requireNotNegative(double value, const char* member) {
+    require(value >= 0, std::string(member) + " must not be below 0, it is " + formatShort(value));
+}
+
+// The state JSON carries no NaN or infinity, but a record or a state file may; a method given one
+// would only spread it.
+void requireFinite(const SpringDesign& d) {
+    if (const auto refused = nonFiniteMessage(d)) {
+        throw CommandError(*refused);
+    }
+}
+
+// The material every method reads: a modulus above 0, Poisson's ratio in [0, 0.5) (at 1 or -1 the
+// plate modulus E / (1 - mu^2) is infinite) and a density not below 0.
+void requireMaterial(const spring_t& r) {
+    requirePositive(r.elasticModulus, "elasticModulus");
+    require(r.poissonRatio >= 0 && r.poissonRatio < 0.5,
+            "poissonRatio must be at least 0 and below 0.5, it is " + formatShort(r.poissonRatio));
+    requireNotNegative(r.density, "density");
+}
+
+void requireForces(const SpringDesign& d) {
+    const spring_t& r = d.paramBlock;
+    requireNotNegative(r.preloadForce, "preloadForce");
+    requireNotNegative(r.workingForce, "workingForce");
+    requireNotNegative(r.maxForce, "maxForce");
+    requireNotNegative(r.ownMaxForce, "ownMaxForce");
+    requireNotNegative(d.requiredMaxForce, "requiredMaxForce");
+}
+
+// A text of the maximum-travel box as a whole number: "0.6abc" is not a travel, though the
+// window's own reading would take its leading 0.6.
+double wholeTravel(const std::string& text, const char* option) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc{} || ptr != end || !std::isfinite(value) || !(value > 0)) {
+        throw CommandError(std::string(option) + " '" + text +
+                           "' must be a travel above 0, written as a whole number");
+    }
+    return value;
+}
+
+// After computing: a result that is not finite is an error, not a null in the printed state.
+void requireFiniteResults(const SpringDesign& d, const char* method) {
+    if (const auto refused = nonFiniteMessage(d)) {
+        throw CommandError(std::string("the ") + method +
+                           " gives no finite result for this state: " + *refused);
+    }
+}
+
 void requireDiameters(const spring_t& r) {
     require(r.outerDiameter > r.innerDiameter, "outerDiameter (" + formatShort(r.outerDiameter) +
                                                    ") must be greater than innerDiameter (" +
@@ -32,13 +85,22 @@ void requireDiameters(const spring_t& r) {
 }
 
 void checkGost(const SpringDesign& d) {
+    requireFinite(d);
     requireDiameters(d.paramBlock);
     requirePositive(d.paramBlock.thickness, "thickness");
     requirePositive(d.paramBlock.maxTravel, "maxTravel");
+    requireMaterial(d.paramBlock);
+    requireNotNegative(d.paramBlock.workingTravel, "workingTravel");
+    requireForces(d);
 }
 
 void checkNati(const SpringDesign& d) {
+    requireFinite(d);
     requireDiameters(d.paramBlock);
+    requireMaterial(d.paramBlock);
+    requirePositive(d.paramBlock.designStress, "designStress");
+    requireNotNegative(d.paramBlock.workingTravel, "workingTravel");
+    requireForces(d);
     require(d.ownVariantRatio != 0, "ownVariantRatio must not be 0");
     const long double x = natiLoadParameter(d);
     // An infinite x comes of a zero potentialEnergy, which the own-variant dialog never passes either.
@@ -50,13 +112,17 @@ void checkNati(const SpringDesign& d) {
 }
 
 void checkNatiVerification(const SpringDesign& d, const std::string& maxTravelText) {
+    requireFinite(d);
     requireDiameters(d.paramBlock);
     requirePositive(d.paramBlock.thickness, "thickness");
     requirePositive(d.paramBlock.maxTravel, "maxTravel");
     // The maximum force is the energy per unit of the package's travel.
     requirePositive(d.paramBlock.workingTravel, "workingTravel");
-    require(readNumber(maxTravelText) > 0, "--max-travel '" + maxTravelText + "' must be a travel above 0");
+    wholeTravel(maxTravelText, "--max-travel");
     require(d.ownVariantRatio != 0, "ownVariantRatio must not be 0");
+    requireMaterial(d.paramBlock);
+    requirePositive(d.paramBlock.designStress, "designStress");
+    requireForces(d);
 }
 
 json rowJson(const ResultsRow& row) {
@@ -67,6 +133,10 @@ FillOutcome listTable(SpringDesign& design, const std::string& book, ResultsTabl
     const std::int32_t kind = design.paramBlock.calcKind;
     require(kind == 1 || kind == 2,
             "calcKind must be 1 (design) or 2 (verification), it is " + std::to_string(kind));
+    requireFinite(design);
+    requireMaterial(design.paramBlock);
+    requireNotNegative(design.paramBlock.workingTravel, "workingTravel");
+    requireForces(design);
     if (auto error = loadReferenceTableFrom(design, book)) {
         throw CommandError(*error);
     }
@@ -104,6 +174,7 @@ const Registrar registrar([](CLI::App& app) {
         loadStateArgument(d, gost.state);
         checkState(gost.state, [&] { checkGost(d); });
         computeGostSpring(d);
+        requireFiniteResults(d, "GOST method");
         printJson(stateToJson(d));
     });
 
@@ -113,6 +184,7 @@ const Registrar registrar([](CLI::App& app) {
             loadStateArgument(d, nati.state);
             checkState(nati.state, [&] { checkNati(d); });
             computeNatiSpring(d);
+            requireFiniteResults(d, "NATI method");
             printJson(stateToJson(d));
         });
 
@@ -123,6 +195,7 @@ const Registrar registrar([](CLI::App& app) {
         loadStateArgument(d, verify.state);
         checkState(verify.state, [&] { checkNatiVerification(d, verify.maxTravel); });
         computeNatiVerification(d, verify.maxTravel);
+        requireFiniteResults(d, "NATI verification");
         printJson(stateToJson(d));
     });
 
@@ -148,6 +221,9 @@ const Registrar registrar([](CLI::App& app) {
         SpringDesign d;
         loadStateArgument(d, accept.state);
         ResultsTable table;
+        if (!accept.maxTravel.empty()) {
+            wholeTravel(accept.maxTravel, "--max-travel");
+        }
         listTable(d, accept.table, table);
         require(accept.row >= 0 && static_cast<std::size_t>(accept.row) <= table.rows.size(),
                 "--row " + std::to_string(accept.row) + ": the listing of '" + accept.table + "' has " +
@@ -156,6 +232,7 @@ const Registrar registrar([](CLI::App& app) {
         const ResultsRow& row =
             accept.row == 0 ? empty : table.rows[static_cast<std::size_t>(accept.row - 1)];
         const AcceptOutcome outcome = acceptRow(d, row, accept.maxTravel);
+        requireFiniteResults(d, "accepted row");
         printJson({{"confirmation", outcome.confirmation},
                    {"message", outcome.message},
                    {"state", stateToJson(d)}});

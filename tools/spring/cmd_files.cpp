@@ -123,6 +123,13 @@ const Registrar registrar([](CLI::App& app) {
     vars->callback([] {
         SpringDesign design;
         loadStateArgument(design, varsState);
+        if (const auto names = nonFiniteReportVariables(design); !names.empty()) {
+            std::string list;
+            for (const auto name : names) {
+                list += (list.empty() ? "" : ", ") + std::string(name);
+            }
+            throw CommandError("the state's numbers give report variables that are not finite: " + list);
+        }
         for (const auto name : reportVariableNames(design)) {
             std::cout << name << '\t' << reportValue(design, name).value_or(std::string()) << '\n';
         }

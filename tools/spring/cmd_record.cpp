@@ -1,5 +1,6 @@
 // spring record decode|encode: the 400-byte record file and the state JSON.
 #include "cli_support.h"
+#include "core/finite_members.h"
 
 #include <span>
 
@@ -15,6 +16,11 @@ spring_t readRecordFile(const std::string& path) {
     spring_t record{};
     copyRecordIn(record, std::span<const std::uint8_t, kSpringRecordSize>(
                              reinterpret_cast<const std::uint8_t*>(bytes.data()), kSpringRecordSize));
+    // A NaN or an infinity in the record's bytes would print as null and be written back as 0.
+    if (const auto fields = nonFiniteRecordFields(record); !fields.empty()) {
+        throw CommandError("file '" + path + "': offset " + std::to_string(fields.front().offset) + " (" +
+                           fields.front().name + ") holds a number that is not finite");
+    }
     return record;
 }
 

@@ -1,6 +1,7 @@
 // The design state as JSON, driven by the record's field table and the table of working values.
 #include "cli_support.h"
 #include "core/design_fields.h"
+#include "core/finite_members.h"
 
 #include <cmath>
 #include <cstring>
@@ -36,6 +37,18 @@ double numberOf(const json& v, const std::string& source, const std::string& nam
         wrongKind(source, name, "a number");
     }
     return v.get<double>();
+}
+
+// A single-precision member takes only what a float holds; beyond it the cast would give an
+// infinity that no file of the module can carry.
+float floatOf(const json& v, const std::string& source, const std::string& name) {
+    const double wide = numberOf(v, source, name);
+    if (std::fabs(wide) > static_cast<double>(std::numeric_limits<float>::max())) {
+        throw CommandError("file '" + source + "': member '" + name + "' is out of range: " + v.dump() +
+                           " is beyond the single-precision limit of " +
+                           std::to_string(std::numeric_limits<float>::max()));
+    }
+    return static_cast<float>(wide);
 }
 
 template <typename Int> Int integerOf(const json& v, const std::string& source, const std::string& name) {
@@ -90,6 +103,10 @@ void pointsFromJson(SpringDesign& d, const json& v, const std::string& source) {
 } // namespace
 
 json stateToJson(const SpringDesign& design) {
+    // JSON has no NaN or infinity (they would print as null and read back as "unchanged").
+    if (const auto refused = nonFiniteMessage(design)) {
+        throw CommandError("the state cannot be printed: " + *refused);
+    }
     json out = json::object();
     const spring_t& r = design.paramBlock;
     for (const auto& f : kRecordFields) {
@@ -142,7 +159,7 @@ void applyStateJson(SpringDesign& design, const json& in, const std::string& sou
                 storeAt(r, f->offset, numberOf(value, source, name));
                 break;
             case FieldType::F32:
-                storeAt(r, f->offset, static_cast<float>(numberOf(value, source, name)));
+                storeAt(r, f->offset, floatOf(value, source, name));
                 break;
             case FieldType::I32:
                 storeAt(r, f->offset, integerOf<std::int32_t>(value, source, name));
@@ -178,8 +195,10 @@ void applyStateJson(SpringDesign& design, const json& in, const std::string& sou
                     using T = std::remove_cvref_t<decltype(design.*member)>;
                     if constexpr (std::is_same_v<T, std::string>) {
                         design.*member = textOf(value, source, name);
+                    } else if constexpr (std::is_same_v<T, float>) {
+                        design.*member = floatOf(value, source, name);
                     } else if constexpr (std::is_floating_point_v<T>) {
-                        design.*member = static_cast<T>(numberOf(value, source, name));
+                        design.*member = numberOf(value, source, name);
                     } else {
                         design.*member = integerOf<T>(value, source, name);
                     }
