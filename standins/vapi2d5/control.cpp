@@ -2,6 +2,7 @@
 #include "core/cp1251.h"
 #include "host_state.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -92,6 +93,20 @@ void setEditMacro(vlRef macro) {
     h.editing = true;
     h.editMacro = macro;
     h.editRecord = o->record;
+    h.editDocument = h.current;
+    h.editFirstRef = h.nextRef;
+    h.editSaved.clear();
+    const vlRef set = placedSetOf(*h.current, macro);
+    std::vector<vlRef> stack{set != 0 ? set : macro};
+    while (!stack.empty()) {
+        const Object* held = h.current->find(stack.back());
+        stack.pop_back();
+        if (held != nullptr) {
+            h.editSaved.push_back(*held);
+            stack.insert(stack.end(), held->children.begin(), held->children.end());
+            stack.insert(stack.end(), held->members.begin(), held->members.end());
+        }
+    }
 }
 
 void setEditRecord(std::span<const std::uint8_t> record) {
@@ -106,6 +121,73 @@ void clearEditMode() {
     h.editing = false;
     h.editMacro = 0;
     h.editRecord.clear();
+    h.editDocument = nullptr;
+    h.editFirstRef = 0;
+    h.editSaved.clear();
+}
+
+namespace {
+
+// The object with a reference, deleted or not.
+Object* anyObject(Document& doc, vlRef ref) {
+    auto it = std::lower_bound(doc.objects.begin(), doc.objects.end(), ref,
+                               [](const Object& o, vlRef r) { return o.ref < r; });
+    return it != doc.objects.end() && it->ref == ref ? &*it : nullptr;
+}
+
+} // namespace
+
+std::vector<vlRef> finishEditRun() {
+    HostState& h = host();
+    std::vector<vlRef> placed;
+    Document* doc = h.editDocument;
+    const bool sameDocument =
+        std::any_of(h.documents.begin(), h.documents.end(), [doc](const auto& d) { return d.get() == doc; });
+    if (h.editing && h.editMacro != 0 && doc != nullptr && sameDocument) {
+        for (const Object& o : doc->objects) {
+            if (o.ref >= h.editFirstRef && o.kind == ObjectKind::Macro && !o.deleted && !o.temporary) {
+                placed.push_back(o.ref);
+            }
+        }
+        if (placed.empty()) {
+            if (doc->find(h.editMacro) == nullptr) {
+                for (const Object& saved : h.editSaved) {
+                    if (Object* o = anyObject(*doc, saved.ref)) {
+                        *o = saved;
+                    }
+                }
+            }
+        } else if (doc->find(h.editMacro) != nullptr) {
+            const vlRef set = placedSetOf(*doc, h.editMacro);
+            deleteObject(*doc, set != 0 ? set : h.editMacro);
+        }
+    }
+    clearEditMode();
+    return placed;
+}
+
+bool deletePlacedMacro(vlRef macro) {
+    HostState& h = host();
+    const Object* o = h.current != nullptr ? h.current->find(macro) : nullptr;
+    if (o == nullptr || o->kind != ObjectKind::Macro || o->temporary || o->parent != 0) {
+        return false;
+    }
+    const vlRef set = placedSetOf(*h.current, macro);
+    deleteObject(*h.current, set != 0 ? set : macro);
+    return true;
+}
+
+void restoreCurrentDocument(const Document& copy) {
+    HostState& h = host();
+    if (h.current == nullptr) {
+        throw std::logic_error("the stand-in host has no current document");
+    }
+    *h.current = copy;
+    h.openObjects.clear();
+    h.openGroups.clear();
+    h.requirementsOpen = false;
+    h.stampOpen = false;
+    h.openSpc.reset();
 }
 
 void setHostWindow(std::uintptr_t handle) {

@@ -536,6 +536,10 @@ std::unique_ptr<Document> parse(const std::string& path, const std::string& text
 
 } // namespace
 
+std::string documentText(const Document& document) {
+    return serialise(document);
+}
+
 void saveDocument(const Document& document, const std::string& path) {
     writeFileAtomically(path, serialise(document));
 }

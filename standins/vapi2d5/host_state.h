@@ -95,6 +95,11 @@ struct HostState {
     bool editing = false;
     vlRef editMacro = 0;
     std::vector<std::uint8_t> editRecord;
+    // The edit run on a placed macro: where it began, and the objects of the edited placed set as
+    // they were, so that a run that places nothing leaves them standing (finishEditRun).
+    Document* editDocument = nullptr;
+    vlRef editFirstRef = 0;
+    std::vector<Object> editSaved;
     std::uintptr_t hostWindow = 0;
 
     std::vector<AttrType> attrTypes;
@@ -114,6 +119,13 @@ struct HostState {
 HostState& host();
 
 Object* findObject(Document& doc, vlRef ref);
+// Moves / turns an object with everything it holds (editing.cpp).
+void moveObject(Document& doc, vlRef ref, double dx, double dy);
+void rotateObject(Document& doc, vlRef ref, Point centre, double degrees);
+// Deletes an object with what it holds; the lists that named it forget it.
+void deleteObject(Document& doc, vlRef ref);
+// The placed set that holds an object, 0 when none.
+vlRef placedSetOf(const Document& doc, vlRef ref);
 // Frame arithmetic shared by the document, the exporters and the editing calls.
 Point applyFrame(const Frame& f, Point p);
 Frame composeFrames(const Frame& outer, const Frame& inner);

@@ -7,24 +7,28 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepGProp.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Static.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
+#include <Poly_Triangulation.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <Standard_Failure.hxx>
 #include <StlAPI_Writer.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -497,6 +501,42 @@ void writeStl(const Shape& shape, const std::string& path) {
         writer.ASCIIMode() = Standard_False;
         return static_cast<bool>(writer.Write(shape.impl()->shape, temporary.c_str()));
     });
+}
+
+Mesh triangulate(const Shape& shape, double deflection) {
+    Mesh out;
+    if (shape.empty() || !(deflection > 0.0)) {
+        return out;
+    }
+    // A copy, so that the triangulation left on the faces never changes the shape others hold.
+    const TopoDS_Shape copy = BRepBuilderAPI_Copy(shape.impl()->shape).Shape();
+    BRepMesh_IncrementalMesh mesh(copy, deflection, Standard_False, 0.3, Standard_False);
+    for (TopExp_Explorer faces(copy, TopAbs_FACE); faces.More(); faces.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(faces.Current());
+        TopLoc_Location location;
+        const Handle(Poly_Triangulation) triangles = BRep_Tool::Triangulation(face, location);
+        if (triangles.IsNull()) {
+            continue;
+        }
+        const gp_Trsf placement = location.Transformation();
+        const int first = static_cast<int>(out.vertices.size());
+        for (int i = 1; i <= triangles->NbNodes(); ++i) {
+            const gp_Pnt p = triangles->Node(i).Transformed(placement);
+            out.vertices.push_back({p.X(), p.Y(), p.Z()});
+        }
+        const bool reversed = face.Orientation() == TopAbs_REVERSED;
+        for (int i = 1; i <= triangles->NbTriangles(); ++i) {
+            int a = 0;
+            int b = 0;
+            int c = 0;
+            triangles->Triangle(i).Get(a, b, c);
+            if (reversed) {
+                std::swap(b, c);
+            }
+            out.triangles.push_back({first + a - 1, first + b - 1, first + c - 1});
+        }
+    }
+    return out;
 }
 
 Shape readStep(const std::string& path) {

@@ -2,6 +2,7 @@
 // revolution, their union, and STEP and STL files, on OpenCASCADE.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -79,6 +80,14 @@ Shape fuseSolids(std::span<const Shape> shapes);
 // The volume of the part of `a` that lies outside `b`: zero, within the kernel's accuracy, when
 // `b` covers `a`.
 double volumeOutside(const Shape& a, const Shape& b);
+
+// A shape's surface as triangles, within `deflection` of the true surface (model units); each
+// triangle's corners run counter-clockwise seen from outside the solid.
+struct Mesh {
+    std::vector<Vec3> vertices;
+    std::vector<std::array<int, 3>> triangles;
+};
+Mesh triangulate(const Shape& shape, double deflection);
 
 // Files: written beside the target and renamed over it; GeometryError names the file and the reason.
 void writeStep(const Shape& shape, const std::string& path, const std::string& productName);

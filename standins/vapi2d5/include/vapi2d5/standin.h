@@ -223,6 +223,17 @@ VAPI2D5_CONTROL const std::vector<PlacementQuery>& placementQueries();
 VAPI2D5_CONTROL void setEditMacro(vlRef macro);
 VAPI2D5_CONTROL void setEditRecord(std::span<const std::uint8_t> record);
 VAPI2D5_CONTROL void clearEditMode();
+// Ends the run begun with setEditMacro and leaves the edit mode. When the run stored no new macro,
+// the edited macro and the set it was placed with stand as they were before the run (the module
+// deletes them before it places the new spring); when it stored one, the edited macro is gone.
+// Returns the macros the run stored.
+VAPI2D5_CONTROL std::vector<vlRef> finishEditRun();
+// Deletes a stored macro of the current document with the set it was placed with (its dimensions);
+// false when it is no such macro.
+VAPI2D5_CONTROL bool deletePlacedMacro(vlRef macro);
+// Puts a copy of the current document taken earlier back in its place (undo, a failed command);
+// objects and groups still open are forgotten.
+VAPI2D5_CONTROL void restoreCurrentDocument(const Document& copy);
 VAPI2D5_CONTROL void setHostWindow(std::uintptr_t handle);
 
 VAPI2D5_CONTROL std::vector<Call> recordedCalls();
@@ -236,6 +247,8 @@ VAPI2D5_CONTROL const std::string& lastRefusal();
 // changes nothing.
 VAPI2D5_CONTROL void saveDocument(const Document& document, const std::string& path);
 VAPI2D5_CONTROL void openDocument(const std::string& path);
+// The text the document file of `document` holds; two documents with the same text are the same.
+VAPI2D5_CONTROL std::string documentText(const Document& document);
 VAPI2D5_CONTROL DrawingCounts exportDxf(const Document& document, const std::string& path);
 VAPI2D5_CONTROL DrawingCounts exportSvg(const Document& document, const std::string& path);
 VAPI2D5_CONTROL DrawingCounts countDrawing(const Document& document);
