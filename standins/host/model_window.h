@@ -1,0 +1,59 @@
+// The 3D document window: the solid the module built through the automation host, shaded and
+// turned with the mouse, saved as STEP or STL.
+#pragma once
+
+#include "v3ddoc.h"
+
+#include <QMainWindow>
+#include <QWidget>
+
+namespace spr::host {
+
+// A shaded view of a triangulated solid, painted with QPainter back to front.
+class ModelView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ModelView(QWidget* parent = nullptr);
+    void setMesh(v3d::Mesh mesh);
+    const v3d::Mesh& mesh() const { return mesh_; }
+    // Degrees about the vertical screen axis and about the horizontal one.
+    void setTurn(double yaw, double pitch);
+    double yaw() const { return yaw_; }
+    double pitch() const { return pitch_; }
+    double zoom() const { return zoom_; }
+    void setZoom(double zoom);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    v3d::Mesh mesh_;
+    v3d::Vec3 centre_;
+    double radius_ = 1.0;
+    double yaw_ = 30.0;
+    double pitch_ = -60.0;
+    double zoom_ = 1.0;
+    QPointF dragFrom_;
+};
+
+class ModelWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // The automation host's 3D document `index`.
+    ModelWindow(int index, QWidget* parent = nullptr);
+    int documentIndex() const { return index_; }
+    ModelView* view() const { return view_; }
+    // Writes the document as STEP or STL by the file's extension; false after a message.
+    bool saveAs(const QString& path);
+
+private:
+    void askAndSave(const QString& filter, const QString& suffix);
+
+    int index_;
+    ModelView* view_;
+};
+
+} // namespace spr::host

@@ -1,0 +1,138 @@
+// The script runner: a user's road through the program carried out step by step (a drawing made
+// with the module, saved, reopened, edited, exported), and scripts that cannot go on failing with
+// what stands in their way.
+#include "module_fixture.h"
+#include "script_runner.h"
+#include "vapi5_standin.h"
+
+#include <QEventLoop>
+#include <QTest>
+#include <filesystem>
+
+namespace spr::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    bool ok = false;
+    QString failure;
+    QString log;
+};
+
+Outcome runScript(host::HostWindow& window, const QString& text, const fs::path& dir, int timeoutMs = 20000) {
+    QString log;
+    QTextStream out(&log);
+    host::ScriptRunner runner(window, host::parseScript(text), QString::fromStdString(dir.string()), out);
+    runner.setStepTimeout(timeoutMs);
+    QEventLoop loop;
+    QObject::connect(&runner, &host::ScriptRunner::done, &loop, &QEventLoop::quit);
+    runner.start();
+    loop.exec();
+    return {runner.succeeded(), runner.failure(), log};
+}
+
+class Script : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qtApp();
+        vapi2d5::resetHost();
+        vapi5::resetHost();
+        dir_ = testDir() /
+               ("script_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::create_directories(dir_);
+        window_ = std::make_unique<host::HostWindow>(fixtureModule());
+        window_->show();
+    }
+    void TearDown() override {
+        MessageAnswerer discard({"Не сохранять"});
+        window_->close();
+        window_.reset();
+    }
+    fs::path dir_;
+    std::unique_ptr<host::HostWindow> window_;
+};
+
+TEST_F(Script, ADrawingIsMadeSavedReopenedEditedAndExported) {
+    useFixture("detail");
+    const Outcome r = runScript(*window_, R"(
+# a detail drawing with the module, then the file's whole round
+new A3 landscape
+command
+move 150 100
+place 200 150 45
+wait-idle
+expect macros 1
+save "first drawing.vdoc"
+new A4 portrait
+expect macros 0
+open "first drawing.vdoc"
+expect macros 1
+select 197 150
+command
+place 260 120
+save edited.vdoc
+export edited.dxf
+export edited.svg
+export edited.pdf
+)",
+                                dir_);
+    ASSERT_TRUE(r.ok) << r.failure.toStdString() << "\n" << r.log.toStdString();
+    EXPECT_TRUE(r.log.contains("placed at 200, 150, angle 45°")) << r.log.toStdString();
+    EXPECT_TRUE(r.log.contains("disc-spring command on the selected spring")) << r.log.toStdString();
+    for (const char* name : {"first drawing.vdoc", "edited.vdoc", "edited.dxf", "edited.svg", "edited.pdf"}) {
+        EXPECT_GT(fs::file_size(dir_ / name), 100U) << name;
+    }
+    // The saved drawing reopens with the edited spring alone, at the new place, with its record.
+    const std::vector<std::uint8_t> record = placedMacros().at(0)->record;
+    vapi2d5::openDocument((dir_ / "edited.vdoc").string());
+    const auto macros = placedMacros();
+    ASSERT_EQ(macros.size(), 1U);
+    const vapi2d5::Point origin =
+        vapi2d5::currentDocument().toSheet(macros[0]->view, {macros[0]->frame.x, macros[0]->frame.y});
+    EXPECT_NEAR(origin.x, 260.0, 1e-6);
+    EXPECT_NEAR(origin.y, 120.0, 1e-6);
+    EXPECT_EQ(macros[0]->record, record);
+    EXPECT_EQ(record.size(), 400U);
+}
+
+TEST_F(Script, AScriptThatCannotGoOnFailsWithWhatStandsInItsWay) {
+    struct Case {
+        const char* name;
+        QString script;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"a message nobody answers", "open missing.vdoc\nsave x.vdoc",
+         "a message is shown: «Чертёж не открыт"},
+        {"a button that is not there", "press Bt_nowhere", "cannot be carried out"},
+        {"a spring that is not there", "select 10 10", "no spring at 10, 10"},
+        {"a count that differs", "expect macros 2", "0 macros, not 2"},
+    };
+    for (const Case& c : cases) {
+        MessageAnswerer answer({"OK"});
+        const Outcome r = runScript(*window_, c.script, dir_, 300);
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_TRUE(r.failure.contains(c.expected)) << c.name << ": " << r.failure.toStdString();
+        EXPECT_FALSE(window_->commandRunning());
+    }
+}
+
+TEST(ScriptText, UnknownStepsAndWrongArgumentsNameTheirLine) {
+    EXPECT_EQ(host::parseScript("# comment\n\nnew A4\nplace 1 2 3\n").size(), 2U);
+    EXPECT_EQ(host::parseScript("answer \"Не сохранять\"")[0].words.value(1), QStringLiteral("Не сохранять"));
+    for (const auto& [text, line] : std::vector<std::pair<QString, std::string>>{
+             {"new A4\nfly away", "line 2: unknown step 'fly'"},
+             {"\n\nplace 1", "line 3: 'place' takes 2 to 3 arguments, not 1"},
+             {"save", "line 1: 'save' takes 1 arguments, not 0"}}) {
+        try {
+            host::parseScript(text);
+            ADD_FAILURE() << line;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), line);
+        }
+    }
+}
+
+} // namespace
+} // namespace spr::test
