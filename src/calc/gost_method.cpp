@@ -99,6 +99,23 @@ void computeStressesAndRate(SpringDesign& design) {
                                        (disc::square(hr) - 3 * hr * sr + 1.5L * disc::square(sr) + 1));
 }
 
+long double forceAtDeflection(const SpringDesign& design, long double s) {
+    const spring_t& r = design.paramBlock;
+    const std::int32_t type = r.executionType;
+    const bool plain = type == 1 || type == 3;
+    if (!plain && type != 2 && type != 4) {
+        return std::numeric_limits<long double>::quiet_NaN();
+    }
+    const Wide t = r.thickness;
+    const Wide outer = plain ? static_cast<Wide>(r.outerDiameter)
+                             : r.outerDiameter - 2 * static_cast<Wide>(r.outerBearingWidth);
+    const Wide modulus = 4 * static_cast<Wide>(r.elasticModulus) / (1 - disc::square(r.poissonRatio));
+    const Wide hr = r.maxTravel / t;
+    const Wide sr = s / t;
+    return disc::square(disc::square(t)) * modulus / (design.coefM * disc::square(outer)) * sr *
+           ((hr - sr) * (hr - sr / 2) + 1);
+}
+
 std::int32_t roundSeriesCount(long double ratio) {
     if (std::isnan(ratio)) {
         return 0;

@@ -14,6 +14,10 @@ void computeBearingFlats(SpringDesign& design);
 void computeShapeCoefficients(SpringDesign& design);
 // σ1, σ2, σ3 and the stiffness at the working deflection s2.
 void computeStressesAndRate(SpringDesign& design);
+// The force of the disc at deflection s by the force law the stresses and the stiffness rest on
+// (the stiffness is its derivative at s2); reads M as computeShapeCoefficients left it. NaN for an
+// execution type the formulas do not know.
+long double forceAtDeflection(const SpringDesign& design, long double s);
 
 void computeGostSpring(SpringDesign& design);
 // The two halves of computeGostSpring: the deflections, flats, coefficients, stresses and
