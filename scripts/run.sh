@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: builds the module and takes the bundled example along the whole road on the
 # engine and the stand-in hosts: the design listing of the standard table, accepting a spring,
-# its report variables, data and state files, a detail and an assembly drawing, and the 3D model.
+# its report variables and calculation report (PDF, RTF, prepared report), data and state files,
+# a detail and an assembly drawing, and the 3D model.
 # The files are left in OUT_DIR (build/example by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,6 +32,9 @@ echo "== files"
 "$bin/spring" tlv write --state "$out/spring.json" --out "$out/spring.tlv"
 "$bin/spring" statefile write --state "$out/spring.json" --out "$out/spr_tlv.tas"
 "$bin/spring" record encode --state "$out/spring.json" --out "$out/spring.rec"
+"$bin/spring" report --state "$out/spring.json" --out "$out/report.pdf" >/dev/null
+"$bin/spring" report --state "$out/spring.json" --out "$out/report.rtf" >/dev/null
+"$bin/spring" report --state "$out/spring.json" --out "$out/report.frp" >/dev/null
 "$bin/spring" draw --state "$out/spring.json" --drawing detail --image section --dimensions --axis \
   --requirements --title-block --scale 2:1 --place 200,150 --out "$out/detail.dxf"
 "$bin/spring" draw --state "$out/spring.json" --drawing detail --image section --dimensions --axis \
