@@ -32,7 +32,7 @@ const Registrar registrar([](CLI::App& app) {
     cmd->callback([] {
         const std::string ext = extensionOf(outFile);
         if (ext != ".frp" && ext != ".rtf" && ext != ".pdf") {
-            throw CommandError("file '" + outFile + "': the extension must be .frp, .rtf or .pdf");
+            throw UsageError("file '" + outFile + "': the extension must be .frp, .rtf or .pdf");
         }
 #ifndef SPR_REPORT_PDF
         if (ext == ".pdf") {
