@@ -1,8 +1,10 @@
 // The script runner: a user's road through the program carried out step by step (a drawing made
 // with the module, saved, reopened, edited, exported), and scripts that cannot go on failing with
 // what stands in their way.
+#include "model_window.h"
 #include "module_fixture.h"
 #include "script_runner.h"
+#include "v3ddoc.h"
 #include "vapi5_standin.h"
 
 #include <QEventLoop>
@@ -94,6 +96,44 @@ export edited.pdf
     EXPECT_NEAR(origin.y, 120.0, 1e-6);
     EXPECT_EQ(macros[0]->record, record);
     EXPECT_EQ(record.size(), 400U);
+}
+
+// The module itself (libSpr_Tlv.so) on a spring placed earlier: its main window comes up for the
+// edit run, builds the solid, and closes; the spring it was started on stays, the 3D window opens.
+TEST_F(Script, TheModulesOwnWindowsAreWorkedInAnEditRun) {
+    useFixture("detail");
+    {
+        PlacementUser user(*window_, {vapi2d5::Point{200.0, 150.0}});
+        ASSERT_TRUE(window_->runSpringCommand());
+    }
+    ASSERT_TRUE(window_->saveTo(QString::fromStdString((dir_ / "placed.vdoc").string())));
+    host::HostWindow module(std::string(SPR_RUNTIME_DIR) + "/libSpr_Tlv.so");
+    module.show();
+    const Outcome r = runScript(module, R"(
+open placed.vdoc
+command
+press bt_cancel
+wait-idle
+expect models 0
+select 197 150
+command
+set rbn3D 1
+press Bt_Draw_spr
+press bt_cancel
+wait-idle
+expect macros 1
+expect models 1
+model-save spring.step
+)",
+                                dir_);
+    ASSERT_TRUE(r.ok) << r.failure.toStdString() << "\n" << r.log.toStdString();
+    EXPECT_TRUE(r.log.contains("pressed «Построение» (Bt_Draw_spr) in «Проектирование тарельчатых пружин»"))
+        << r.log.toStdString();
+    EXPECT_FALSE(module.isModified());
+    ASSERT_EQ(module.modelWindows().size(), 1U);
+    const double volume = vapi5::documentInfo(module.modelWindows()[0]->documentIndex()).part.volume;
+    EXPECT_GT(volume, 0.0);
+    EXPECT_NEAR(v3d::readStep((dir_ / "spring.step").string()).volume(), volume, volume * 1e-6);
 }
 
 TEST_F(Script, AScriptThatCannotGoOnFailsWithWhatStandsInItsWay) {

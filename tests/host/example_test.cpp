@@ -1,0 +1,87 @@
+// The bundled example script run by the program itself, headless, as ./scripts/run.sh runs it: the
+// files it leaves are read back (the drawing with its springs and their records, the DXF audited,
+// the PDF as text, the STEP with its solid).
+#include "cli_run.h"
+#include "v3ddoc.h"
+#include "vapi2d5/standin.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+namespace spr::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string output(const std::string& command, int& status) {
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    char buffer[4096];
+    for (std::size_t n; p != nullptr && (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) {
+        out.append(buffer, n);
+    }
+    status = p != nullptr ? ::pclose(p) : -1;
+    return out;
+}
+
+TEST(Example, TheBundledScriptLeavesADrawingItsExportsAndTheSolid) {
+    const fs::path dir = fs::temp_directory_path() / ("spr_example_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string bin = SPR_RUNTIME_DIR;
+    const std::string input = std::string(SPR_SOURCE_DIR) + "/data/examples/design_input.json";
+    const RunResult accepted =
+        runSpring({"accept", "--state", input, "--table", bin + "/Base/book1_3.xls", "--row", "1"});
+    ASSERT_EQ(accepted.status, 0) << accepted.err;
+    { std::ofstream(dir / "spring.json") << nlohmann::json::parse(accepted.out).at("state").dump(); }
+    const std::string state = (dir / "spring.json").string();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"draw", "--state", state, "--drawing", "detail", "--image", "section",
+                                   "--dimensions", "--axis", "--requirements", "--title-block", "--scale",
+                                   "2:1", "--place", "200,150", "--out", (dir / "detail.vdoc").string()},
+          std::vector<std::string>{"draw", "--state", state, "--drawing", "assembly", "--image", "section",
+                                   "--dimensions", "--axis", "--specification", "--place", "100,150",
+                                   "--place", "250,150,90", "--place", "180,80,90", "--out",
+                                   (dir / "assembly.vdoc").string()}}) {
+        const RunResult drawn = runSpring(args);
+        ASSERT_EQ(drawn.status, 0) << drawn.err;
+    }
+
+    int status = -1;
+    const std::string log =
+        output("SPR_TLV_DATA_DIR=" + shellQuote((dir / "data").string()) + " " + shellQuote(bin + "/veldar") +
+                   " --script " + shellQuote(std::string(SPR_SOURCE_DIR) + "/data/examples/example.veldar") +
+                   " --dir " + shellQuote(dir.string()) + " 2>/dev/null",
+               status);
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("done:"), std::string::npos) << log;
+
+    vapi2d5::resetHost();
+    vapi2d5::openDocument((dir / "drawing.vdoc").string());
+    int macros = 0;
+    for (const vapi2d5::Object* o : vapi2d5::currentDocument().objectsOf(vapi2d5::ObjectKind::Macro, true)) {
+        ++macros;
+        EXPECT_EQ(o->record.size(), 400U);
+    }
+    EXPECT_EQ(macros, 3);
+
+    const std::string reader = std::string(SPR_SOURCE_DIR) + "/tests/vapi2d5/read_dxf.py";
+    const auto dxf = nlohmann::json::parse(output(
+        "/usr/bin/python3 " + shellQuote(reader) + " " + shellQuote((dir / "drawing.dxf").string()), status));
+    EXPECT_TRUE(dxf.at("errors").empty());
+    EXPECT_TRUE(dxf.at("fixes").empty());
+    EXPECT_EQ(dxf.at("inserts").get<int>() >= 3, true);
+    const std::string pdf = output("pdftotext " + shellQuote((dir / "drawing.pdf").string()) + " -", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(pdf.find("⌀40h14"), std::string::npos) << pdf;
+    EXPECT_GT(v3d::readStep((dir / "spring-edited.step").string()).volume(), 100.0);
+    for (const char* picture : {"veldar-detail.png", "veldar-assembly.png", "veldar-3d.png"}) {
+        EXPECT_GT(fs::file_size(dir / picture), 1000U) << picture;
+    }
+    fs::remove_all(dir);
+}
+
+} // namespace
+} // namespace spr::test
