@@ -55,7 +55,7 @@ TFr_dial_win::TFr_dial_win(RunContext& run, QWidget* owner) : ModuleWindow(run, 
     GroupBox2_ = new QGroupBox(QStringLiteral("Параметры пружины"), this);
     GroupBox2_->setObjectName(QStringLiteral("GroupBox2"));
     auto* grid = new QGridLayout(GroupBox2_);
-    grid->setHorizontalSpacing(6);
+    grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(4);
     grid->setColumnStretch(0, 1);
     int row = 0;
@@ -103,6 +103,7 @@ TFr_dial_win::TFr_dial_win(RunContext& run, QWidget* owner) : ModuleWindow(run, 
     rbn2D_->setChecked(true);
     auto* typeLayout = new QVBoxLayout(rdg_type_);
     typeLayout->setSpacing(2);
+    typeLayout->setContentsMargins(2, 4, 0, 4);
     typeLayout->addWidget(rbn2D_);
     typeLayout->addWidget(rbn3D_);
 
@@ -111,7 +112,10 @@ TFr_dial_win::TFr_dial_win(RunContext& run, QWidget* owner) : ModuleWindow(run, 
     bt_cancel_ = button(this, "bt_cancel", "Отмена");
     bt_help_ = button(this, "bt_help", "Справка");
 
-    auto* right = new QVBoxLayout;
+    auto* rightColumn = new QWidget(this);
+    rightColumn->setFixedWidth(162);
+    auto* right = new QVBoxLayout(rightColumn);
+    right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(6);
     right->addWidget(Image1_, 0, Qt::AlignHCenter);
     right->addWidget(Bt_Design_calculation_);
@@ -128,7 +132,7 @@ TFr_dial_win::TFr_dial_win(RunContext& run, QWidget* owner) : ModuleWindow(run, 
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(8);
     layout->addWidget(GroupBox2_, 1);
-    layout->addLayout(right);
+    layout->addWidget(rightColumn);
 
     onClick(Bt_Design_calculation_, [this] { Bt_Design_calculationClick(); });
     onClick(Bt_Checking_calculation_, [this] { Bt_Checking_calculationClick(); });
@@ -157,7 +161,7 @@ QLineEdit* TFr_dial_win::summaryField(const char* name, const char* caption, boo
     field->setReadOnly(true);
     field->setFocusPolicy(Qt::NoFocus);
     field->setAlignment(Qt::AlignCenter);
-    field->setFixedWidth(76);
+    field->setFixedWidth(60);
     label->setBuddy(field);
     (void)twoRows;
     grid->addWidget(label, row, 0);

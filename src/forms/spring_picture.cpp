@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -38,9 +39,11 @@ QRectF ring(QPointF axis, double radius, double height, double scale, double sla
 
 void paintSlantView(QPainter& p, const SectionPointSet& s, QRectF area) {
     const double outerR = s[P3].x;
-    const double scale = (area.width() - 4) / (2 * outerR);
     const double slant = 0.32;
     const double rise = 3.0;
+    // As large as the area allows, the ring's depth and the cone's height both inside it.
+    const double scale = std::min((area.width() - 4) / (2 * outerR),
+                                  (area.height() - 4) / (2 * outerR * slant + s[P4].y * rise));
     const QPointF axis(area.center().x(), area.bottom() - outerR * scale * slant - 2);
     const QRectF outerBottom = ring(axis, s[P1].x, s[P1].y, scale, slant, rise);
     const QRectF outerTop = ring(axis, s[P3].x, s[P3].y, scale, slant, rise);

@@ -1,0 +1,131 @@
+// window_pictures: the module's windows as a user sees them, grabbed offscreen into PNG files, for
+// the pictures under docs/ that the README shows. Each window is made the way a run makes it, on
+// the stand-in host, with the files beside the module and a typical accepted spring.
+//
+// usage: window_pictures OUT_DIR [NAME...]     (no NAME: every window of the table below)
+//        SPR_DICTIONARY=FILE window_pictures ...   the windows through that dictionary
+#include "core/paths.h"
+#include "forms/main_window.h"
+#include "forms/platform_service.h"
+#include "forms/translator.h"
+#include "vapi2d5/standin.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace spr;
+using namespace spr::forms;
+
+// The spring the pictures show: a series package of three 40 x 20.4 x 2 discs of 60С2А.
+spring_t typicalSpring() {
+    spring_t r{};
+    r.calcKind = 1;
+    setRecordText(r.methodName, "GOST");
+    setRecordText(r.materialName, "60С2А");
+    r.springClass = 1;
+    r.executionType = 1;
+    r.accuracyGroup = 2;
+    r.assemblyScheme = 0;
+    r.seriesCount = 3;
+    r.parallelCount = 1;
+    r.outerDiameter = 40;
+    r.innerDiameter = 20.4;
+    r.thickness = 2;
+    r.maxTravel = 0.9;
+    r.freeHeight = 2.9;
+    r.preloadForce = 1000;
+    r.workingForce = 2000;
+    r.maxForce = 6210;
+    r.workingTravel = 2.7;
+    return r;
+}
+
+struct Picture {
+    const char* name; // file name without .png
+    // Makes the window on the run, shows it and returns it; the caller grabs and closes it.
+    std::function<QWidget*(RunContext&)> show;
+};
+
+const std::vector<Picture>& pictures() {
+    static const std::vector<Picture> table = {
+        {"main_window",
+         [](RunContext& run) -> QWidget* {
+             run.editedRecord = typicalSpring();
+             run.design.paramBlock = typicalSpring();
+             run.design.entryMode = 1;
+             auto* window = new TFr_dial_win(run, nullptr);
+             if (!window->FormCreate()) {
+                 delete window;
+                 return nullptr;
+             }
+             window->show();
+             return window;
+         }},
+    };
+    return table;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fputs("usage: window_pictures OUT_DIR [NAME...]\n", stderr);
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // The state file of the host lands in a scratch directory, never in the user's own.
+    QTemporaryDir userData;
+    qputenv("SPR_TLV_DATA_DIR", userData.path().toLocal8Bit());
+    QApplication application(argc, argv);
+    const QString outDir = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(outDir);
+    std::vector<std::string> wanted(argv + 2, argv + argc);
+
+    int status = 0;
+    for (const Picture& picture : pictures()) {
+        if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), picture.name) == wanted.end()) {
+            continue;
+        }
+        vapi2d5::resetHost();
+        SpringDesign design;
+        QtPlatformService platform;
+        RunContext run(design, platform);
+        run.libraryDirectory = moduleDirectory();
+        // A dictionary other than the one beside the module, to see the windows in another language.
+        const QByteArray dictionary = qgetenv("SPR_DICTIONARY");
+        QWidget* window = picture.show(run);
+        if (window == nullptr) {
+            std::fprintf(stderr, "window_pictures: %s could not be made\n", picture.name);
+            status = 1;
+            continue;
+        }
+        if (!dictionary.isEmpty()) {
+            design.dictionary.load(dictionary.toStdString());
+            translateWindow(window, design.dictionary);
+        }
+        QApplication::processEvents();
+        const QString file = outDir + "/" + QString::fromLatin1(picture.name) + ".png";
+        if (!window->grab().save(file)) {
+            std::fprintf(stderr, "window_pictures: %s cannot be written\n", file.toLocal8Bit().constData());
+            status = 1;
+        } else {
+            std::printf("%s\n", file.toLocal8Bit().constData());
+        }
+        window->close();
+        delete window;
+    }
+    return status;
+}
