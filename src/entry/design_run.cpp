@@ -40,7 +40,7 @@ void runDesignRun(RunContext& run) noexcept {
     } catch (const std::exception& e) {
         guarded(run, [&] { showTranslatedMessage(run, e.what(), MessageIcon::Stop); });
     } catch (...) {
-        guarded(run, [&] { showTranslatedMessage(run, "Непредвиденная ошибка", MessageIcon::Stop); });
+        guarded(run, [&] { showMessage(run, "Непредвиденная ошибка", MessageIcon::Stop); });
     }
     run.openWindows.clear();
     run.owner = nullptr;

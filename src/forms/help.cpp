@@ -4,6 +4,7 @@
 #include "core/paths.h"
 #include "forms/platform_service.h"
 #include "forms/run_context.h"
+#include "forms/translator.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -36,10 +37,13 @@ void showHelpTopic(RunContext& run, std::string_view topic) {
                               MessageIcon::Stop);
         return;
     }
-    run.platform.showHelp(activeWindow(run), HelpRequest{q(path), q(std::string(topic))}, load.file);
+    run.platform.showHelp(activeWindow(run),
+                          HelpRequest{q(path), q(std::string(topic)), translateText(design, "Справка"),
+                                      translateText(design, "См. также:")},
+                          load.file);
 }
 
-QString helpTopicHtml(const HelpTopic& topic, const HelpFile& file) {
+QString helpTopicHtml(const HelpTopic& topic, const HelpFile& file, const QString& seeAlsoTitle) {
     QString html = QStringLiteral("<h2>%1</h2>").arg(q(topic.title).toHtmlEscaped());
     bool inList = false;
     for (const HelpBlock& block : topic.blocks) {
@@ -63,7 +67,7 @@ QString helpTopicHtml(const HelpTopic& topic, const HelpFile& file) {
         html += QStringLiteral("</ul>");
     }
     if (!topic.seeAlso.empty()) {
-        html += QStringLiteral("<p>См. также:</p><ul>");
+        html += QStringLiteral("<p>%1</p><ul>").arg(seeAlsoTitle.toHtmlEscaped());
         for (const std::string& id : topic.seeAlso) {
             const HelpTopic* other = file.find(id);
             html += QStringLiteral("<li><a href=\"topic:%1\">%2</a></li>")
@@ -77,7 +81,6 @@ QString helpTopicHtml(const HelpTopic& topic, const HelpFile& file) {
 HelpViewer::HelpViewer(QWidget* owner)
     : QDialog(owner), topics_(new QListWidget), browser_(new QTextBrowser) {
     setObjectName(QStringLiteral("HelpViewer"));
-    setWindowTitle(QStringLiteral("Справка"));
     setModal(false);
     auto* splitter = new QSplitter(this);
     splitter->addWidget(topics_);
@@ -101,8 +104,10 @@ HelpViewer::HelpViewer(QWidget* owner)
     });
 }
 
-void HelpViewer::setFile(const HelpFile& file) {
+void HelpViewer::setFile(const HelpFile& file, const QString& title, const QString& seeAlsoTitle) {
     file_ = file;
+    seeAlsoTitle_ = seeAlsoTitle;
+    setWindowTitle(title);
     const QSignalBlocker block(topics_);
     topics_->clear();
     for (const HelpTopic& t : file_.topics) {
@@ -117,7 +122,7 @@ bool HelpViewer::openTopic(const QString& id) {
         return false;
     }
     current_ = id;
-    browser_->setHtml(helpTopicHtml(*topic, file_));
+    browser_->setHtml(helpTopicHtml(*topic, file_, seeAlsoTitle_));
     const QSignalBlocker block(topics_);
     topics_->setCurrentRow(static_cast<int>(topic - file_.topics.data()));
     return true;

@@ -20,20 +20,21 @@ void showHelpTopic(RunContext& run, std::string_view topic);
 
 // The topic as HTML: title, headings, paragraphs, lists and the links to other topics
 // ("topic:ID").
-QString helpTopicHtml(const HelpTopic& topic, const HelpFile& file);
+QString helpTopicHtml(const HelpTopic& topic, const HelpFile& file, const QString& seeAlsoTitle);
 
 // The help viewer: the list of topics and the open topic; links move between topics.
 class HelpViewer : public QDialog {
     Q_OBJECT
 public:
     explicit HelpViewer(QWidget* owner);
-    void setFile(const HelpFile& file);
+    void setFile(const HelpFile& file, const QString& title, const QString& seeAlsoTitle);
     bool openTopic(const QString& id);
     QString currentTopic() const { return current_; }
 
 private:
     HelpFile file_;
     QString current_;
+    QString seeAlsoTitle_;
     QListWidget* topics_;
     QTextBrowser* browser_;
 };

@@ -32,7 +32,7 @@ template <class Handler> void guarded(RunContext& run, Handler&& handler) noexce
     } catch (const std::exception& e) {
         abortRun(run, e.what());
     } catch (...) {
-        abortRun(run, "Непредвиденная ошибка");
+        abortRun(run, run.design.translate("Непредвиденная ошибка"));
     }
 }
 

@@ -128,7 +128,7 @@ void QtPlatformService::showHelp(QWidget* owner, const HelpRequest& request, con
         viewer = new HelpViewer(owner);
         viewer->setAttribute(Qt::WA_DeleteOnClose);
     }
-    viewer->setFile(file);
+    viewer->setFile(file, request.viewerTitle, request.seeAlsoTitle);
     viewer->openTopic(request.topic);
     viewer->show();
     viewer->raise();

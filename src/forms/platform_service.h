@@ -54,6 +54,8 @@ struct FileRequest {
 struct HelpRequest {
     QString file;
     QString topic;
+    QString viewerTitle;  // translated "Справка"
+    QString seeAlsoTitle; // translated "См. также:"
 };
 
 class PlatformService {

@@ -16,10 +16,13 @@ TEST(HelpViewer, OpensTheTopicAndFollowsItsLinks) {
     QDialog owner;
     owner.setObjectName("Fr_dial_win");
     QtPlatformService service;
-    service.showHelp(&owner, HelpRequest{QString::fromStdString(path), "Hlp_SprPlatProjekt"}, load.file);
+    service.showHelp(&owner,
+                     HelpRequest{QString::fromStdString(path), "Hlp_SprPlatProjekt", "Справка", "См. также:"},
+                     load.file);
     auto* viewer = owner.findChild<HelpViewer*>();
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->windowTitle(), "Справка");
     EXPECT_FALSE(viewer->isModal());
     EXPECT_EQ(viewer->currentTopic(), "Hlp_SprPlatProjekt");
     auto* text = control<QTextBrowser>(viewer, "HelpText");
@@ -32,7 +35,9 @@ TEST(HelpViewer, OpensTheTopicAndFollowsItsLinks) {
     EXPECT_TRUE(text->toPlainText().contains("Параметры построения"));
 
     // F1 again in the same window reuses its viewer.
-    service.showHelp(&owner, HelpRequest{QString::fromStdString(path), "Hlp_SpringPlat_Typ"}, load.file);
+    service.showHelp(&owner,
+                     HelpRequest{QString::fromStdString(path), "Hlp_SpringPlat_Typ", "Справка", "См. также:"},
+                     load.file);
     EXPECT_EQ(owner.findChildren<HelpViewer*>().size(), 1);
     EXPECT_EQ(viewer->currentTopic(), "Hlp_SpringPlat_Typ");
 }
@@ -41,7 +46,7 @@ TEST(HelpViewer, TopicHtmlEscapesTextAndListsLinks) {
     const HelpFileLoad load =
         parseHelpFile("@topic A\n@title <A>\n- x < y\n@see B\n@topic B\n@title Второй\n", "t");
     ASSERT_TRUE(load.ok());
-    const QString html = helpTopicHtml(*load.file.find("A"), load.file);
+    const QString html = helpTopicHtml(*load.file.find("A"), load.file, "См. также:");
     EXPECT_TRUE(html.contains("&lt;A&gt;"));
     EXPECT_TRUE(html.contains("<li>x &lt; y</li>"));
     EXPECT_TRUE(html.contains("href=\"topic:B\">Второй</a>"));

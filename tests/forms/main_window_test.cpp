@@ -5,6 +5,7 @@
 #include "report/state_file_host.h"
 #include "springs.h"
 #include "vapi2d5/standin.h"
+#include "vapi5_standin.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -282,6 +283,23 @@ TEST_F(MainWindowTest, BuildWithoutADocumentCreatesOneAndOpensTheBuildWindow) {
     });
     EXPECT_EQ(builds, 2);
     EXPECT_EQ(vapi2d5::documentCount(), 1);
+}
+
+TEST_F(MainWindowTest, BuildOfTheThreeDimensionalModelMakesAPartOfThePackage) {
+    vapi5::resetHost();
+    vapi2d5::setEditRecord(recordBytes(springA()));
+    run.openers.build = [](RunContext&) { ADD_FAILURE() << "the 2D build window opened for a 3D build"; };
+    runMainWindow([&](TFr_dial_win& w) {
+        click(&w, "rbn3D");
+        ASSERT_TRUE(control<QRadioButton>(&w, "rbn3D")->isChecked());
+        click(&w, "Bt_Draw_spr");
+        EXPECT_FALSE(w.isMinimized());
+        click(&w, "bt_cancel");
+    });
+    ASSERT_EQ(vapi5::documentCount(), 1);
+    EXPECT_EQ(vapi5::documentInfo(0).part.bodyCount, 3); // three springs in series
+    EXPECT_GT(vapi5::documentInfo(0).part.volume, 0);
+    EXPECT_EQ(vapi5::outstandingReferences(), 0);
 }
 
 TEST_F(MainWindowTest, CalculationButtonsCheckTheWorkbooksBeforeOpening) {
