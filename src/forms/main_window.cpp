@@ -9,7 +9,6 @@
 #include "forms/platform_service.h"
 #include "forms/translator.h"
 #include "host/vapi2d5.h"
-#include "model3d/model3d.h"
 #include "report/report_variables.h"
 #include "report/state_file_host.h"
 
@@ -314,10 +313,8 @@ void TFr_dial_win::Bt_Draw_sprClick() {
         }
         return;
     }
-    if (rbn3D_->isChecked() && is3DAvailable()) {
-        if (const auto error = buildSpringModel3D(design)) {
-            showTranslatedMessage(run(), *error, MessageIcon::Stop);
-        }
+    if (rbn3D_->isChecked()) {
+        run().openers.model3D(run());
     }
 }
 

@@ -16,12 +16,17 @@ void openDesignWindow(RunContext& run);                                  // TFr_
 void openVerifyWindow(RunContext& run);                                  // TFr_prov_sch
 void openReportWindow(RunContext& run, const std::string& templatePath); // TfrReportView
 void openBuildWindow(RunContext& run);                                   // Tfr_dialogs
+void runModelBuild(RunContext& run);                                     // the 3D road (model_build.h)
+bool is3DModulePresent();
 
 struct WindowOpeners {
     std::function<void(RunContext&)> design = openDesignWindow;
     std::function<void(RunContext&)> verify = openVerifyWindow;
     std::function<void(RunContext&, const std::string&)> report = openReportWindow;
     std::function<void(RunContext&)> build = openBuildWindow;
+    std::function<void(RunContext&)> model3D = runModelBuild;
+    // Whether the host's 3D module lies beside the host program; tests may say it does not.
+    std::function<bool()> model3DAvailable = is3DModulePresent;
 };
 
 } // namespace spr::forms
