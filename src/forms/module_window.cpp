@@ -5,7 +5,6 @@
 #include "forms/platform_service.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QKeyEvent>
 
 namespace spr::forms {
@@ -47,7 +46,8 @@ void ModuleWindow::setHelpTopic(QWidget* control, std::string topic) {
 }
 
 std::string ModuleWindow::currentHelpTopic() const {
-    for (const QWidget* w = QApplication::focusWidget(); w != nullptr && w != this; w = w->parentWidget()) {
+    // The window's own focus widget: the control that receives the keys, active window or not.
+    for (const QWidget* w = focusWidget(); w != nullptr && w != this; w = w->parentWidget()) {
         if (const auto it = controlTopics_.find(w); it != controlTopics_.end()) {
             return it->second;
         }

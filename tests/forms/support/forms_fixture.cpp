@@ -84,6 +84,7 @@ void click(QWidget* window, const char* name) {
 
 void pressKey(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     ASSERT_NE(control, nullptr);
+    control->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(control, key, modifiers);
 }
 

@@ -83,6 +83,7 @@ template <class W = QWidget> W* control(QWidget* window, const char* name) {
 // hidden one.
 void click(QWidget* control);
 void click(QWidget* window, const char* name);
+// A key pressed while the control has the focus.
 void pressKey(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Types the text key by key (Cyrillic too) into the control.
 void typeText(QWidget* control, const QString& text);
