@@ -15,55 +15,24 @@ using host::putProperty;
 using host::VArg;
 using host::VObject;
 
-// Dispatch numbers, by object.
-namespace app {
-constexpr int32_t newModelDocument = 2;
-constexpr int32_t currentModelDocument = 3;
-} // namespace app
-namespace doc {
-constexpr int32_t text1 = 1;
-constexpr int32_t text2 = 2;
-constexpr int32_t text3 = 3;
-constexpr int32_t createModelDocument = 5;
-constexpr int32_t partByIndex = 7;
-constexpr int32_t closeModelDocument = 8; // takes back a document whose build failed
-constexpr int32_t applyDocumentSettings = 9;
-constexpr int32_t setting41 = 41;
-} // namespace doc
-namespace part {
-constexpr int32_t name = 1;
-constexpr int32_t partAppearance = 10;
-constexpr int32_t refreshPart = 12;
-constexpr int32_t entityByType = 17;
-} // namespace part
-namespace entity {
-constexpr int32_t entityDefinition = 5;
-constexpr int32_t buildEntity = 9;
-} // namespace entity
-namespace sketch {
-constexpr int32_t closeSketchEditor = 2;
-constexpr int32_t setSketchPlane = 3;
-constexpr int32_t openSketchEditor = 9;
-constexpr int32_t sketchSegment = 2; // on the sketch editor
-} // namespace sketch
-namespace rotation {
-constexpr int32_t direction = 1;
-constexpr int32_t setProfileSketch = 3;
-constexpr int32_t sweepSettings = 6;
-constexpr int32_t wallSettings = 10;
-constexpr int32_t thinWall = 4; // on the thin-wall settings
-} // namespace rotation
+using host::AppearanceMember;
+using host::ApplicationMember;
+using host::DocumentMember;
+using host::EntityMember;
+using host::EntityType;
+using host::PartMember;
+using host::RotationMember;
+using host::SketchEditorMember;
+using host::SketchLine;
+using host::SketchMember;
+using host::WallMember;
 
-constexpr int16_t kBasePlane = 1;
-constexpr int16_t kSketch = 5;
-constexpr int16_t kBaseRotation = 27;
-constexpr int16_t kAddedRotation = 28;
-constexpr int32_t kWholePart = -3;
-constexpr int32_t kMainLine = 1;
-constexpr int32_t kAxisLine = 3;
 constexpr int32_t kSpringColour = 87 | (128 << 8) | (255 << 16); // 16744535
-constexpr std::pair<int32_t, double> kAppearanceValues[] = {
-    {2, 0.69}, {3, 0.87}, {4, 0.4}, {5, 0.14}, {7, 0.55}};
+constexpr std::pair<AppearanceMember, double> kAppearanceValues[] = {{AppearanceMember::value2, 0.69},
+                                                                     {AppearanceMember::value3, 0.87},
+                                                                     {AppearanceMember::value4, 0.4},
+                                                                     {AppearanceMember::value5, 0.14},
+                                                                     {AppearanceMember::value7, 0.55}};
 
 std::u16string utf16(std::string_view utf8) {
     std::u16string out;
@@ -80,40 +49,41 @@ std::u16string utf16(std::string_view utf8) {
     return out;
 }
 
-VObject objectOf(const VObject& target, int32_t dispid, std::initializer_list<VArg> args = {}) {
-    return callMethod(target, dispid, args).takeObject();
+template <typename Member>
+VObject objectOf(const VObject& target, Member member, std::initializer_list<VArg> args = {}) {
+    return callMethod(target, member, args).takeObject();
 }
 
-VObject entityOfType(const VObject& partObject, int16_t code) {
-    return objectOf(partObject, part::entityByType, {VArg::i16(code)});
+VObject entityOfType(const VObject& partObject, EntityType type) {
+    return objectOf(partObject, PartMember::entityByType, {VArg::i16(host::number(type))});
 }
 
 void addBaseRotation(const VObject& partObject, const VObject& sketchEntity) {
-    const VObject rot = entityOfType(partObject, kBaseRotation);
+    const VObject rot = entityOfType(partObject, EntityType::baseRotation);
     if (!rot) {
         return;
     }
-    if (const VObject def = objectOf(rot, entity::entityDefinition)) {
-        if (const VObject wall = objectOf(def, rotation::wallSettings)) {
-            putProperty(wall, rotation::thinWall, VArg::i32(0));
+    if (const VObject def = objectOf(rot, EntityMember::entityDefinition)) {
+        if (const VObject wall = objectOf(def, RotationMember::wallSettings)) {
+            putProperty(wall, WallMember::thinWall, VArg::i32(0));
         }
-        callMethod(def, rotation::sweepSettings, {VArg::boolean(true), VArg::f64(360.0)});
-        callMethod(def, rotation::setProfileSketch, {VArg::object(sketchEntity)});
+        callMethod(def, RotationMember::sweepSettings, {VArg::boolean(true), VArg::f64(360.0)});
+        callMethod(def, RotationMember::setProfileSketch, {VArg::object(sketchEntity)});
     }
-    callMethod(rot, entity::buildEntity);
+    callMethod(rot, EntityMember::buildEntity);
 }
 
 void addAddedRotation(const VObject& partObject, const VObject& sketchEntity) {
-    const VObject rot = entityOfType(partObject, kAddedRotation);
+    const VObject rot = entityOfType(partObject, EntityType::addedRotation);
     if (!rot) {
         return;
     }
-    if (const VObject def = objectOf(rot, entity::entityDefinition)) {
-        putProperty(def, rotation::direction, VArg::i16(0));
-        callMethod(def, rotation::sweepSettings, {VArg::boolean(true), VArg::f64(360.0)});
-        callMethod(def, rotation::setProfileSketch, {VArg::object(sketchEntity)});
+    if (const VObject def = objectOf(rot, EntityMember::entityDefinition)) {
+        putProperty(def, RotationMember::direction, VArg::i16(0));
+        callMethod(def, RotationMember::sweepSettings, {VArg::boolean(true), VArg::f64(360.0)});
+        callMethod(def, RotationMember::setProfileSketch, {VArg::object(sketchEntity)});
     }
-    callMethod(rot, entity::buildEntity);
+    callMethod(rot, EntityMember::buildEntity);
 }
 
 // How one spring of the package is placed: point (x, y) of its set goes to (x, s·y + h).
@@ -179,9 +149,9 @@ std::int64_t springCount(const SpringDesign& design) {
 void drawOutline(const VObject& editor, const SpringDesign& design, const SectionPointSet& p,
                  const Placement& at) {
     const auto segment = [&](std::size_t from, std::size_t to) {
-        callMethod(editor, sketch::sketchSegment,
+        callMethod(editor, SketchEditorMember::sketchSegment,
                    {VArg::f64(p[from].x), VArg::f64(at.s * p[from].y + at.h), VArg::f64(p[to].x),
-                    VArg::f64(at.s * p[to].y + at.h), VArg::i32(kMainLine)});
+                    VArg::f64(at.s * p[to].y + at.h), VArg::i32(host::number(SketchLine::main))});
     };
     const spring_t& r = design.paramBlock;
     switch (r.executionType) {
@@ -213,26 +183,27 @@ void drawOutline(const VObject& editor, const SpringDesign& design, const Sectio
     }
     const double l0 = r.freeHeight;
     const double s3 = r.maxTravel;
-    callMethod(editor, sketch::sketchSegment,
-               {VArg::f64(0.0), VArg::f64(-s3), VArg::f64(0.0), VArg::f64(l0 + s3), VArg::i32(kAxisLine)});
+    callMethod(editor, SketchEditorMember::sketchSegment,
+               {VArg::f64(0.0), VArg::f64(-s3), VArg::f64(0.0), VArg::f64(l0 + s3),
+                VArg::i32(host::number(SketchLine::axis))});
 }
 
 void modelOneSpring(const VObject& document, SpringDesign& design, const Placement& at,
                     const std::u16string& partName) {
-    const VObject partObject = objectOf(document, doc::partByIndex, {VArg::i32(kWholePart)});
+    const VObject partObject = objectOf(document, DocumentMember::partByIndex, {VArg::i32(host::kWholePart)});
     if (!partObject) {
         return;
     }
-    const VObject plane = entityOfType(partObject, kBasePlane);
-    const VObject sketchEntity = entityOfType(partObject, kSketch);
+    const VObject plane = entityOfType(partObject, EntityType::planeXY);
+    const VObject sketchEntity = entityOfType(partObject, EntityType::sketch);
     SectionPointSet& points = design.sectionPoints[at.set];
     if (sketchEntity) {
-        const VObject definition = objectOf(sketchEntity, entity::entityDefinition);
+        const VObject definition = objectOf(sketchEntity, EntityMember::entityDefinition);
         if (definition && plane) {
-            callMethod(definition, sketch::setSketchPlane, {VArg::object(plane)});
+            callMethod(definition, SketchMember::setSketchPlane, {VArg::object(plane)});
         }
-        callMethod(sketchEntity, entity::buildEntity);
-        const VObject editor = definition ? objectOf(definition, sketch::openSketchEditor) : VObject{};
+        callMethod(sketchEntity, EntityMember::buildEntity);
+        const VObject editor = definition ? objectOf(definition, SketchMember::openSketchEditor) : VObject{};
         if (design.paramBlock.executionType == 3) {
             // The lower outer corner stands vertically under P3.
             points[P1].x = points[P2].x;
@@ -241,7 +212,7 @@ void modelOneSpring(const VObject& document, SpringDesign& design, const Placeme
             drawOutline(editor, design, points, at);
         }
         if (definition) {
-            callMethod(definition, sketch::closeSketchEditor);
+            callMethod(definition, SketchMember::closeSketchEditor);
         }
         if (at.first) {
             addBaseRotation(partObject, sketchEntity);
@@ -249,29 +220,30 @@ void modelOneSpring(const VObject& document, SpringDesign& design, const Placeme
             addAddedRotation(partObject, sketchEntity);
         }
     }
-    if (const VObject appearance = objectOf(partObject, part::partAppearance)) {
-        putProperty(appearance, 1, VArg::i32(kSpringColour));
-        for (const auto& [dispid, value] : kAppearanceValues) {
-            putProperty(appearance, dispid, VArg::f64(value));
+    if (const VObject appearance = objectOf(partObject, PartMember::partAppearance)) {
+        putProperty(appearance, AppearanceMember::colour, VArg::i32(kSpringColour));
+        for (const auto& [member, value] : kAppearanceValues) {
+            putProperty(appearance, member, VArg::f64(value));
         }
     }
-    putProperty(partObject, part::name, VArg::text(partName));
-    callMethod(partObject, part::refreshPart);
+    putProperty(partObject, PartMember::name, VArg::text(partName));
+    callMethod(partObject, PartMember::refreshPart);
 }
 
 bool modelSprings(SpringDesign& design, ProgressTeller& progress);
 
 bool setUpAndModel(SpringDesign& design, const VObject& document, ProgressTeller& progress) {
-    if (!callMethod(document, doc::createModelDocument, {VArg::boolean(false), VArg::boolean(true)})
+    if (!callMethod(document, DocumentMember::createModelDocument,
+                    {VArg::boolean(false), VArg::boolean(true)})
              .asBool()) {
         return false;
     }
     progress.reach(2);
-    putProperty(document, doc::text3, VArg::text(u""));
-    putProperty(document, doc::text2, VArg::text(u"Торвекс. 3D пружина тарельчатая"));
-    putProperty(document, doc::text1, VArg::text(u""));
-    putProperty(document, doc::setting41, VArg::i32(3));
-    callMethod(document, doc::applyDocumentSettings);
+    putProperty(document, DocumentMember::text3, VArg::text(u""));
+    putProperty(document, DocumentMember::text2, VArg::text(u"Торвекс. 3D пружина тарельчатая"));
+    putProperty(document, DocumentMember::text1, VArg::text(u""));
+    putProperty(document, DocumentMember::setting41, VArg::i32(3));
+    callMethod(document, DocumentMember::applyDocumentSettings);
     return modelSprings(design, progress);
 }
 
@@ -283,7 +255,7 @@ bool modelSprings(SpringDesign& design, ProgressTeller& progress) {
     if (!application) {
         return false;
     }
-    const VObject document = objectOf(application, app::currentModelDocument);
+    const VObject document = objectOf(application, ApplicationMember::currentModelDocument);
     if (!document) {
         return false;
     }
@@ -305,7 +277,7 @@ bool buildModel(SpringDesign& design, ProgressTeller& progress) {
     if (!application) {
         return false;
     }
-    const VObject document = objectOf(application, app::newModelDocument);
+    const VObject document = objectOf(application, ApplicationMember::newModelDocument);
     if (!document) {
         return false;
     }
@@ -314,7 +286,7 @@ bool buildModel(SpringDesign& design, ProgressTeller& progress) {
         return setUpAndModel(design, document, progress);
     } catch (const host::HostError&) {
         try {
-            callMethod(document, doc::closeModelDocument);
+            callMethod(document, DocumentMember::closeModelDocument);
         } catch (const host::HostError&) {
             // The build's own error is the one to show.
         }

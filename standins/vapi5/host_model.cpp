@@ -8,6 +8,19 @@
 namespace spr::vapi5 {
 namespace {
 
+using host::AppearanceMember;
+using host::ApplicationMember;
+using host::DocumentMember;
+using host::EntityMember;
+using host::EntityType;
+using host::number;
+using host::PartMember;
+using host::RotationMember;
+using host::SketchEditorMember;
+using host::SketchLine;
+using host::SketchMember;
+using host::WallMember;
+
 const char* kindText(int32_t kind) {
     switch (kind) {
     case VELDAR_EMPTY:
@@ -59,17 +72,20 @@ v3d::Vec3 inSpace(const v3d::Frame& f, const v3d::Point2& p) {
 }
 
 // The base planes by type code: 1 XOY, 2 XOZ, 3 YOZ.
-std::optional<v3d::Frame> basePlane(int16_t code) {
-    switch (code) {
-    case 1:
+std::optional<v3d::Frame> basePlane(EntityType type) {
+    switch (type) {
+    case EntityType::planeXY:
         return v3d::Frame{{}, {1, 0, 0}, {0, 1, 0}};
-    case 2:
+    case EntityType::planeXZ:
         return v3d::Frame{{}, {1, 0, 0}, {0, 0, 1}};
-    case 3:
+    case EntityType::planeYZ:
         return v3d::Frame{{}, {0, 1, 0}, {0, 0, 1}};
-    default:
-        return std::nullopt;
+    case EntityType::sketch:
+    case EntityType::baseRotation:
+    case EntityType::addedRotation:
+        break;
     }
+    return std::nullopt;
 }
 
 } // namespace
@@ -145,14 +161,14 @@ VeldarValue HostObject::invoke(int32_t dispid, int32_t call, std::span<const Vel
 
 const std::map<int32_t, HostObject::Member>& Application::members() const {
     static const std::map<int32_t, Member> table{
-        {2, {"newModelDocument", VELDAR_METHOD, {}}},
-        {3, {"currentModelDocument", VELDAR_METHOD, {}}},
+        {number(ApplicationMember::newModelDocument), {"newModelDocument", VELDAR_METHOD, {}}},
+        {number(ApplicationMember::currentModelDocument), {"currentModelDocument", VELDAR_METHOD, {}}},
     };
     return table;
 }
 
 VeldarValue Application::run(int32_t dispid, std::span<const VeldarValue>) {
-    if (dispid == 2) {
+    if (dispid == number(ApplicationMember::newModelDocument)) {
         Document* doc = host_.make<Document>();
         host_.documents.push_back(doc);
         return host_.give(doc);
@@ -164,33 +180,34 @@ VeldarValue Application::run(int32_t dispid, std::span<const VeldarValue>) {
 
 const std::map<int32_t, HostObject::Member>& Document::members() const {
     static const std::map<int32_t, Member> table{
-        {1, {"text1", VELDAR_PROPERTY_PUT, {VELDAR_TEXT}}},
-        {2, {"text2", VELDAR_PROPERTY_PUT, {VELDAR_TEXT}}},
-        {3, {"text3", VELDAR_PROPERTY_PUT, {VELDAR_TEXT}}},
-        {5, {"createModelDocument", VELDAR_METHOD, {VELDAR_BOOL, VELDAR_BOOL}}},
-        {7, {"partByIndex", VELDAR_METHOD, {VELDAR_I32}}},
-        {8, {"closeModelDocument", VELDAR_METHOD, {}}},
-        {9, {"applyDocumentSettings", VELDAR_METHOD, {}}},
-        {41, {"setting41", VELDAR_PROPERTY_PUT, {VELDAR_I32}}},
+        {number(DocumentMember::text1), {"text1", VELDAR_PROPERTY_PUT, {VELDAR_TEXT}}},
+        {number(DocumentMember::text2), {"text2", VELDAR_PROPERTY_PUT, {VELDAR_TEXT}}},
+        {number(DocumentMember::text3), {"text3", VELDAR_PROPERTY_PUT, {VELDAR_TEXT}}},
+        {number(DocumentMember::createModelDocument),
+         {"createModelDocument", VELDAR_METHOD, {VELDAR_BOOL, VELDAR_BOOL}}},
+        {number(DocumentMember::partByIndex), {"partByIndex", VELDAR_METHOD, {VELDAR_I32}}},
+        {number(DocumentMember::closeModelDocument), {"closeModelDocument", VELDAR_METHOD, {}}},
+        {number(DocumentMember::applyDocumentSettings), {"applyDocumentSettings", VELDAR_METHOD, {}}},
+        {number(DocumentMember::setting41), {"setting41", VELDAR_PROPERTY_PUT, {VELDAR_I32}}},
     };
     return table;
 }
 
 VeldarValue Document::run(int32_t dispid, std::span<const VeldarValue> args) {
-    switch (dispid) {
-    case 1:
-    case 2:
-    case 3:
+    switch (static_cast<DocumentMember>(dispid)) {
+    case DocumentMember::text1:
+    case DocumentMember::text2:
+    case DocumentMember::text3:
         if (args[0].v.text == nullptr) {
             texts[dispid] = std::nullopt;
         } else {
             texts[dispid] = utf16ToUtf8(args[0].v.text);
         }
         return none();
-    case 41:
+    case DocumentMember::setting41:
         setting41 = args[0].v.i32;
         return none();
-    case 5:
+    case DocumentMember::createModelDocument:
         if (created) {
             return boolean(false);
         }
@@ -198,13 +215,13 @@ VeldarValue Document::run(int32_t dispid, std::span<const VeldarValue> args) {
         part = host_.make<Part>();
         host_.current = this;
         return boolean(true);
-    case 9:
+    case DocumentMember::applyDocumentSettings:
         settingsApplied = created;
         return boolean(created);
-    case 7:
+    case DocumentMember::partByIndex:
         // The stand-in's documents hold one part, the one that receives all bodies.
-        return host_.give(created && args[0].v.i32 == -3 ? part : nullptr);
-    case 8: {
+        return host_.give(created && args[0].v.i32 == host::kWholePart ? part : nullptr);
+    case DocumentMember::closeModelDocument: {
         // The document leaves the host's list and the last of the others becomes current. Its
         // objects live on for references still held.
         auto& docs = host_.documents;
@@ -218,9 +235,8 @@ VeldarValue Document::run(int32_t dispid, std::span<const VeldarValue> args) {
         }
         return boolean(true);
     }
-    default:
-        return none();
     }
+    return none();
 }
 
 // Part -----------------------------------------------------------------------------------------
@@ -229,44 +245,47 @@ Part::Part(Host& host) : HostObject(host, "part"), appearance(host.make<Appearan
 
 const std::map<int32_t, HostObject::Member>& Part::members() const {
     static const std::map<int32_t, Member> table{
-        {1, {"name", VELDAR_PROPERTY_PUT, {VELDAR_TEXT}}},
-        {10, {"partAppearance", VELDAR_METHOD, {}}},
-        {12, {"refreshPart", VELDAR_METHOD, {}}},
-        {17, {"entityByType", VELDAR_METHOD, {VELDAR_I16}}},
+        {number(PartMember::name), {"name", VELDAR_PROPERTY_PUT, {VELDAR_TEXT}}},
+        {number(PartMember::partAppearance), {"partAppearance", VELDAR_METHOD, {}}},
+        {number(PartMember::refreshPart), {"refreshPart", VELDAR_METHOD, {}}},
+        {number(PartMember::entityByType), {"entityByType", VELDAR_METHOD, {VELDAR_I16}}},
     };
     return table;
 }
 
 VeldarValue Part::run(int32_t dispid, std::span<const VeldarValue> args) {
-    switch (dispid) {
-    case 1:
+    switch (static_cast<PartMember>(dispid)) {
+    case PartMember::name:
         partName = utf16ToUtf8(args[0].v.text);
         return none();
-    case 10:
+    case PartMember::partAppearance:
         return host_.give(appearance);
-    case 12:
+    case PartMember::refreshPart:
         return boolean(true);
-    case 17: {
+    case PartMember::entityByType: {
         const int16_t code = args[0].v.i16;
-        if (const auto frame = basePlane(code)) {
+        const auto type = static_cast<EntityType>(code);
+        switch (type) {
+        case EntityType::planeXY:
+        case EntityType::planeXZ:
+        case EntityType::planeYZ: {
             auto& plane = planes[code];
             if (plane == nullptr) {
-                plane = host_.make<PlaneEntity>(*this, *frame);
+                plane = host_.make<PlaneEntity>(*this, *basePlane(type));
             }
             return host_.give(plane);
         }
-        if (code == 5) {
+        case EntityType::sketch:
             return host_.give(host_.make<SketchEntity>(*this));
-        }
-        if (code == 27 || code == 28) {
-            return host_.give(host_.make<RotationEntity>(*this, code == 28));
+        case EntityType::baseRotation:
+        case EntityType::addedRotation:
+            return host_.give(host_.make<RotationEntity>(*this, type == EntityType::addedRotation));
         }
         throw HostFault("part.entityByType: entity type " + std::to_string(code) +
                         " is not known (1-3 base planes, 5 sketch, 27 base rotation, 28 added rotation)");
     }
-    default:
-        return none();
     }
+    return none();
 }
 
 void Part::rotationBuilt(RotationEntity* rotation) {
@@ -316,19 +335,19 @@ PartInfo Part::info() const {
 
 const std::map<int32_t, HostObject::Member>& Appearance::members() const {
     static const std::map<int32_t, Member> table{
-        {1, {"colour", VELDAR_PROPERTY_PUT, {VELDAR_I32}}},
-        {2, {"value2", VELDAR_PROPERTY_PUT, {VELDAR_F64}}},
-        {3, {"value3", VELDAR_PROPERTY_PUT, {VELDAR_F64}}},
-        {4, {"value4", VELDAR_PROPERTY_PUT, {VELDAR_F64}}},
-        {5, {"value5", VELDAR_PROPERTY_PUT, {VELDAR_F64}}},
-        {6, {"value6", VELDAR_PROPERTY_PUT, {VELDAR_F64}}},
-        {7, {"value7", VELDAR_PROPERTY_PUT, {VELDAR_F64}}},
+        {number(AppearanceMember::colour), {"colour", VELDAR_PROPERTY_PUT, {VELDAR_I32}}},
+        {number(AppearanceMember::value2), {"value2", VELDAR_PROPERTY_PUT, {VELDAR_F64}}},
+        {number(AppearanceMember::value3), {"value3", VELDAR_PROPERTY_PUT, {VELDAR_F64}}},
+        {number(AppearanceMember::value4), {"value4", VELDAR_PROPERTY_PUT, {VELDAR_F64}}},
+        {number(AppearanceMember::value5), {"value5", VELDAR_PROPERTY_PUT, {VELDAR_F64}}},
+        {number(AppearanceMember::value6), {"value6", VELDAR_PROPERTY_PUT, {VELDAR_F64}}},
+        {number(AppearanceMember::value7), {"value7", VELDAR_PROPERTY_PUT, {VELDAR_F64}}},
     };
     return table;
 }
 
 VeldarValue Appearance::run(int32_t dispid, std::span<const VeldarValue> args) {
-    if (dispid == 1) {
+    if (dispid == number(AppearanceMember::colour)) {
         colour = args[0].v.i32;
     } else {
         values[dispid] = args[0].v.f64;
@@ -340,14 +359,14 @@ VeldarValue Appearance::run(int32_t dispid, std::span<const VeldarValue> args) {
 
 const std::map<int32_t, HostObject::Member>& Entity::members() const {
     static const std::map<int32_t, Member> table{
-        {5, {"entityDefinition", VELDAR_METHOD, {}}},
-        {9, {"buildEntity", VELDAR_METHOD, {}}},
+        {number(EntityMember::entityDefinition), {"entityDefinition", VELDAR_METHOD, {}}},
+        {number(EntityMember::buildEntity), {"buildEntity", VELDAR_METHOD, {}}},
     };
     return table;
 }
 
 VeldarValue Entity::run(int32_t dispid, std::span<const VeldarValue>) {
-    if (dispid == 5) {
+    if (dispid == number(EntityMember::entityDefinition)) {
         return host_.give(definition());
     }
     return boolean(build());
@@ -377,16 +396,16 @@ bool SketchEntity::build() {
 
 const std::map<int32_t, HostObject::Member>& SketchDefinition::members() const {
     static const std::map<int32_t, Member> table{
-        {2, {"closeSketchEditor", VELDAR_METHOD, {}}},
-        {3, {"setSketchPlane", VELDAR_METHOD, {VELDAR_OBJECT}}},
-        {9, {"openSketchEditor", VELDAR_METHOD, {}}},
+        {number(SketchMember::closeSketchEditor), {"closeSketchEditor", VELDAR_METHOD, {}}},
+        {number(SketchMember::setSketchPlane), {"setSketchPlane", VELDAR_METHOD, {VELDAR_OBJECT}}},
+        {number(SketchMember::openSketchEditor), {"openSketchEditor", VELDAR_METHOD, {}}},
     };
     return table;
 }
 
 VeldarValue SketchDefinition::run(int32_t dispid, std::span<const VeldarValue> args) {
-    switch (dispid) {
-    case 3: {
+    switch (static_cast<SketchMember>(dispid)) {
+    case SketchMember::setSketchPlane: {
         auto* entity = dynamic_cast<PlaneEntity*>(host_.find(args[0].v.object));
         if (entity == nullptr) {
             throw HostFault(
@@ -399,25 +418,25 @@ VeldarValue SketchDefinition::run(int32_t dispid, std::span<const VeldarValue> a
         plane = entity;
         return boolean(true);
     }
-    case 9:
+    case SketchMember::openSketchEditor:
         if (editor == nullptr) {
             editor = host_.make<SketchEditor>(*this);
         }
         editing = true;
         return host_.give(editor);
-    case 2: {
+    case SketchMember::closeSketchEditor: {
         const bool wasEditing = editing;
         editing = false;
         return boolean(wasEditing);
     }
-    default:
-        return none();
     }
+    return none();
 }
 
 const std::map<int32_t, HostObject::Member>& SketchEditor::members() const {
     static const std::map<int32_t, Member> table{
-        {2, {"sketchSegment", VELDAR_METHOD, {VELDAR_F64, VELDAR_F64, VELDAR_F64, VELDAR_F64, VELDAR_I32}}},
+        {number(SketchEditorMember::sketchSegment),
+         {"sketchSegment", VELDAR_METHOD, {VELDAR_F64, VELDAR_F64, VELDAR_F64, VELDAR_F64, VELDAR_I32}}},
     };
     return table;
 }
@@ -427,15 +446,11 @@ VeldarValue SketchEditor::run(int32_t, std::span<const VeldarValue> args) {
         throw HostFault("sketchEditor.sketchSegment (DISPID 2): the sketch editor is closed");
     }
     const v3d::Segment segment{{args[0].v.f64, args[1].v.f64}, {args[2].v.f64, args[3].v.f64}};
-    switch (args[4].v.i32) {
-    case 1:
+    // Other line styles are drawing aids and take no part in the profile.
+    if (args[4].v.i32 == number(SketchLine::main)) {
         sketch.mainLines.push_back(segment);
-        break;
-    case 3:
+    } else if (args[4].v.i32 == number(SketchLine::axis)) {
         sketch.axisLines.push_back(segment);
-        break;
-    default:
-        break; // other line styles are drawing aids and take no part in the profile
     }
     return i32(++sketch.segmentCount);
 }
@@ -444,7 +459,7 @@ VeldarValue SketchEditor::run(int32_t, std::span<const VeldarValue> args) {
 
 const std::map<int32_t, HostObject::Member>& WallSettings::members() const {
     static const std::map<int32_t, Member> table{
-        {4, {"thinWall", VELDAR_PROPERTY_PUT, {VELDAR_I32}}},
+        {number(WallMember::thinWall), {"thinWall", VELDAR_PROPERTY_PUT, {VELDAR_I32}}},
     };
     return table;
 }
@@ -459,17 +474,17 @@ RotationDefinition::RotationDefinition(Host& host, RotationEntity& o)
 
 const std::map<int32_t, HostObject::Member>& RotationDefinition::members() const {
     static const std::map<int32_t, Member> table{
-        {1, {"direction", VELDAR_PROPERTY_PUT, {VELDAR_I16}}},
-        {3, {"setProfileSketch", VELDAR_METHOD, {VELDAR_OBJECT}}},
-        {6, {"sweepSettings", VELDAR_METHOD, {VELDAR_BOOL, VELDAR_F64}}},
-        {10, {"wallSettings", VELDAR_METHOD, {}}},
+        {number(RotationMember::direction), {"direction", VELDAR_PROPERTY_PUT, {VELDAR_I16}}},
+        {number(RotationMember::setProfileSketch), {"setProfileSketch", VELDAR_METHOD, {VELDAR_OBJECT}}},
+        {number(RotationMember::sweepSettings), {"sweepSettings", VELDAR_METHOD, {VELDAR_BOOL, VELDAR_F64}}},
+        {number(RotationMember::wallSettings), {"wallSettings", VELDAR_METHOD, {}}},
     };
     return table;
 }
 
 VeldarValue RotationDefinition::run(int32_t dispid, std::span<const VeldarValue> args) {
-    switch (dispid) {
-    case 1:
+    switch (static_cast<RotationMember>(dispid)) {
+    case RotationMember::direction:
         if (args[0].v.i16 != 0 && args[0].v.i16 != 1) {
             throw HostFault(
                 "rotationDefinition.direction (DISPID 1): 0 (forward) or 1 (reverse) expected, got " +
@@ -477,7 +492,7 @@ VeldarValue RotationDefinition::run(int32_t dispid, std::span<const VeldarValue>
         }
         direction = args[0].v.i16;
         return none();
-    case 3: {
+    case RotationMember::setProfileSketch: {
         auto* sketch = dynamic_cast<SketchEntity*>(host_.find(args[0].v.object));
         if (sketch == nullptr) {
             throw HostFault(
@@ -491,7 +506,7 @@ VeldarValue RotationDefinition::run(int32_t dispid, std::span<const VeldarValue>
         profile = sketch;
         return boolean(true);
     }
-    case 6:
+    case RotationMember::sweepSettings:
         if (!(args[1].v.f64 > 0.0 && args[1].v.f64 <= 360.0)) {
             throw HostFault(
                 "rotationDefinition.sweepSettings (DISPID 6): the angle must lie in (0, 360] degrees");
@@ -499,11 +514,10 @@ VeldarValue RotationDefinition::run(int32_t dispid, std::span<const VeldarValue>
         sweepFlag = args[0].v.boolean != 0;
         angle = args[1].v.f64;
         return boolean(true);
-    case 10:
+    case RotationMember::wallSettings:
         return host_.give(owner.added ? nullptr : wall);
-    default:
-        return none();
     }
+    return none();
 }
 
 RotationEntity::RotationEntity(Host& host, Part& owningPart, bool isAdded)

@@ -14,9 +14,18 @@
 
 namespace {
 
+using spr::host::ApplicationMember;
 using spr::host::callMethod;
+using spr::host::DocumentMember;
+using spr::host::EntityMember;
+using spr::host::EntityType;
 using spr::host::HostError;
+using spr::host::PartMember;
 using spr::host::putProperty;
+using spr::host::RotationMember;
+using spr::host::SketchEditorMember;
+using spr::host::SketchLine;
+using spr::host::SketchMember;
 using spr::host::VArg;
 using spr::host::VObject;
 namespace sv = spr::vapi5;
@@ -37,42 +46,51 @@ protected:
     Sketch openSketch() {
         if (!document) {
             app = spr::host::createVeldarObject();
-            document = callMethod(app, 2).takeObject();
-            EXPECT_TRUE(callMethod(document, 5, {VArg::boolean(false), VArg::boolean(true)}).asBool());
+            document = callMethod(app, ApplicationMember::newModelDocument).takeObject();
+            EXPECT_TRUE(callMethod(document, DocumentMember::createModelDocument,
+                                   {VArg::boolean(false), VArg::boolean(true)})
+                            .asBool());
         }
         Sketch s;
-        s.part = callMethod(document, 7, {VArg::i32(-3)}).takeObject();
-        const VObject plane = callMethod(s.part, 17, {VArg::i16(1)}).takeObject();
-        s.entity = callMethod(s.part, 17, {VArg::i16(5)}).takeObject();
-        s.definition = callMethod(s.entity, 5).takeObject();
-        callMethod(s.definition, 3, {VArg::object(plane)});
-        callMethod(s.entity, 9);
-        s.editor = callMethod(s.definition, 9).takeObject();
+        s.part = callMethod(document, DocumentMember::partByIndex, {VArg::i32(spr::host::kWholePart)})
+                     .takeObject();
+        const VObject plane =
+            callMethod(s.part, PartMember::entityByType, {VArg::i16(spr::host::number(EntityType::planeXY))})
+                .takeObject();
+        s.entity =
+            callMethod(s.part, PartMember::entityByType, {VArg::i16(spr::host::number(EntityType::sketch))})
+                .takeObject();
+        s.definition = callMethod(s.entity, EntityMember::entityDefinition).takeObject();
+        callMethod(s.definition, SketchMember::setSketchPlane, {VArg::object(plane)});
+        callMethod(s.entity, EntityMember::buildEntity);
+        s.editor = callMethod(s.definition, SketchMember::openSketchEditor).takeObject();
         return s;
     }
 
-    static void segment(const Sketch& s, double x1, double y1, double x2, double y2, int32_t style) {
-        callMethod(s.editor, 2,
-                   {VArg::f64(x1), VArg::f64(y1), VArg::f64(x2), VArg::f64(y2), VArg::i32(style)});
+    static void segment(const Sketch& s, double x1, double y1, double x2, double y2, SketchLine style) {
+        callMethod(s.editor, SketchEditorMember::sketchSegment,
+                   {VArg::f64(x1), VArg::f64(y1), VArg::f64(x2), VArg::f64(y2),
+                    VArg::i32(spr::host::number(style))});
     }
 
     // A rectangle [x0, x1] × [y0, y1] as four main lines in mixed directions, and the axis x = 0.
     static void rectangle(const Sketch& s, double x0, double y0, double x1, double y1) {
-        segment(s, x0, y0, x1, y0, 1);
-        segment(s, x1, y1, x1, y0, 1);
-        segment(s, x1, y1, x0, y1, 1);
-        segment(s, x0, y0, x0, y1, 1);
-        segment(s, 0, -1, 0, 10, 3);
+        segment(s, x0, y0, x1, y0, SketchLine::main);
+        segment(s, x1, y1, x1, y0, SketchLine::main);
+        segment(s, x1, y1, x0, y1, SketchLine::main);
+        segment(s, x0, y0, x0, y1, SketchLine::main);
+        segment(s, 0, -1, 0, 10, SketchLine::axis);
     }
 
-    // Closes the sketch and turns it as a base (27) or added (28) rotation.
-    static bool rotate(const Sketch& s, int16_t type) {
-        callMethod(s.definition, 2);
-        const VObject rot = callMethod(s.part, 17, {VArg::i16(type)}).takeObject();
-        const VObject def = callMethod(rot, 5).takeObject();
-        callMethod(def, 6, {VArg::boolean(true), VArg::f64(360.0)});
-        callMethod(def, 3, {VArg::object(s.entity)});
-        return callMethod(rot, 9).asBool();
+    // Closes the sketch and turns it as a base or an added rotation.
+    static bool rotate(const Sketch& s, EntityType type) {
+        callMethod(s.definition, SketchMember::closeSketchEditor);
+        const VObject rot =
+            callMethod(s.part, PartMember::entityByType, {VArg::i16(spr::host::number(type))}).takeObject();
+        const VObject def = callMethod(rot, EntityMember::entityDefinition).takeObject();
+        callMethod(def, RotationMember::sweepSettings, {VArg::boolean(true), VArg::f64(360.0)});
+        callMethod(def, RotationMember::setProfileSketch, {VArg::object(s.entity)});
+        return callMethod(rot, EntityMember::buildEntity).asBool();
     }
 
 public:
@@ -88,13 +106,13 @@ TEST_F(StandIn, RevolvesClosedProfilesAndUnitesAddedRotations) {
     {
         Sketch s = openSketch();
         rectangle(s, 10, 0, 20, 2);
-        EXPECT_TRUE(rotate(s, 27));
+        EXPECT_TRUE(rotate(s, EntityType::baseRotation));
     }
     {
         // Stacked directly on the first ring: one body after the union.
         Sketch s = openSketch();
         rectangle(s, 12, 2, 18, 5);
-        EXPECT_TRUE(rotate(s, 28));
+        EXPECT_TRUE(rotate(s, EntityType::addedRotation));
     }
     const sv::PartInfo part = sv::documentInfo(sv::currentDocument()).part;
     ASSERT_EQ(part.rotations.size(), 2U);
@@ -114,17 +132,17 @@ TEST_F(StandIn, RevolutionsAboutDifferentAxesAreUnitedAsTheSolidsThemselves) {
     {
         Sketch s = openSketch();
         rectangle(s, 10, 0, 20, 2);
-        EXPECT_TRUE(rotate(s, 27));
+        EXPECT_TRUE(rotate(s, EntityType::baseRotation));
     }
     {
         // The same plane, an axis beside the first one: a ring of radii 5 to 15 about x = 30.
         Sketch s = openSketch();
-        segment(s, 35, 5, 45, 5, 1);
-        segment(s, 45, 5, 45, 7, 1);
-        segment(s, 45, 7, 35, 7, 1);
-        segment(s, 35, 7, 35, 5, 1);
-        segment(s, 30, -1, 30, 10, 3);
-        EXPECT_TRUE(rotate(s, 28));
+        segment(s, 35, 5, 45, 5, SketchLine::main);
+        segment(s, 45, 5, 45, 7, SketchLine::main);
+        segment(s, 45, 7, 35, 7, SketchLine::main);
+        segment(s, 35, 7, 35, 5, SketchLine::main);
+        segment(s, 30, -1, 30, 10, SketchLine::axis);
+        EXPECT_TRUE(rotate(s, EntityType::addedRotation));
     }
     const sv::PartInfo part = sv::documentInfo(sv::currentDocument()).part;
     EXPECT_EQ(part.bodyCount, 2);
@@ -141,59 +159,73 @@ TEST_F(StandIn, FaultsComeBackAsHostErrorsWithTheirReason) {
     const Row rows[] = {
         {"open profile",
          [](StandIn&, Sketch& s) {
-             segment(s, 10, 0, 20, 0, 1);
-             segment(s, 20, 0, 20, 2, 1);
-             segment(s, 20, 2, 10, 2, 1);
-             segment(s, 0, -1, 0, 10, 3);
-             rotate(s, 27);
+             segment(s, 10, 0, 20, 0, SketchLine::main);
+             segment(s, 20, 0, 20, 2, SketchLine::main);
+             segment(s, 20, 2, 10, 2, SketchLine::main);
+             segment(s, 0, -1, 0, 10, SketchLine::axis);
+             rotate(s, EntityType::baseRotation);
          },
          "the profile is not closed: the end (10, 0) meets no other segment"},
         {"two loops",
          [](StandIn&, Sketch& s) {
              rectangle(s, 10, 0, 20, 2);
-             segment(s, 30, 0, 31, 0, 1);
-             segment(s, 31, 0, 31, 1, 1);
-             segment(s, 31, 1, 30, 0, 1);
-             rotate(s, 27);
+             segment(s, 30, 0, 31, 0, SketchLine::main);
+             segment(s, 31, 0, 31, 1, SketchLine::main);
+             segment(s, 31, 1, 30, 0, SketchLine::main);
+             rotate(s, EntityType::baseRotation);
          },
          "separate loop"},
         {"profile across the axis",
          [](StandIn&, Sketch& s) {
              rectangle(s, -5, 0, 5, 2);
-             rotate(s, 27);
+             rotate(s, EntityType::baseRotation);
          },
          "crosses the axis of rotation"},
         {"no axis line",
          [](StandIn&, Sketch& s) {
-             segment(s, 10, 0, 20, 0, 1);
-             segment(s, 20, 0, 10, 2, 1);
-             segment(s, 10, 2, 10, 0, 1);
-             rotate(s, 27);
+             segment(s, 10, 0, 20, 0, SketchLine::main);
+             segment(s, 20, 0, 10, 2, SketchLine::main);
+             segment(s, 10, 2, 10, 0, SketchLine::main);
+             rotate(s, EntityType::baseRotation);
          },
          "exactly one axis line, it holds 0"},
         {"editor still open",
          [](StandIn&, Sketch& s) {
              rectangle(s, 10, 0, 20, 2);
-             const VObject rot = callMethod(s.part, 17, {VArg::i16(27)}).takeObject();
-             callMethod(callMethod(rot, 5).takeObject(), 3, {VArg::object(s.entity)});
-             callMethod(rot, 9);
+             const VObject rot = callMethod(s.part, PartMember::entityByType,
+                                            {VArg::i16(spr::host::number(EntityType::baseRotation))})
+                                     .takeObject();
+             callMethod(callMethod(rot, EntityMember::entityDefinition).takeObject(),
+                        RotationMember::setProfileSketch, {VArg::object(s.entity)});
+             callMethod(rot, EntityMember::buildEntity);
          },
          "the sketch editor is still open"},
         {"integer where a float belongs",
          [](StandIn&, Sketch& s) {
-             callMethod(s.editor, 2, {VArg::f64(0), VArg::i32(0), VArg::f64(1), VArg::f64(1), VArg::i32(1)});
+             callMethod(s.editor, SketchEditorMember::sketchSegment,
+                        {VArg::f64(0), VArg::i32(0), VArg::f64(1), VArg::f64(1), VArg::i32(1)});
          },
          "argument 2 of sketchEditor.sketchSegment (DISPID 2) must be a 64-bit float, got a 32-bit integer"},
-        {"too few arguments", [](StandIn& t, Sketch&) { callMethod(t.document, 5, {VArg::boolean(false)}); },
+        {"too few arguments",
+         [](StandIn& t, Sketch&) {
+             callMethod(t.document, DocumentMember::createModelDocument, {VArg::boolean(false)});
+         },
          "takes 2 argument(s), got 1"},
-        {"method put as a property", [](StandIn& t, Sketch&) { putProperty(t.document, 9, VArg::i32(1)); },
+        {"method put as a property",
+         [](StandIn& t, Sketch&) {
+             putProperty(t.document, DocumentMember::applyDocumentSettings, VArg::i32(1));
+         },
          "is a method, not a property"},
-        {"unknown dispatch number", [](StandIn&, Sketch& s) { callMethod(s.part, 99); },
+        {"unknown dispatch number",
+         [](StandIn&, Sketch& s) { spr::host::invoke(s.part, 99, VELDAR_METHOD, {}); },
          "part has no method or property with DISPID 99"},
         {"sketch as the sketch plane",
-         [](StandIn&, Sketch& s) { callMethod(s.definition, 3, {VArg::object(s.entity)}); },
+         [](StandIn&, Sketch& s) {
+             callMethod(s.definition, SketchMember::setSketchPlane, {VArg::object(s.entity)});
+         },
          "must be a plane entity, got sketch#"},
-        {"unknown entity type", [](StandIn&, Sketch& s) { callMethod(s.part, 17, {VArg::i16(4)}); },
+        {"unknown entity type",
+         [](StandIn&, Sketch& s) { callMethod(s.part, PartMember::entityByType, {VArg::i16(4)}); },
          "entity type 4 is not known"},
         {"call after the last release",
          [](StandIn&, Sketch& s) {
@@ -201,7 +233,7 @@ TEST_F(StandIn, FaultsComeBackAsHostErrorsWithTheirReason) {
              VeldarAddRef(raw);
              s.editor.reset();
              VeldarRelease(raw);
-             callMethod(VObject::adopt(raw), 2, {});
+             callMethod(VObject::adopt(raw), SketchEditorMember::sketchSegment, {});
          },
          "is called after its last reference was released"},
     };
@@ -224,8 +256,10 @@ TEST_F(StandIn, FaultsComeBackAsHostErrorsWithTheirReason) {
 TEST_F(StandIn, ClosingADocumentTakesItOutAndMakesTheLastOtherCurrent) {
     app = spr::host::createVeldarObject();
     const auto newDocument = [&] {
-        VObject doc = callMethod(app, 2).takeObject();
-        EXPECT_TRUE(callMethod(doc, 5, {VArg::boolean(false), VArg::boolean(true)}).asBool());
+        VObject doc = callMethod(app, ApplicationMember::newModelDocument).takeObject();
+        EXPECT_TRUE(
+            callMethod(doc, DocumentMember::createModelDocument, {VArg::boolean(false), VArg::boolean(true)})
+                .asBool());
         return doc;
     };
     const VObject first = newDocument();
@@ -233,22 +267,24 @@ TEST_F(StandIn, ClosingADocumentTakesItOutAndMakesTheLastOtherCurrent) {
     ASSERT_EQ(sv::documentCount(), 2);
     ASSERT_EQ(sv::currentDocument(), 1);
 
-    EXPECT_TRUE(callMethod(second, 8).asBool());
+    EXPECT_TRUE(callMethod(second, DocumentMember::closeModelDocument).asBool());
     EXPECT_EQ(sv::documentCount(), 1);
     EXPECT_EQ(sv::currentDocument(), 0);
-    EXPECT_FALSE(callMethod(second, 8).asBool()) << "a closed document closes once";
+    EXPECT_FALSE(callMethod(second, DocumentMember::closeModelDocument).asBool())
+        << "a closed document closes once";
 
-    EXPECT_TRUE(callMethod(first, 8).asBool());
+    EXPECT_TRUE(callMethod(first, DocumentMember::closeModelDocument).asBool());
     EXPECT_EQ(sv::documentCount(), 0);
     EXPECT_EQ(sv::currentDocument(), -1);
-    EXPECT_FALSE(callMethod(app, 3).takeObject()) << "no current document is left";
+    EXPECT_FALSE(callMethod(app, ApplicationMember::currentModelDocument).takeObject())
+        << "no current document is left";
 }
 
 TEST_F(StandIn, CountsReferencesHandedOutAndReleased) {
     {
         Sketch s = openSketch();
         rectangle(s, 10, 0, 20, 2);
-        rotate(s, 27);
+        rotate(s, EntityType::baseRotation);
         app.reset();
         document.reset();
         EXPECT_GT(sv::outstandingReferences(), 0);
@@ -261,7 +297,7 @@ TEST_F(StandIn, SavesStepThatReadsBackAndBinaryStl) {
     {
         Sketch s = openSketch();
         rectangle(s, 10, 0, 20, 2);
-        rotate(s, 27);
+        rotate(s, EntityType::baseRotation);
     }
     const auto dir = std::filesystem::temp_directory_path() / ("vapi5_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -291,7 +327,7 @@ TEST_F(StandIn, SavesReplaceTheFileAndNeverWriteInPlaceOrThroughALink) {
     {
         Sketch s = openSketch();
         rectangle(s, 10, 0, 20, 2);
-        rotate(s, 27);
+        rotate(s, EntityType::baseRotation);
     }
     const auto dir = std::filesystem::temp_directory_path() / ("vapi5_links_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);

@@ -68,10 +68,64 @@ VELDAR_API void VeldarFreeText(char* text);
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace spr::host {
+
+// The host's numbers, named once for the module and the stand-in. Dispatch numbers are per kind of
+// object: each enum lists what one kind of object answers.
+enum class ApplicationMember : int32_t { newModelDocument = 2, currentModelDocument = 3 };
+enum class DocumentMember : int32_t {
+    text1 = 1,
+    text2 = 2,
+    text3 = 3,
+    createModelDocument = 5,
+    partByIndex = 7,
+    closeModelDocument = 8, // takes back a document whose build failed
+    applyDocumentSettings = 9,
+    setting41 = 41,
+};
+enum class PartMember : int32_t { name = 1, partAppearance = 10, refreshPart = 12, entityByType = 17 };
+enum class AppearanceMember : int32_t {
+    colour = 1,
+    value2 = 2,
+    value3 = 3,
+    value4 = 4,
+    value5 = 5,
+    value6 = 6,
+    value7 = 7,
+};
+enum class EntityMember : int32_t { entityDefinition = 5, buildEntity = 9 };
+enum class SketchMember : int32_t { closeSketchEditor = 2, setSketchPlane = 3, openSketchEditor = 9 };
+enum class SketchEditorMember : int32_t { sketchSegment = 2 };
+enum class RotationMember : int32_t {
+    direction = 1,
+    setProfileSketch = 3,
+    sweepSettings = 6,
+    wallSettings = 10
+};
+enum class WallMember : int32_t { thinWall = 4 };
+
+// The entity types part.entityByType creates.
+enum class EntityType : int16_t {
+    planeXY = 1,
+    planeXZ = 2,
+    planeYZ = 3,
+    sketch = 5,
+    baseRotation = 27,
+    addedRotation = 28,
+};
+// The line styles of sketchEditor.sketchSegment that shape a profile (others are drawing aids).
+enum class SketchLine : int32_t { main = 1, axis = 3 };
+// The index of document.partByIndex that stands for the whole part.
+inline constexpr int32_t kWholePart = -3;
+
+// The host's number of one of these names.
+template <typename Name> constexpr std::underlying_type_t<Name> number(Name name) {
+    return static_cast<std::underlying_type_t<Name>>(name);
+}
 
 // An error raised by the host during a call; what() is the host's text.
 struct HostError : std::runtime_error {
@@ -198,12 +252,13 @@ inline VResult invoke(const VObject& object, int32_t dispid, int32_t call, std::
     return VResult(result);
 }
 
-inline VResult callMethod(const VObject& object, int32_t dispid, std::initializer_list<VArg> args = {}) {
-    return invoke(object, dispid, VELDAR_METHOD, args);
+template <typename Member>
+VResult callMethod(const VObject& object, Member member, std::initializer_list<VArg> args = {}) {
+    return invoke(object, number(member), VELDAR_METHOD, args);
 }
 
-inline void putProperty(const VObject& object, int32_t dispid, const VArg& value) {
-    invoke(object, dispid, VELDAR_PROPERTY_PUT, {value});
+template <typename Member> void putProperty(const VObject& object, Member member, const VArg& value) {
+    invoke(object, number(member), VELDAR_PROPERTY_PUT, {value});
 }
 
 inline VObject createVeldarObject() {
