@@ -20,7 +20,7 @@ BuildOutcome runFlatBuild(SpringDesign& design, BuildChoices& choices) {
     if (choices.placementPhase) {
         choices.placementPhase(true);
     }
-    if (vlGetCurrentDocument(1) == 0 || choices.detailPageActive) {
+    if (vlGetCurrentDocument(VL_DOCUMENT_DRAWING) == 0 || choices.detailPageActive) {
         prepareDrawingDocument(design, choices);
     }
 
@@ -57,7 +57,7 @@ BuildOutcome runFlatBuild(SpringDesign& design, BuildChoices& choices) {
         r.parallelCount = 1;
         createDetailView(design, choices);
         createSpringAttributes(design);
-        SpecRough(2, 1, "");
+        SpecRough(VL_ROUGHNESS_SHEET, VL_ROUGHNESS_SHEET_FLAG, "");
         r.workingTravel = workingTravel;
         r.seriesCount = seriesCount;
         r.parallelCount = parallelCount;

@@ -19,7 +19,8 @@ VlAreaItem requirementsArea(const SpringDesign& design) {
         return {30, 65, 180, 130};
     }
     VlDocumentRecord document{};
-    GetObjParam(vlGetCurrentDocument(1), &document, static_cast<int32_t>(sizeof document), VL_PARAM_DOCUMENT);
+    GetObjParam(vlGetCurrentDocument(VL_DOCUMENT_DRAWING), &document, static_cast<int32_t>(sizeof document),
+                VL_PARAM_DOCUMENT);
     const bool landscape = document.orientation == 1;
     switch (document.sheetFormat) {
     case 0: // the largest sheet: its right edge as far out as the others'
@@ -93,13 +94,13 @@ void fillTitleBlock(const SpringDesign& design) {
     if (OpenStamp() <= 0) {
         return;
     }
-    ColumnNumber(1);
+    ColumnNumber(VL_STAMP_NAME);
     textLine(utf8ToCp1251(kSpringName));
-    ColumnNumber(3);
+    ColumnNumber(VL_STAMP_MATERIAL);
     textLine(utf8ToCp1251(materialDesignation(design)));
-    ColumnNumber(5);
+    ColumnNumber(VL_STAMP_MASS);
     textLine(titleBlockMassText(design));
-    ColumnNumber(6);
+    ColumnNumber(VL_STAMP_SCALE);
     textLine(titleBlockScaleText(design));
     CloseStamp();
 }

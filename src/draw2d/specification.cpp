@@ -22,7 +22,7 @@ template <std::size_t N> void putText(char (&field)[N], const std::string& utf8)
 
 void changeValue(int32_t column, const std::string& utf8) {
     const std::string bytes = utf8ToCp1251(utf8);
-    vlSpcChangeValue(column, 1, bytes.c_str(), 8);
+    vlSpcChangeValue(column, VL_SPC_FIRST_LINE, bytes.c_str(), VL_SPC_TEXT_VALUE);
 }
 
 } // namespace
@@ -31,21 +31,21 @@ std::int32_t makeSpecificationObject(const SpringDesign& design, const std::vect
     const std::string method = recordText(design.paramBlock.methodName);
     int32_t kind = 0;
     if (method == "NATI") {
-        kind = 20;
+        kind = VL_SPC_KIND_NATI;
     } else if (method == "GOST") {
-        kind = 25;
+        kind = VL_SPC_KIND_GOST;
     } else {
         return 0;
     }
-    if (vlSpcObjectCreate("graphic.lyt", 1, kind, 0, 0, 0, 0) == 0) {
+    if (vlSpcObjectCreate("graphic.lyt", VL_SPC_SECTION, kind, 0, 0, 0, 0) == 0) {
         return 0;
     }
-    changeValue(5, specificationNameText(design));
-    changeValue(6, specificationQuantityText(design));
-    changeValue(7, specificationKindText(design));
+    changeValue(VL_SPC_COLUMN_NAME, specificationNameText(design));
+    changeValue(VL_SPC_COLUMN_QUANTITY, specificationQuantityText(design));
+    changeValue(VL_SPC_COLUMN_KIND, specificationKindText(design));
     for (const vlRef ref : placed) {
         if (ref != 0) {
-            vlSpcIncludeReference(ref, 1);
+            vlSpcIncludeReference(ref, VL_SPC_LINK_OBJECT);
         }
     }
     const vlRef object = vlSpcObjectEnd();

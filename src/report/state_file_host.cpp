@@ -6,12 +6,13 @@
 namespace spr {
 
 FileResult stateFilePath(std::string& path) {
-    // The host's buffer is 250 characters, its path kind 3 the module's data directory.
+    // The host's buffer is 250 characters.
     constexpr int kBufferSize = 250;
     char buffer[kBufferSize] = {};
     const std::string name(kStateFileName);
     path.clear();
-    if (vlGetFullPathFromSystemPath(name.c_str(), buffer, kBufferSize, 3) == 0 || buffer[0] == '\0') {
+    if (vlGetFullPathFromSystemPath(name.c_str(), buffer, kBufferSize, VL_PATH_MODULE_DATA) == 0 ||
+        buffer[0] == '\0') {
         return FileResult{"file '" + name + "': the host gives no directory for it"};
     }
     buffer[kBufferSize - 1] = '\0';

@@ -195,7 +195,7 @@ int32_t VAPI2D5_CALL vlGetFullPathFromSystemPath(const char* name, char* buffer,
     if (name == nullptr || buffer == nullptr || size <= 0) {
         return h.refuse("vlGetFullPathFromSystemPath: no name or no buffer", 0);
     }
-    if (kind != 3) {
+    if (kind != VL_PATH_MODULE_DATA) {
         return h.refuse("vlGetFullPathFromSystemPath: only path kind 3 (the module's data) is known", 0);
     }
     // The name must stay inside the data directory: no absolute path, no drive, no "..".

@@ -315,7 +315,7 @@ TEST_F(DrawingTest, AssemblyStoresEveryPlacedCopyWithItsOwnRecordAndOneSpecifica
     const host::SpcObject& spc = doc().specification[0];
     EXPECT_EQ(spc.layout, "graphic.lyt");
     EXPECT_EQ(spc.section, 1);
-    EXPECT_EQ(spc.kind, 25);
+    EXPECT_EQ(spc.kind, VL_SPC_KIND_GOST);
     ASSERT_NE(spc.value(5), nullptr);
     EXPECT_EQ(cp1251ToUtf8(spc.value(5)->text), "Пружина тарельчатая 1-1-1-\r\n40.00x20.40x2.00x0.90 ");
     EXPECT_EQ(spc.value(5)->valueKind, 8);
@@ -345,7 +345,7 @@ TEST_F(DrawingTest, NatiSpringGetsKindTwentyAndEditingMakesNoSpecification) {
     host::queuePlacementCancel();
     placeAssemblySprings(design, choices);
     ASSERT_EQ(doc().specification.size(), 1U);
-    EXPECT_EQ(doc().specification[0].kind, 20);
+    EXPECT_EQ(doc().specification[0].kind, VL_SPC_KIND_NATI);
 
     const vlRef macro = placedMacros(doc()).at(0)->ref;
     host::setEditMacro(macro);
@@ -468,10 +468,10 @@ TEST_P(TitleBlockScale, CellsOfTheTitleBlock) {
     fillTitleBlock(design);
     ASSERT_TRUE(doc().titleBlock.has_value());
     const auto& cells = doc().titleBlock->cells;
-    EXPECT_EQ(utf8(cells.at(1)), std::vector<std::string>{"Пружина тарельчатая"});
-    EXPECT_EQ(utf8(cells.at(3)), std::vector<std::string>{"Сталь 60С2А ГОСТ 14959-79"});
-    EXPECT_EQ(cells.at(5), std::vector<std::string>{"  0.01234"});
-    EXPECT_EQ(cells.at(6), std::vector<std::string>{c.text});
+    EXPECT_EQ(utf8(cells.at(VL_STAMP_NAME)), std::vector<std::string>{"Пружина тарельчатая"});
+    EXPECT_EQ(utf8(cells.at(VL_STAMP_MATERIAL)), std::vector<std::string>{"Сталь 60С2А ГОСТ 14959-79"});
+    EXPECT_EQ(cells.at(VL_STAMP_MASS), std::vector<std::string>{"  0.01234"});
+    EXPECT_EQ(cells.at(VL_STAMP_SCALE), std::vector<std::string>{c.text});
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, TitleBlockScale,
@@ -580,10 +580,10 @@ TEST_F(SheetTest, DetailBuildOfAParallelPackageDrawsOneSpringAndRestoresTheState
     ASSERT_TRUE(doc().requirements.has_value());
     EXPECT_EQ(utf8(doc().requirements->lines), std::vector<std::string>{"1. Твердость 42...50 HRC."});
     ASSERT_TRUE(doc().titleBlock.has_value());
-    EXPECT_EQ(doc().titleBlock->cells.at(6), std::vector<std::string>{"2:1"});
+    EXPECT_EQ(doc().titleBlock->cells.at(VL_STAMP_SCALE), std::vector<std::string>{"2:1"});
     ASSERT_TRUE(doc().roughness.has_value());
-    EXPECT_EQ(doc().roughness->kind, 2);
-    EXPECT_EQ(doc().roughness->flag, 1);
+    EXPECT_EQ(doc().roughness->kind, VL_ROUGHNESS_SHEET);
+    EXPECT_EQ(doc().roughness->flag, VL_ROUGHNESS_SHEET_FLAG);
     EXPECT_TRUE(doc().specification.empty());
     EXPECT_FALSE(host::attributeTypes().empty());
     // The detail view and the scaled view of the scale 2:1, with their parameters.

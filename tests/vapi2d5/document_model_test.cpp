@@ -16,12 +16,12 @@ void expectSegment(const host::Segment& s, double x1, double y1, double x2, doub
 }
 
 TEST_F(HostTest, DocumentRecordIsKeptAndAnsweredAsKindMinus3) {
-    EXPECT_EQ(vlGetCurrentDocument(1), 0);
+    EXPECT_EQ(vlGetCurrentDocument(VL_DOCUMENT_DRAWING), 0);
     EXPECT_EQ(LineSeg(0, 0, 1, 1, 1), 0) << "nothing is drawn without a document";
     const VlDocumentRecord rec = documentRecord(2, 0);
     const vlRef doc = PascalCreateDocument(&rec);
     ASSERT_GT(doc, 0);
-    EXPECT_EQ(vlGetCurrentDocument(1), doc);
+    EXPECT_EQ(vlGetCurrentDocument(VL_DOCUMENT_DRAWING), doc);
     VlDocumentRecord back{};
     EXPECT_EQ(GetObjParam(doc, &back, sizeof back, VL_PARAM_DOCUMENT), 788);
     EXPECT_EQ(std::memcmp(&back, &rec, sizeof rec), 0);
@@ -31,7 +31,7 @@ TEST_F(HostTest, DocumentRecordIsKeptAndAnsweredAsKindMinus3) {
 
     const VlDocumentRecord second = documentRecord(4, 0);
     const vlRef other = PascalCreateDocument(&second);
-    EXPECT_EQ(vlGetCurrentDocument(1), other) << "a new document becomes current";
+    EXPECT_EQ(vlGetCurrentDocument(VL_DOCUMENT_DRAWING), other) << "a new document becomes current";
     EXPECT_EQ(GetObjParam(doc, &back, sizeof back, VL_PARAM_DOCUMENT), 788) << "the first one still answers";
     EXPECT_EQ(back.sheetFormat, 2);
 }
@@ -280,17 +280,17 @@ TEST_F(HostTest, RequirementsAndTitleBlockAreRewrittenNotDoubled) {
     EXPECT_EQ(req, doc.requirements->ref);
     EXPECT_EQ(doc.requirements->lines.size(), 2u);
     EXPECT_DOUBLE_EQ(doc.requirements->area.x2, 180);
-    EXPECT_EQ(doc.titleBlock->cells.at(1), std::vector<std::string>{cp("Пружина тарельчатая")});
+    EXPECT_EQ(doc.titleBlock->cells.at(VL_STAMP_NAME), std::vector<std::string>{cp("Пружина тарельчатая")});
     ASSERT_TRUE(doc.roughness);
-    EXPECT_EQ(doc.roughness->kind, 2);
+    EXPECT_EQ(doc.roughness->kind, VL_ROUGHNESS_SHEET);
 
     EXPECT_EQ(TextLine(4096, 0, 0, "stray"), 0) << "no text target is open";
     OpenStamp();
-    ColumnNumber(6);
+    ColumnNumber(VL_STAMP_SCALE);
     TextLine(4096, 0, 0, "5:1");
     CloseStamp();
-    EXPECT_EQ(doc.titleBlock->cells.at(6), std::vector<std::string>{"5:1"});
-    EXPECT_EQ(doc.titleBlock->cells.at(1).size(), 1u) << "other cells stay";
+    EXPECT_EQ(doc.titleBlock->cells.at(VL_STAMP_SCALE), std::vector<std::string>{"5:1"});
+    EXPECT_EQ(doc.titleBlock->cells.at(VL_STAMP_NAME).size(), 1u) << "other cells stay";
 
     EXPECT_EQ(DeleteObj(req), 1);
     EXPECT_EQ(GetReferenceDocumentPart(VL_PART_REQUIREMENTS), 0);
@@ -306,7 +306,7 @@ TEST_F(HostTest, SpecificationObjectKeepsColumnsAndLink) {
     EXPECT_EQ(o.ref, s.spc);
     EXPECT_EQ(o.layout, "graphic.lyt");
     EXPECT_EQ(o.section, 1);
-    EXPECT_EQ(o.kind, 25);
+    EXPECT_EQ(o.kind, VL_SPC_KIND_GOST);
     ASSERT_NE(o.value(6), nullptr);
     EXPECT_EQ(o.value(6)->text, "   2");
     EXPECT_EQ(o.value(6)->valueKind, 8);
@@ -314,8 +314,9 @@ TEST_F(HostTest, SpecificationObjectKeepsColumnsAndLink) {
     ASSERT_EQ(o.links.size(), 1u);
     EXPECT_EQ(o.links[0].ref, s.lastGroup);
     EXPECT_TRUE(o.editWindowShown);
-    EXPECT_EQ(vlSpcChangeValue(5, 1, "late", 8), 0) << "the object is closed";
-    EXPECT_EQ(vlSpcObjectCreate("", 1, 20, 0, 0, 0, 0), 0);
+    EXPECT_EQ(vlSpcChangeValue(VL_SPC_COLUMN_NAME, VL_SPC_FIRST_LINE, "late", VL_SPC_TEXT_VALUE), 0)
+        << "the object is closed";
+    EXPECT_EQ(vlSpcObjectCreate("", VL_SPC_SECTION, VL_SPC_KIND_NATI, 0, 0, 0, 0), 0);
 }
 
 TEST_F(HostTest, EveryCallIsRecordedWithItsArguments) {

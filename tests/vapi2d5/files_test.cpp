@@ -23,7 +23,7 @@ void writeText(const std::string& path, const std::string& text) {
 TEST_F(HostTest, DocumentFileKeepsEverythingAcrossSaveAndOpen) {
     buildSampleDrawing();
     const std::int32_t mark = 77;
-    ASSERT_EQ(SetObjParam(vlGetCurrentDocument(1), &mark, 4, 5), 1);
+    ASSERT_EQ(SetObjParam(vlGetCurrentDocument(VL_DOCUMENT_DRAWING), &mark, 4, 5), 1);
     const std::string first = file("a.vdoc");
     host::saveDocument(host::currentDocument(), first);
     const host::Document before = host::currentDocument();
@@ -62,9 +62,9 @@ TEST_F(HostTest, DocumentFileKeepsEverythingAcrossSaveAndOpen) {
     // Opened a second time it needs a reference of its own; its parameters follow it.
     host::openDocument(first);
     EXPECT_EQ(host::documentCount(), 2);
-    EXPECT_NE(vlGetCurrentDocument(1), before.ref);
+    EXPECT_NE(vlGetCurrentDocument(VL_DOCUMENT_DRAWING), before.ref);
     std::int32_t markBack = 0;
-    EXPECT_EQ(GetObjParam(vlGetCurrentDocument(1), &markBack, 4, 5), 4);
+    EXPECT_EQ(GetObjParam(vlGetCurrentDocument(VL_DOCUMENT_DRAWING), &markBack, 4, 5), 4);
     EXPECT_EQ(markBack, 77);
 }
 
@@ -100,7 +100,7 @@ TEST_F(HostTest, DamagedDocumentFileIsRefusedAndTheCurrentDocumentStays) {
          "not a number"},
         {"empty", "", "empty"},
     };
-    const vlRef current = vlGetCurrentDocument(1);
+    const vlRef current = vlGetCurrentDocument(VL_DOCUMENT_DRAWING);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = file("damaged.vdoc");
@@ -113,7 +113,7 @@ TEST_F(HostTest, DamagedDocumentFileIsRefusedAndTheCurrentDocumentStays) {
             EXPECT_EQ(what.rfind(path, 0), 0u) << what;
             EXPECT_NE(what.find(c.reason), std::string::npos) << what;
         }
-        EXPECT_EQ(vlGetCurrentDocument(1), current);
+        EXPECT_EQ(vlGetCurrentDocument(VL_DOCUMENT_DRAWING), current);
         EXPECT_EQ(host::documentCount(), 1);
     }
     EXPECT_THROW(host::openDocument(file("missing.vdoc")), host::HostFileError);
@@ -226,7 +226,7 @@ TEST_F(HostTest, AttributeTypesGoToTheNamedLibraryFile) {
     EXPECT_EQ(vlCreateAttrType(&a, file("no/such/dir/x.lat").c_str()), 0);
 }
 
-TEST_F(HostTest, SystemPathKind3StaysInTheModulesDataDirectory) {
+TEST_F(HostTest, ModuleDataPathStaysInTheModulesDataDirectory) {
     const std::string dataDir = (dir_ / "data").string() + "/";
     struct Case {
         const char* name;
@@ -235,16 +235,16 @@ TEST_F(HostTest, SystemPathKind3StaysInTheModulesDataDirectory) {
         const char* expected; // nullptr: refused
     };
     const std::vector<Case> cases = {
-        {"spr_tlv.tas", 3, 250, "spr_tlv.tas"},
-        {"sub\\spr_tlv.tas", 3, 250, "sub/spr_tlv.tas"},
-        {"/etc/passwd", 3, 250, nullptr},
-        {"\\windows\\x", 3, 250, nullptr},
-        {"C:x", 3, 250, nullptr},
-        {"../spr_tlv.tas", 3, 250, nullptr},
-        {"a/../../spr_tlv.tas", 3, 250, nullptr},
-        {"", 3, 250, nullptr},
+        {"spr_tlv.tas", VL_PATH_MODULE_DATA, 250, "spr_tlv.tas"},
+        {"sub\\spr_tlv.tas", VL_PATH_MODULE_DATA, 250, "sub/spr_tlv.tas"},
+        {"/etc/passwd", VL_PATH_MODULE_DATA, 250, nullptr},
+        {"\\windows\\x", VL_PATH_MODULE_DATA, 250, nullptr},
+        {"C:x", VL_PATH_MODULE_DATA, 250, nullptr},
+        {"../spr_tlv.tas", VL_PATH_MODULE_DATA, 250, nullptr},
+        {"a/../../spr_tlv.tas", VL_PATH_MODULE_DATA, 250, nullptr},
+        {"", VL_PATH_MODULE_DATA, 250, nullptr},
         {"spr_tlv.tas", 1, 250, nullptr},
-        {"spr_tlv.tas", 3, 5, nullptr},
+        {"spr_tlv.tas", VL_PATH_MODULE_DATA, 5, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

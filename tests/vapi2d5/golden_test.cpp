@@ -65,7 +65,7 @@ TEST_F(HostTest, GoldenFilesOpen) {
     const auto first = springRecord(1);
     EXPECT_EQ(macros[0]->record, std::vector<std::uint8_t>(first.begin(), first.end()));
     EXPECT_EQ(doc.requirements->lines.at(1), cp("2. Модуль упругости 206000.00 МПа."));
-    EXPECT_EQ(doc.specification.at(0).kind, 25);
+    EXPECT_EQ(doc.specification.at(0).kind, VL_SPC_KIND_GOST);
     const auto types = host::readAttributeLibrary(kGoldenDir + "spr_tar.lat");
     ASSERT_EQ(types.size(), 1u);
     EXPECT_EQ(std::string(types[0].columns.at(0).title), cp("Класс пружины"));

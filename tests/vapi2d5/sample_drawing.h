@@ -104,12 +104,12 @@ inline SampleDrawing buildSampleDrawing() {
     TextLine(4096, 0, 0, cp("2. Модуль упругости 206000.00 МПа.").c_str());
     CloseTechnicalDemand();
     OpenStamp();
-    ColumnNumber(1);
+    ColumnNumber(VL_STAMP_NAME);
     TextLine(4096, 0, 0, cp("Пружина тарельчатая").c_str());
-    ColumnNumber(6);
+    ColumnNumber(VL_STAMP_SCALE);
     TextLine(4096, 0, 0, "2:1");
     CloseStamp();
-    SpecRough(2, 1, "");
+    SpecRough(VL_ROUGHNESS_SHEET, VL_ROUGHNESS_SHEET_FLAG, "");
 
     host::queuePlacement({100, 150, std::nullopt});
     host::queuePlacement({200, 150, 30.0});
@@ -150,11 +150,12 @@ inline SampleDrawing buildSampleDrawing() {
     ResultNULL();
     s.lastGroup = group;
 
-    s.spc = vlSpcObjectCreate("graphic.lyt", 1, 25, 0, 0, 0, 0);
-    vlSpcChangeValue(5, 1, cp("Пружина тарельчатая 1-1-1-\r\n40.00x20.40x2.00x0.90 ").c_str(), 8);
-    vlSpcChangeValue(6, 1, "   2", 8);
-    vlSpcChangeValue(7, 1, cp("Пакет").c_str(), 8);
-    vlSpcIncludeReference(group, 1);
+    s.spc = vlSpcObjectCreate("graphic.lyt", VL_SPC_SECTION, VL_SPC_KIND_GOST, 0, 0, 0, 0);
+    vlSpcChangeValue(VL_SPC_COLUMN_NAME, VL_SPC_FIRST_LINE,
+                     cp("Пружина тарельчатая 1-1-1-\r\n40.00x20.40x2.00x0.90 ").c_str(), VL_SPC_TEXT_VALUE);
+    vlSpcChangeValue(VL_SPC_COLUMN_QUANTITY, VL_SPC_FIRST_LINE, "   2", VL_SPC_TEXT_VALUE);
+    vlSpcChangeValue(VL_SPC_COLUMN_KIND, VL_SPC_FIRST_LINE, cp("Пакет").c_str(), VL_SPC_TEXT_VALUE);
+    vlSpcIncludeReference(group, VL_SPC_LINK_OBJECT);
     vlEditWindowSpcObject(vlSpcObjectEnd());
     return s;
 }

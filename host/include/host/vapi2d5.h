@@ -42,6 +42,24 @@ enum { VL_PART_REQUIREMENTS = 1, VL_PART_EDITED_OBJECT = 3 };
 /* Results of Placement. */
 enum { VL_PLACED = -1, VL_CANCELLED = 0 };
 
+/* Document kinds of vlGetCurrentDocument. */
+enum { VL_DOCUMENT_DRAWING = 1 };
+
+/* SpecRough: the roughness sign of the sheet, set with flag 1. */
+enum { VL_ROUGHNESS_SHEET = 2, VL_ROUGHNESS_SHEET_FLAG = 1 };
+
+/* Title-block columns of ColumnNumber. */
+enum { VL_STAMP_NAME = 1, VL_STAMP_MATERIAL = 3, VL_STAMP_MASS = 5, VL_STAMP_SCALE = 6 };
+
+/* Specification objects: the section and layout of vlSpcObjectCreate, the kinds of a spring line
+   by method, the value columns and their line, the value kind of a text, the link mode. */
+enum { VL_SPC_SECTION = 1, VL_SPC_KIND_NATI = 20, VL_SPC_KIND_GOST = 25 };
+enum { VL_SPC_COLUMN_NAME = 5, VL_SPC_COLUMN_QUANTITY = 6, VL_SPC_COLUMN_KIND = 7 };
+enum { VL_SPC_FIRST_LINE = 1, VL_SPC_TEXT_VALUE = 8, VL_SPC_LINK_OBJECT = 1 };
+
+/* Path kinds of vlGetFullPathFromSystemPath. */
+enum { VL_PATH_MODULE_DATA = 3 };
+
 #pragma pack(push, 1)
 
 /* Document record of PascalCreateDocument and of GetObjParam kind -3: 788 bytes. */
