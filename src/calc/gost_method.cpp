@@ -1,6 +1,7 @@
 // The GOST evaluation of a disc spring of known geometry and the disc formulas every method shares.
 #include "calc/disc_math.h"
 #include "calc/spring_methods.h"
+#include "core/record_kinds.h"
 
 #include <charconv>
 #include <limits>
@@ -21,7 +22,7 @@ void computeBearingFlats(SpringDesign& design) {
         r.innerBearingWidth = 0.0;
         return;
     }
-    if (type != 2 && type != 4) {
+    if (!hasBearingFlats(type)) {
         return;
     }
     const double d1 = r.outerDiameter;
@@ -66,7 +67,7 @@ void computeStressesAndRate(SpringDesign& design) {
     spring_t& r = design.paramBlock;
     const std::int32_t type = r.executionType;
     const bool plain = type == 1 || type == 3;
-    if (!plain && type != 2 && type != 4) {
+    if (!plain && !hasBearingFlats(type)) {
         return;
     }
     const Wide s = r.workingDeflection;
@@ -135,7 +136,8 @@ std::int32_t roundSeriesCount(long double ratio) {
 
 std::int32_t packageSeriesCount(const spring_t& record, long double ratio) {
     const std::int32_t count = roundSeriesCount(ratio);
-    const bool series = record.assemblyScheme == 0 || record.assemblyScheme == 1;
+    const auto scheme = assemblySchemeOf(record.assemblyScheme);
+    const bool series = scheme == AssemblyScheme::Series1 || scheme == AssemblyScheme::Series2;
     return series && count == 0 ? 1 : count;
 }
 

@@ -4,6 +4,7 @@
 #include "calc/xls_reader.h"
 #include "core/number_text.h"
 #include "core/paths.h"
+#include "core/record_kinds.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -86,7 +87,7 @@ int listRows(const SpringDesign& design) {
 } // namespace
 
 std::string_view referenceWorkbook(std::int32_t executionType) {
-    return executionType == 2 || executionType == 4 ? kBook24 : kBook13;
+    return hasBearingFlats(executionType) ? kBook24 : kBook13;
 }
 
 std::optional<std::string> loadReferenceTableFrom(SpringDesign& design, const std::string& path,

@@ -2,13 +2,12 @@
 // boxes and the answers to its questions.
 #pragma once
 
+#include "core/record_kinds.h"
+
 #include <functional>
 #include <string>
 
 namespace spr {
-
-enum class DrawingKind { Detail = 0, Assembly = 1 };
-enum class ImageKind { View = 0, Section = 1, CrossSection = 2 };
 
 struct BuildChoices {
     DrawingKind drawingKind = DrawingKind::Detail;
@@ -32,7 +31,5 @@ struct BuildChoices {
 
     bool answer(const std::string& question, bool preset) const { return ask ? ask(question) : preset; }
 };
-
-ImageKind imageKindFromRecord(int value);
 
 } // namespace spr

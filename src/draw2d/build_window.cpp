@@ -7,11 +7,10 @@ namespace spr {
 
 void activateBuildWindow(SpringDesign& design, BuildWindowState& state) {
     spring_t& r = design.paramBlock;
-    if (r.drawingKind != 0 && r.drawingKind != 1) {
-        r.drawingKind = 1;
-    }
-    state.drawingKind = static_cast<DrawingKind>(r.drawingKind);
-    state.page = static_cast<BuildPage>(r.drawingKind);
+    // A number no window writes is taken as an assembly drawing.
+    state.drawingKind = drawingKindOf(r.drawingKind).value_or(DrawingKind::Assembly);
+    r.drawingKind = recordValue(state.drawingKind);
+    state.page = state.drawingKind == DrawingKind::Detail ? BuildPage::Detail : BuildPage::Assembly;
     if (state.drawingKind == DrawingKind::Detail) {
         state.scaleEnabled = true;
     }
@@ -31,7 +30,7 @@ void chooseDrawingKind(SpringDesign& design, BuildWindowState& state, DrawingKin
         state.page = BuildPage::Assembly;
         break;
     }
-    design.paramBlock.drawingKind = static_cast<std::int32_t>(kind);
+    design.paramBlock.drawingKind = recordValue(kind);
 }
 
 void turnBuildPage(BuildWindowState& state, BuildPage to) {

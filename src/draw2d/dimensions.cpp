@@ -68,8 +68,9 @@ void drawDimensions(SpringDesign& design, const BuildChoices& choices) {
     const double s3 = r.maxTravel;
     const double k = r.viewScale;
     const int a = r.seriesCount;
-    const bool sectioned = r.imageKind == 1 || r.imageKind == 2;
-    const bool assemblyWithSizes = r.drawingKind == 1 && choices.dimensions;
+    const bool sectioned = imageKindFromRecord(r.imageKind) != ImageKind::View;
+    const bool assemblyWithSizes =
+        drawingKindOf(r.drawingKind) == DrawingKind::Assembly && choices.dimensions;
     const ToleranceTexts tolerance = toleranceTexts(r.accuracyGroup, t);
     const std::string diameter = diameterToleranceText(r.accuracyGroup);
 
@@ -94,12 +95,13 @@ void drawDimensions(SpringDesign& design, const BuildChoices& choices) {
 
     double top = y0 + l0;
     if (!single) {
-        top = r.assemblyScheme == 2 ? (b + 1) * (l0 - s3) + (l0 - s3) / 2 + 0.012 : a * l0;
+        top = isParallel(r) ? (b + 1) * (l0 - s3) + (l0 - s3) / 2 + 0.012 : a * l0;
     }
     Line height{0, y0, 0, top};
-    if (r.assemblyScheme == 0) {
+    const auto scheme = assemblySchemeOf(r.assemblyScheme);
+    if (scheme == AssemblyScheme::Series1) {
         height = {p[P4].x, y0 - l0, isEvenPosition(a) ? p[P4].x : p[P1].x, top - l0};
-    } else if (r.assemblyScheme == 1) {
+    } else if (scheme == AssemblyScheme::Series2) {
         height = {p[P1].x, y0, isEvenPosition(a) ? p[P1].x : p[P4].x, top};
     }
     dimension(Measured::Height, kVertical, height, k > 1 ? -10 - (d1 / 3) * k : -25 - d1 / 2, 0,

@@ -27,7 +27,7 @@ BuildOutcome runFlatBuild(SpringDesign& design, BuildChoices& choices) {
     switch (choices.drawingKind) {
     case DrawingKind::Detail: {
         choices.imageKind = ImageKind::Section;
-        r.imageKind = 1;
+        r.imageKind = recordValue(ImageKind::Section);
         if (choices.requirements) {
             if (GetReferenceDocumentPart(VL_PART_REQUIREMENTS) <= 0) {
                 if (auto problem = writeTechnicalRequirements(design); !problem.empty()) {
@@ -51,8 +51,8 @@ BuildOutcome runFlatBuild(SpringDesign& design, BuildChoices& choices) {
         const std::string schemeText = design.schemeText;
         const int32_t assemblyScheme = r.assemblyScheme;
         r.workingTravel = r.maxTravel;
-        r.assemblyScheme = 2;
-        r.imageKind = 1;
+        r.assemblyScheme = recordValue(AssemblyScheme::Parallel);
+        r.imageKind = recordValue(ImageKind::Section);
         r.seriesCount = 0;
         r.parallelCount = 1;
         createDetailView(design, choices);

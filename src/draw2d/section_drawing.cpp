@@ -59,17 +59,13 @@ private:
     double h_;
 };
 
-bool sixSided(int executionType) {
-    return executionType == 2 || executionType == 4;
-}
-
 struct Outline {
     std::size_t points[6];
     std::size_t count;
 };
 
 Outline sectionOutline(const SpringDesign& design) {
-    if (sixSided(design.paramBlock.executionType)) {
+    if (hasBearingFlats(design.paramBlock.executionType)) {
         return {{P1, P2, P3, P4, P5, P6}, 6};
     }
     return {{outerLowerCorner(design), P3, P4, P6, 0, 0}, 4};
@@ -131,7 +127,7 @@ void drawParallelView(const SpringDesign& design, int count) {
         if (!last && !drawMiddle) {
             continue;
         }
-        if (sixSided(r.executionType)) {
+        if (hasBearingFlats(r.executionType)) {
             pen.across(P2);
             pen.across(P3);
             pen.pair(P2, P3);
@@ -161,7 +157,7 @@ void drawParallelSection(const SpringDesign& design, ImageKind image, int count,
         return;
     }
     const std::size_t q = outerLowerCorner(design);
-    const bool six = sixSided(r.executionType);
+    const bool six = hasBearingFlats(r.executionType);
     const Outline o = sectionOutline(design);
     for (int i = 1; i <= count; ++i) {
         const Pen pen(design.sectionPoints[static_cast<std::size_t>(i - 1)], 1.0, 0.0);
@@ -197,9 +193,10 @@ void drawAxis(const SpringDesign& design) {
     const double s3 = r.maxTravel;
     const int a = r.seriesCount;
     if (a > 0) {
-        if (r.assemblyScheme == 0) {
+        const auto scheme = assemblySchemeOf(r.assemblyScheme);
+        if (scheme == AssemblyScheme::Series1) {
             LineSeg(0, -s3 - l0, 0, a * l0 + s3 - l0, VL_STYLE_AXIS);
-        } else if (r.assemblyScheme == 1) {
+        } else if (scheme == AssemblyScheme::Series2) {
             LineSeg(0, -s3, 0, a * l0 + s3, VL_STYLE_AXIS);
         }
         return;
@@ -216,23 +213,12 @@ double hatchStep(const SpringDesign& design) {
     return std::min(design.paramBlock.innerDiameter / 4.0, 3.0) * design.paramBlock.viewScale;
 }
 
-ImageKind imageKindFromRecord(int value) {
-    switch (value) {
-    case 1:
-        return ImageKind::Section;
-    case 2:
-        return ImageKind::CrossSection;
-    default:
-        return ImageKind::View;
-    }
-}
-
 void drawSpringSection(SpringDesign& design, const BuildChoices& choices) {
     computeSectionPoints(design);
     const double step = hatchStep(design);
     const spring_t& r = design.paramBlock;
     const ImageKind image = imageKindFromRecord(r.imageKind);
-    if (r.assemblyScheme == 2) {
+    if (isParallel(r)) {
         const int count = filledSectionSets(design);
         if (r.parallelCount >= 1) {
             if (image == ImageKind::View) {
@@ -247,7 +233,7 @@ void drawSpringSection(SpringDesign& design, const BuildChoices& choices) {
             // read the moved point too.
             design.sectionPoints[0][P1].x = design.sectionPoints[0][P2].x;
         }
-        const int first = r.assemblyScheme == 1 ? 1 : 0;
+        const int first = assemblySchemeOf(r.assemblyScheme) == AssemblyScheme::Series2 ? 1 : 0;
         // Counted from 0 so that the largest count a record can hold does not overflow the bound.
         for (int i = 0; i < r.seriesCount; ++i) {
             drawSeriesSpring(design, image, first + i, i == 0, step);

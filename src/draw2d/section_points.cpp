@@ -1,6 +1,8 @@
 // Section points of the disc from the record's dimensions, cone angle and execution type.
 #include "draw2d/section_points.h"
 
+#include "core/record_kinds.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,7 +23,7 @@ double packageStep(const SpringDesign& design) {
 
 int filledSectionSets(const SpringDesign& design) {
     const spring_t& r = design.paramBlock;
-    if (r.assemblyScheme == 2 && r.parallelCount >= 1) {
+    if (isParallel(r) && r.parallelCount >= 1) {
         // The table has room for twenty discs; a larger count would write past it.
         return std::min(r.parallelCount, kSectionPointSets);
     }
@@ -47,7 +49,7 @@ void computeSectionPoints(SpringDesign& design) {
     const double ox = design.buildOriginX;
     const double oy = design.buildOriginY;
     const int sets = filledSectionSets(design);
-    const bool parallel = r.assemblyScheme == 2 && r.parallelCount >= 1;
+    const bool parallel = isParallel(r) && r.parallelCount >= 1;
     const double step = parallel ? packageStep(design) : 0.0;
     for (int k = 0; k < sets; ++k) {
         const double yk = parallel ? (k + 1) * step : 0.0;

@@ -2,6 +2,7 @@
 #include "model3d/model3d.h"
 
 #include "core/cp1251.h"
+#include "core/record_kinds.h"
 #include "draw2d/section_points.h"
 #include "host/vapi5.h"
 
@@ -99,7 +100,14 @@ struct Placement {
 // of that many placements up front.
 template <typename Each> void forEachSpring(const SpringDesign& design, Each each) {
     const spring_t& r = design.paramBlock;
-    if (r.assemblyScheme == 2) {
+    const auto scheme = assemblySchemeOf(r.assemblyScheme);
+    if (!scheme) {
+        return;
+    }
+    std::int64_t from = 0;
+    std::int64_t to = 0;
+    switch (*scheme) {
+    case AssemblyScheme::Parallel:
         if (r.parallelCount >= 1 && r.seriesCount == 0) {
             // Spring i of the package has its own set, computed already lifted to its place.
             const int springs = filledSectionSets(design);
@@ -108,12 +116,15 @@ template <typename Each> void forEachSpring(const SpringDesign& design, Each eac
             }
         }
         return;
+    case AssemblyScheme::Series1:
+        from = 0;
+        to = std::int64_t{r.seriesCount} - 1;
+        break;
+    case AssemblyScheme::Series2:
+        from = 1;
+        to = r.seriesCount;
+        break;
     }
-    if (r.assemblyScheme != 0 && r.assemblyScheme != 1) {
-        return;
-    }
-    const std::int64_t from = r.assemblyScheme == 0 ? 0 : 1;
-    const std::int64_t to = r.assemblyScheme == 0 ? std::int64_t{r.seriesCount} - 1 : r.seriesCount;
     const double l0 = r.freeHeight;
     for (std::int64_t i = from; i <= to; ++i) {
         // Neighbours alternate: an even spring is turned over and lifted by i free heights.
@@ -154,10 +165,8 @@ void drawOutline(const VObject& editor, const SpringDesign& design, const Sectio
                     VArg::f64(at.s * p[to].y + at.h), VArg::i32(host::number(SketchLine::main))});
     };
     const spring_t& r = design.paramBlock;
-    switch (r.executionType) {
-    case 1:
-    case 3:
-        if (r.assemblyScheme == 2) {
+    if (r.executionType == 1 || r.executionType == 3) {
+        if (isParallel(r)) {
             segment(P1, P3);
             segment(P3, P4);
             segment(P4, P6);
@@ -168,19 +177,14 @@ void drawOutline(const VObject& editor, const SpringDesign& design, const Sectio
             segment(P6, P1);
             segment(P6, P4);
         }
-        break;
-    case 2:
-    case 4:
+    } else if (hasBearingFlats(r.executionType)) {
         segment(P3, P4);
         segment(P3, P2);
         segment(P5, P6);
         segment(P6, P1);
         segment(P1, P2);
         segment(P5, P4);
-        break;
-    default:
-        break; // no outline is known for other execution types
-    }
+    } // no outline is known for other execution types
     const double l0 = r.freeHeight;
     const double s3 = r.maxTravel;
     callMethod(editor, SketchEditorMember::sketchSegment,

@@ -3,6 +3,7 @@
 
 #include "core/number_text.h"
 #include "core/paths.h"
+#include "core/record_kinds.h"
 #include "report/record_text.h"
 
 #include <algorithm>
@@ -84,7 +85,7 @@ struct Numbers {
 std::optional<std::string> valueOf(const SpringDesign& design, std::string_view name, bool verification,
                                    Numbers& num) {
     const spring_t& r = design.paramBlock;
-    const bool parallel = r.assemblyScheme == 2;
+    const bool parallel = isParallel(r);
     if (name == "KP")
         return formatInteger(r.springClass);
     if (name == "TiLF")

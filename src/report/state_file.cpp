@@ -3,6 +3,7 @@
 
 #include "core/finite_members.h"
 #include "core/number_text.h"
+#include "core/record_kinds.h"
 #include "report/record_text.h"
 
 #include <cmath>
@@ -14,7 +15,7 @@ namespace spr {
 namespace {
 
 int packageCount(const spring_t& r) {
-    return r.assemblyScheme == 2 ? r.parallelCount : r.seriesCount;
+    return isParallel(r) ? r.parallelCount : r.seriesCount;
 }
 
 void line(std::string& out, std::string_view text) {
@@ -319,7 +320,7 @@ FileResult readValues(SpringDesign& design, std::string_view bytes, const std::s
     if (!ok) {
         return failed(in, overflowed);
     }
-    std::int32_t& count = r.assemblyScheme == 2 ? r.parallelCount : r.seriesCount;
+    std::int32_t& count = isParallel(r) ? r.parallelCount : r.seriesCount;
     int methodCode = 0;
     ok = in.integer(count) && in.real(r.preloadDeflection, "preloadDeflection") &&
          in.real(r.workingDeflection, "workingDeflection") && in.real(r.maxTravel, "maxTravel") &&
@@ -350,13 +351,22 @@ FileResult readValues(SpringDesign& design, std::string_view bytes, const std::s
     if (!ok) {
         return failed(in, overflowed);
     }
-    if (r.assemblyScheme == 0 || r.assemblyScheme == 1) {
-        r.workingTravel = r.seriesCount * r.maxTravel;
-    }
-    static constexpr std::string_view kSchemes[] = {"последовательная 1", "последовательная 2",
-                                                    "параллельная"};
-    if (r.assemblyScheme >= 0 && r.assemblyScheme <= 2) {
-        design.schemeText = design.translate(kSchemes[r.assemblyScheme]);
+    if (const auto scheme = assemblySchemeOf(r.assemblyScheme)) {
+        std::string_view text;
+        switch (*scheme) {
+        case AssemblyScheme::Series1:
+            r.workingTravel = r.seriesCount * r.maxTravel;
+            text = "последовательная 1";
+            break;
+        case AssemblyScheme::Series2:
+            r.workingTravel = r.seriesCount * r.maxTravel;
+            text = "последовательная 2";
+            break;
+        case AssemblyScheme::Parallel:
+            text = "параллельная";
+            break;
+        }
+        design.schemeText = design.translate(text);
     }
     design.lastAnswer = 6;
     return {};

@@ -38,7 +38,7 @@ inline void setSpring40(SpringDesign& d) {
     r.seriesCount = 1;
     r.parallelCount = 1;
     r.assemblyScheme = 0;
-    r.imageKind = 1;
+    r.imageKind = recordValue(ImageKind::Section);
     d.coneAngle = 0.0785398;
 }
 

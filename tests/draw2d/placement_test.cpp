@@ -84,8 +84,8 @@ TEST_P(DetailDimensions, TextsFollowTheAccuracyGroup) {
     r.assemblyScheme = 2;
     r.seriesCount = 0;
     r.parallelCount = 1;
-    r.imageKind = 1;
-    r.drawingKind = 0;
+    r.imageKind = recordValue(ImageKind::Section);
+    r.drawingKind = recordValue(DrawingKind::Detail);
     drawInMacro();
     drawDimensions(design, choices);
     const auto dims = placedDimensions(doc());
@@ -137,8 +137,8 @@ TEST_F(DrawingTest, AssemblyViewOfThreeSeriesSpringsHasDiameterAndPackageHeight)
     r.assemblyScheme = 0;
     r.seriesCount = 3;
     r.parallelCount = 1;
-    r.imageKind = 0;
-    r.drawingKind = 1;
+    r.imageKind = recordValue(ImageKind::View);
+    r.drawingKind = recordValue(DrawingKind::Assembly);
     choices.dimensions = true;
     drawInMacro();
     drawDimensions(design, choices);
@@ -185,7 +185,7 @@ TEST_P(PackageHeight, EndsFollowTheSchemeAndTheParityOfTheCount) {
     r.seriesCount = c.series;
     r.parallelCount = c.parallel;
     r.viewScale = c.scale;
-    r.imageKind = 0;
+    r.imageKind = recordValue(ImageKind::View);
     drawInMacro();
     drawDimensions(design, choices);
     const VlDimensionRecord* h = findDimension(placedDimensions(doc()), 177);
@@ -235,7 +235,7 @@ TEST_P(ThicknessAndCone, PointsByTypeAndDrawing) {
     r.assemblyScheme = c.scheme;
     r.seriesCount = c.series;
     r.parallelCount = 1;
-    r.imageKind = 1;
+    r.imageKind = recordValue(ImageKind::Section);
     r.drawingKind = c.drawingKind;
     choices.dimensions = c.dimensions;
     drawInMacro();
@@ -282,8 +282,8 @@ TEST_F(DrawingTest, ScaleTwoLowersTheOuterDiameterLine) {
 
 TEST_F(DrawingTest, AssemblyStoresEveryPlacedCopyWithItsOwnRecordAndOneSpecification) {
     design.paramBlock.unused0[3] = 0xA5; // bytes the module does not know travel along too
-    design.paramBlock.drawingKind = 1;
-    design.paramBlock.imageKind = 1;
+    design.paramBlock.drawingKind = recordValue(DrawingKind::Assembly);
+    design.paramBlock.imageKind = recordValue(ImageKind::Section);
     std::vector<std::array<std::uint8_t, kSpringRecordSize>> expected;
     int round = 0;
     host::setPlacementProvider([&](const host::PlacementQuery&) -> std::optional<host::PlacementAnswer> {
@@ -572,8 +572,8 @@ TEST_F(SheetTest, DetailBuildOfAParallelPackageDrawsOneSpringAndRestoresTheState
                                                                           kSpringRecordSize));
     EXPECT_EQ(stored.parallelCount, 1);
     EXPECT_EQ(stored.assemblyScheme, 2);
-    EXPECT_EQ(stored.imageKind, 1);
-    EXPECT_EQ(stored.drawingKind, 0);
+    EXPECT_EQ(stored.imageKind, recordValue(ImageKind::Section));
+    EXPECT_EQ(stored.drawingKind, recordValue(DrawingKind::Detail));
     EXPECT_EQ(stored.workingTravel, r.maxTravel);
     EXPECT_EQ(placedDimensions(doc()).size(), 5U);
 
@@ -630,8 +630,8 @@ TEST_F(DrawingTest, AssemblyBuildPlacesUntilCancelledWithoutQuestions) {
     EXPECT_EQ(placedMacros(doc()).size(), 2U);
     EXPECT_TRUE(placedDimensions(doc()).empty());
     EXPECT_EQ(doc().specification.size(), 1U);
-    EXPECT_EQ(design.paramBlock.imageKind, 2);
-    EXPECT_EQ(design.paramBlock.drawingKind, 1);
+    EXPECT_EQ(design.paramBlock.imageKind, recordValue(ImageKind::CrossSection));
+    EXPECT_EQ(design.paramBlock.drawingKind, recordValue(DrawingKind::Assembly));
     EXPECT_TRUE(phases[0] && phases[1]);
 }
 

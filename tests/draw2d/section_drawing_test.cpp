@@ -208,7 +208,7 @@ TEST_F(DrawingTest, ParallelViewWithSeriesCountDrawsOnlyTheLastSpring) {
     r.assemblyScheme = 2;
     r.seriesCount = 1;
     r.parallelCount = 3;
-    r.imageKind = 0;
+    r.imageKind = recordValue(ImageKind::View);
     const MacroContents m = contentsOf(doc(), drawInMacro());
     ASSERT_FALSE(m.lines.empty());
     const SectionPointSet& last = design.sectionPoints[2];

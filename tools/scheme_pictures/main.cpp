@@ -47,7 +47,7 @@ void setSpring(spr::SpringDesign& design, const Scheme& s) {
     r.freeHeight = 2.9;
     r.maxTravel = 0.9;
     r.viewScale = 1;
-    r.imageKind = 1;
+    r.imageKind = spr::recordValue(spr::ImageKind::Section);
     r.assemblyScheme = s.scheme;
     r.seriesCount = s.series;
     r.parallelCount = s.parallel;

@@ -1,0 +1,43 @@
+// The kinds the spring record keeps as numbers (drawing kind, image kind, assembly scheme), as enum
+// classes with their conversions, so that a switch over a kind has to name every kind; and the one
+// rule on execution types that several rooms share.
+#pragma once
+
+#include "core/spring_record.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace spr {
+
+enum class DrawingKind : std::int32_t { Detail = 0, Assembly = 1 };
+enum class ImageKind : std::int32_t { View = 0, Section = 1, CrossSection = 2 };
+// The index in the scheme list: "последовательная 1", "последовательная 2", "параллельная".
+enum class AssemblyScheme : std::int32_t { Series1 = 0, Series2 = 1, Parallel = 2 };
+
+// The record's number of a kind.
+template <typename Kind> constexpr std::int32_t recordValue(Kind kind) {
+    return static_cast<std::int32_t>(kind);
+}
+
+// The kind a record number stands for; nothing for a number no window writes.
+std::optional<DrawingKind> drawingKindOf(std::int32_t value);
+std::optional<ImageKind> imageKindOf(std::int32_t value);
+std::optional<AssemblyScheme> assemblySchemeOf(std::int32_t value);
+
+// The image kind the record asks a drawing to show: an unknown number shows the view.
+ImageKind imageKindFromRecord(std::int32_t value);
+
+// A package of springs stacked one on another (schemes 0 and 1, counted by seriesCount), as
+// against springs side by side (scheme 2, counted by parallelCount).
+inline bool isParallel(const spring_t& r) {
+    return assemblySchemeOf(r.assemblyScheme) == AssemblyScheme::Parallel;
+}
+
+// Execution types 2 and 4 have bearing flats: their section has six corners instead of four, their
+// reference table is the second workbook, and the GOST method takes their reduced thickness.
+constexpr bool hasBearingFlats(std::int32_t executionType) {
+    return executionType == 2 || executionType == 4;
+}
+
+} // namespace spr
