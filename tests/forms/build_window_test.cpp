@@ -5,6 +5,7 @@
 #include "forms/build_window.h"
 #include "forms/model_build.h"
 #include "forms/radio_group.h"
+#include "forms/translator.h"
 #include "forms_fixture.h"
 #include "model3d/model3d.h"
 #include "vapi2d5/standin.h"
@@ -13,14 +14,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <filesystem>
 
 namespace spr::forms::test {
 namespace {
@@ -543,6 +548,76 @@ TEST_F(BuildWindowTest, MinimizeFromTheSystemMenuMinimizesOnlyTheBuildWindow) {
         });
         click(&w, "bt_cancel");
     });
+}
+
+// Every text of a window a user can read: captions, list items, tabs, radio items, tool tips.
+std::vector<std::pair<std::string, QString>> readableTexts(QWidget& window) {
+    std::vector<std::pair<std::string, QString>> texts{{"window title", window.windowTitle()}};
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        const std::string name = w->objectName().toStdString();
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            texts.emplace_back(name, label->text());
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            texts.emplace_back(name, button->text());
+        } else if (auto* box = qobject_cast<QComboBox*>(w)) {
+            for (int i = 0; i < box->count(); ++i) {
+                texts.emplace_back(name, box->itemText(i));
+            }
+        } else if (auto* pages = qobject_cast<QTabWidget*>(w)) {
+            for (int i = 0; i < pages->count(); ++i) {
+                texts.emplace_back(name, pages->tabText(i));
+            }
+        } else if (auto* frame = qobject_cast<QGroupBox*>(w)) {
+            texts.emplace_back(name, frame->title());
+        }
+        texts.emplace_back(name + " hint", w->toolTip());
+    }
+    return texts;
+}
+
+// Buttons and check boxes whose text is wider than they are.
+std::vector<std::string> clippedButtons(QWidget& window) {
+    std::vector<std::string> clipped;
+    for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
+        if (b->isVisibleTo(&window) && b->width() < b->sizeHint().width()) {
+            clipped.push_back(b->objectName().toStdString() + ": " + b->text().toStdString());
+        }
+    }
+    return clipped;
+}
+
+TEST_F(BuildWindowTest, EnglishDictionaryCoversBothWindowsTheirQuestionsAndMessages) {
+    std::filesystem::copy_file(runtimeDirectory() / "spring_en.dic", libraryFile("spring.dic"));
+    design.dictionary.load(libraryFile("spring.dic"));
+    const QRegularExpression cyrillic(QStringLiteral("[\u0400-\u04FF]"));
+    const auto checkWindow = [&](QDialog& window) {
+        for (const auto& [control, text] : readableTexts(window)) {
+            EXPECT_FALSE(text.contains(cyrillic)) << control << ": " << text.toStdString();
+        }
+        const auto clipped = clippedButtons(window);
+        EXPECT_TRUE(clipped.empty()) << clipped.front();
+    };
+    platform.expectWindow(QStringLiteral("fr_dialogs"), [&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Build parameters"));
+        EXPECT_EQ(control<QPushButton>(&d, "bt_scale")->text(), QStringLiteral("View scale"));
+        for (int page = 0; page < 3; ++page) {
+            turnPage(&d, page);
+            checkWindow(d);
+        }
+        platform.expectWindow(QStringLiteral("fr_scale"), [&](QDialog& s) {
+            checkWindow(s);
+            click(&s, "Bt_cancel");
+        });
+        click(&d, "bt_scale");
+        click(&d, "Bt_cancel");
+    });
+    openBuildWindow(run);
+    for (const char* text :
+         {"Изменить технические требования?", "Создать новый документ?", "Пружина тарельчатая",
+          "Масштаб задается в виде N:M, например 2.5:1", "Числа масштаба должны быть больше нуля",
+          "Масштаб должен лежать в пределах от 1:100 до 100:1"}) {
+        EXPECT_FALSE(translateText(design, text).contains(cyrillic)) << text;
+    }
 }
 
 // The 3D road ---------------------------------------------------------------------------------

@@ -5,14 +5,17 @@
 // usage: window_pictures OUT_DIR [NAME...]     (no NAME: every window of the table below)
 //        SPR_DICTIONARY=FILE window_pictures ...   the windows through that dictionary
 #include "core/paths.h"
+#include "forms/build_window.h"
 #include "forms/main_window.h"
 #include "forms/platform_service.h"
+#include "forms/scale_window.h"
 #include "forms/translator.h"
 #include "vapi2d5/standin.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -76,6 +79,37 @@ const std::vector<Picture>& pictures() {
     return table;
 }
 
+// The build window as it opens for the typical spring accepted in a new-spring run, turned to `page`.
+QWidget* showBuildWindow(RunContext& run, BuildPage page) {
+    run.design.paramBlock = typicalSpring();
+    run.design.entryMode = 2;
+    run.design.paramBlock.drawingKind = page == BuildPage::Assembly ? 1 : 0;
+    auto* window = new Tfr_dialogs(run, nullptr);
+    if (page == BuildPage::Model3D) {
+        // Halfway through building the package.
+        window->showModelProgress();
+        window->setModelProgress(4);
+        return window;
+    }
+    window->show();
+    return window;
+}
+
+const std::vector<Picture>& buildPictures() {
+    static const std::vector<Picture> table = {
+        {"build_window_detail", [](RunContext& run) { return showBuildWindow(run, BuildPage::Detail); }},
+        {"build_window_assembly", [](RunContext& run) { return showBuildWindow(run, BuildPage::Assembly); }},
+        {"build_window_3d", [](RunContext& run) { return showBuildWindow(run, BuildPage::Model3D); }},
+        {"scale_window",
+         [](RunContext& run) -> QWidget* {
+             auto* window = new Tfr_scale(run, nullptr);
+             window->show();
+             return window;
+         }},
+    };
+    return table;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -89,13 +123,19 @@ int main(int argc, char** argv) {
     // The state file of the host lands in a scratch directory, never in the user's own.
     QTemporaryDir userData;
     qputenv("SPR_TLV_DATA_DIR", userData.path().toLocal8Bit());
+    // Stored window states are read from and written to a scratch directory too.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     QApplication application(argc, argv);
     const QString outDir = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(outDir);
     std::vector<std::string> wanted(argv + 2, argv + argc);
 
     int status = 0;
-    for (const Picture& picture : pictures()) {
+    std::vector<Picture> all = pictures();
+    all.insert(all.end(), buildPictures().begin(), buildPictures().end());
+    for (const Picture& picture : all) {
         if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), picture.name) == wanted.end()) {
             continue;
         }
