@@ -20,4 +20,6 @@ fi
 export SPR_BENCH_CATALOGUE="$PWD/$catalogue" SPR_BENCH_FILES_DIR="$files_dir"
 "${pin[@]}" "$build_dir/bin/spr_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_display_aggregates_only=true "$@"
+"${pin[@]}" "$build_dir/bin/spr_bench_host" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_display_aggregates_only=true
 "${pin[@]}" "$build_dir/bin/spr_bench_memory"

@@ -171,6 +171,7 @@ void HostWindow::buildMenus() {
         commands->addAction(QStringLiteral("&Тарельчатая пружина..."), QKeySequence(Qt::CTRL | Qt::Key_T),
                             this, [this] { runSpringCommand(sheet_->selectedMacro()); });
     springAction_->setObjectName(QStringLiteral("actionSpring"));
+    springAction_->setIconText(QStringLiteral("Тарельчатая пружина"));
     springAction_->setToolTip(
         QStringLiteral("Проектирование тарельчатой пружины; на выбранной пружине — её изменение"));
 

@@ -101,7 +101,7 @@ void ModelView::paintEvent(QPaintEvent*) {
     };
     std::vector<Face> faces;
     faces.reserve(mesh_.triangles.size());
-    const V light{-0.35, 0.45, 0.82};
+    const V light{-0.32, 0.40, 0.86}; // from over the viewer's left shoulder
     for (std::size_t i = 0; i < mesh_.triangles.size(); ++i) {
         const auto& t = mesh_.triangles[i];
         const V p0 = points[t[0]], p1 = points[t[1]], p2 = points[t[2]];
@@ -128,7 +128,7 @@ void ModelView::paintEvent(QPaintEvent*) {
             const V& p = points[t[k]];
             q[k] = mid + QPointF(p.x * scale, -p.y * scale);
         }
-        const double shade = 0.25 + 0.75 * f.light;
+        const double shade = 0.42 + 0.58 * f.light;
         const QColor c(static_cast<int>(base.red() * shade), static_cast<int>(base.green() * shade),
                        static_cast<int>(std::min(255.0, base.blue() * shade + 20.0)));
         painter.setPen(QPen(c, 0.6));

@@ -34,7 +34,7 @@ private:
     v3d::Vec3 centre_;
     double radius_ = 1.0;
     double yaw_ = 30.0;
-    double pitch_ = -60.0;
+    double pitch_ = -40.0;
     double zoom_ = 1.0;
     QPointF dragFrom_;
 };

@@ -1,0 +1,123 @@
+// The host program's sheet: opening a drawing of 20 placed springs and painting it as the sheet
+// widget does (the picture of the document, then the paint of a whole sheet at the fitted zoom).
+#include "calc/spring_methods.h"
+#include "draw2d/drawing_operations.h"
+#include "fixtures.h"
+#include "sheet_painter.h"
+#include "vapi2d5/sheet_picture.h"
+#include "vapi2d5/standin.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+
+namespace spr::bench {
+namespace {
+
+namespace host = spr::vapi2d5;
+namespace program = spr::host;
+
+// A drawing of 20 springs placed one by one, saved as the program saves it.
+const std::string& drawingOf20() {
+    static const std::string path = [] {
+        SpringDesign d = designState();
+        computeGostSpring(d);
+        d.paramBlock.seriesCount = 1;
+        d.paramBlock.assemblyScheme = 1;
+        d.scaleNumerator = d.scaleDenominator = d.scaleRatio = 1;
+        BuildChoices c;
+        c.drawingKind = DrawingKind::Assembly;
+        c.imageKind = ImageKind::Section;
+        c.dimensions = true;
+        c.axialLine = true;
+        c.specification = true;
+        host::resetHost();
+        for (int i = 0; i < 20; ++i) {
+            host::queuePlacement({40.0 + 75.0 * (i % 5), 60.0 + 60.0 * (i / 5), (i % 2) * 90.0});
+        }
+        host::queuePlacementCancel();
+        runFlatBuild(d, c);
+        const std::string file = (std::filesystem::temp_directory_path() / "spr_bench_20.vdoc").string();
+        host::saveDocument(host::currentDocument(), file);
+        return file;
+    }();
+    return path;
+}
+
+// The sheet widget's size on a common screen, the sheet fitted into it.
+constexpr int kWidth = 1600;
+constexpr int kHeight = 1100;
+
+host::Document openedDrawing() {
+    host::resetHost();
+    host::openDocument(drawingOf20());
+    return host::currentDocument();
+}
+
+void paint(const host::SheetPicture& picture, QImage& image) {
+    QPainter painter(&image);
+    const double zoom = std::min((kWidth - 40.0) / picture.size.x, (kHeight - 40.0) / picture.size.y);
+    const program::SheetMapping m{zoom, QPointF(kWidth / 2.0 - picture.size.x / 2.0 * zoom,
+                                                kHeight / 2.0 + picture.size.y / 2.0 * zoom)};
+    painter.fillRect(image.rect(), Qt::gray);
+    program::paintPaper(painter, picture, m);
+    program::paintPicture(painter, picture, m);
+}
+
+void BM_OpenDrawing20(benchmark::State& state) {
+    drawingOf20();
+    for (auto _ : state) {
+        host::resetHost();
+        host::openDocument(drawingOf20());
+        benchmark::DoNotOptimize(host::currentDocument().objects.size());
+    }
+}
+BENCHMARK(BM_OpenDrawing20)->Unit(benchmark::kMillisecond);
+
+// What a change of the drawing costs the screen: the picture made anew, then painted.
+void BM_PictureAndPaint20(benchmark::State& state) {
+    const host::Document doc = openedDrawing();
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        const host::SheetPicture picture = host::drawSheet(doc);
+        paint(picture, image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_PictureAndPaint20)->Unit(benchmark::kMillisecond);
+
+// What every repaint costs (the widget keeps the picture until the drawing changes): the target
+// is below 30 ms.
+void BM_Paint20(benchmark::State& state) {
+    const host::Document doc = openedDrawing();
+    const host::SheetPicture picture = host::drawSheet(doc);
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    std::size_t lines = 0;
+    for (const auto& layer : picture.layers) {
+        lines += layer.items.size();
+    }
+    for (auto _ : state) {
+        paint(picture, image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["items"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_Paint20)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace spr::bench
+
+int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove(spr::bench::drawingOf20());
+    return 0;
+}
