@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 
 namespace spr::forms {
@@ -117,6 +118,11 @@ std::optional<QString> QtPlatformService::saveFileName(QWidget* owner, const Fil
 
 int QtPlatformService::runModal(QDialog& dialog) {
     return dialog.exec();
+}
+
+bool QtPlatformService::printDialog(QWidget* owner, QPrinter& printer) {
+    QPrintDialog dialog(&printer, owner);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void QtPlatformService::showHelp(QWidget* owner, const HelpRequest& request, const HelpFile& file) {

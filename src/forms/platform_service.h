@@ -7,6 +7,7 @@
 //                                                              // answer stored in lastAnswer
 //   run.platform.runModal(dialog);                              // a child window, modal
 //   run.platform.openFileName({...}) / saveFileName({...});     // file dialogs
+//   run.platform.printDialog(owner, printer);                   // the print dialog
 //   showHelpTopic(run, "Hlp_...");                              // forms/help.h
 // and never QMessageBox, QFileDialog or QDialog::exec directly.
 // How a test drives a window: it queues the messages it expects with their answers and the windows
@@ -21,6 +22,7 @@
 #include <string_view>
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 namespace spr {
@@ -69,6 +71,9 @@ public:
     virtual std::optional<QString> saveFileName(QWidget* owner, const FileRequest& request) = 0;
     // Runs the dialog modally (its owner is its parent widget) and returns its result code.
     virtual int runModal(QDialog& dialog) = 0;
+    // The print dialog on `printer`: true when the user chose to print (the printer is then set up
+    // as chosen), false when cancelled.
+    virtual bool printDialog(QWidget* owner, QPrinter& printer) = 0;
     // Opens a topic of a help file that has been read; `owner` is the window that asked.
     virtual void showHelp(QWidget* owner, const HelpRequest& request, const HelpFile& file) = 0;
 };
@@ -93,6 +98,7 @@ public:
     std::optional<QString> openFileName(QWidget* owner, const FileRequest& request) override;
     std::optional<QString> saveFileName(QWidget* owner, const FileRequest& request) override;
     int runModal(QDialog& dialog) override;
+    bool printDialog(QWidget* owner, QPrinter& printer) override;
     void showHelp(QWidget* owner, const HelpRequest& request, const HelpFile& file) override;
 };
 

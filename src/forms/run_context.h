@@ -41,6 +41,8 @@ struct RunContext {
     QDialog* verifyForm = nullptr;
     QDialog* resultsForm = nullptr;
     QDialog* ownVariantForm = nullptr;
+    // The report window while it is open: the source-data file is saved through its dialog.
+    QDialog* reportForm = nullptr;
 
     // The report template chosen last: another pair of kind and method keeps it.
     std::string reportTemplate;

@@ -3,6 +3,7 @@
 #include "scripted_platform.h"
 
 #include <QDialog>
+#include <QPrinter>
 #include <gtest/gtest.h>
 
 namespace spr::forms::test {
@@ -47,6 +48,10 @@ void ScriptedPlatform::expectSaveFile(std::optional<QString> answer) {
     expectedFiles_.push_back({true, !answer.has_value(), answer.value_or(QString())});
 }
 
+void ScriptedPlatform::expectPrintDialog(std::optional<QString> answer) {
+    expectedPrints_.push_back(std::move(answer));
+}
+
 void ScriptedPlatform::checkAllUsed() {
     for (const ExpectedMessage& m : expectedMessages_) {
         ADD_FAILURE() << "expected message never shown: " << m.text.toStdString();
@@ -57,9 +62,13 @@ void ScriptedPlatform::checkAllUsed() {
     for (const ExpectedFile& f : expectedFiles_) {
         ADD_FAILURE() << "expected " << (f.save ? "save" : "open") << " dialog never shown";
     }
+    if (!expectedPrints_.empty()) {
+        ADD_FAILURE() << expectedPrints_.size() << " expected print dialog(s) never shown";
+    }
     expectedMessages_.clear();
     expectedWindows_.clear();
     expectedFiles_.clear();
+    expectedPrints_.clear();
 }
 
 MessageAnswer ScriptedPlatform::message(QWidget* owner, const MessageRequest& request) {
@@ -120,6 +129,22 @@ int ScriptedPlatform::runModal(QDialog& dialog) {
         dialog.reject();
     }
     return dialog.result();
+}
+
+bool ScriptedPlatform::printDialog(QWidget*, QPrinter& printer) {
+    ++printDialogs_;
+    if (expectedPrints_.empty()) {
+        ADD_FAILURE() << "unexpected print dialog";
+        return false;
+    }
+    const std::optional<QString> answer = std::move(expectedPrints_.front());
+    expectedPrints_.pop_front();
+    if (!answer) {
+        return false;
+    }
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(*answer);
+    return true;
 }
 
 void ScriptedPlatform::showHelp(QWidget* owner, const HelpRequest& request, const HelpFile&) {

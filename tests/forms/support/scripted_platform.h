@@ -48,11 +48,15 @@ public:
     void expectWindow(const QString& name, WindowScript script);
     void expectOpenFile(std::optional<QString> answer);
     void expectSaveFile(std::optional<QString> answer);
+    // The next print dialog prints into the PDF file `answer` (a printer whose paper is a file), or
+    // is cancelled for std::nullopt.
+    void expectPrintDialog(std::optional<QString> answer);
 
     const std::vector<Message>& messages() const { return messages_; }
     const std::vector<FileDialog>& fileDialogs() const { return fileDialogs_; }
     const std::vector<HelpShown>& helpShown() const { return help_; }
     const std::vector<QString>& windowsRun() const { return windows_; }
+    int printDialogsShown() const { return printDialogs_; }
 
     // Fails the test for every expectation not used up.
     void checkAllUsed();
@@ -61,6 +65,7 @@ public:
     std::optional<QString> openFileName(QWidget* owner, const FileRequest& request) override;
     std::optional<QString> saveFileName(QWidget* owner, const FileRequest& request) override;
     int runModal(QDialog& dialog) override;
+    bool printDialog(QWidget* owner, QPrinter& printer) override;
     void showHelp(QWidget* owner, const HelpRequest& request, const HelpFile& file) override;
 
 private:
@@ -83,6 +88,8 @@ private:
     std::deque<ExpectedMessage> expectedMessages_;
     std::deque<ExpectedWindow> expectedWindows_;
     std::deque<ExpectedFile> expectedFiles_;
+    std::deque<std::optional<QString>> expectedPrints_;
+    int printDialogs_ = 0;
     std::vector<Message> messages_;
     std::vector<FileDialog> fileDialogs_;
     std::vector<HelpShown> help_;
