@@ -4,12 +4,15 @@
 //
 // usage: window_pictures OUT_DIR [NAME...]     (no NAME: every window of the table below)
 //        SPR_DICTIONARY=FILE window_pictures ...   the windows through that dictionary
+#include "calc/spring_methods.h"
 #include "core/paths.h"
 #include "forms/build_window.h"
 #include "forms/main_window.h"
 #include "forms/platform_service.h"
+#include "forms/report_view.h"
 #include "forms/scale_window.h"
 #include "forms/translator.h"
+#include "report/report_variables.h"
 #include "vapi2d5/standin.h"
 
 #include <QApplication>
@@ -72,6 +75,26 @@ const std::vector<Picture>& pictures() {
                  delete window;
                  return nullptr;
              }
+             window->show();
+             return window;
+         }},
+        {"report_window",
+         [](RunContext& run) -> QWidget* {
+             // The report of the spring as accepting it leaves the state: the GOST method run on it.
+             SpringDesign& d = run.design;
+             d.paramBlock = typicalSpring();
+             d.paramBlock.elasticModulus = 206000;
+             d.paramBlock.poissonRatio = 0.3;
+             d.paramBlock.density = 7.85e-6;
+             d.paramBlock.selectedRowNumber = 12;
+             d.paramBlock.preloadRatio = 0.2;
+             d.paramBlock.workingRatio = 0.5;
+             d.schemeText = "последовательная 1";
+             d.libraryDir = run.libraryDirectory;
+             d.dictionary.load(libraryPath(d.libraryDir, "spring.dic"));
+             computeGostSpring(d);
+             auto* window = new TfrReportView(run, nullptr);
+             window->loadReportTemplate(chooseReportTemplate(d).value_or(std::string()));
              window->show();
              return window;
          }},
