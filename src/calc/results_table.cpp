@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace spr {
@@ -57,17 +58,24 @@ int countListedRows(const ReferenceTable& table) {
     return row - 1;
 }
 
-void appendReferenceRow(ResultsTable& results, const ReferenceTable& table, int row) {
-    results.rows.emplace_back(
-        // The number cell goes in unchanged; only the values get points for commas.
-        ResultsRow{
-            fieldCut(table.get(TableColumn::number, row)), fieldText(table.get(TableColumn::force, row)),
-            fieldText(table.get(TableColumn::outer, row)), fieldText(table.get(TableColumn::inner, row)),
-            fieldText(table.get(TableColumn::thickness, row)), fieldText(table.get(TableColumn::travel, row)),
-            fieldText(table.get(TableColumn::height, row)), std::string(kGost)});
+// The first 20 characters of a cell, where they end; a UTF-8 sequence is never cut.
+std::size_t fieldLength(std::string_view cell) {
+    if (cell.size() <= kResultsFieldCapacity) {
+        return cell.size();
+    }
+    return fieldCut(cell).size();
 }
 
-// Room for every row up front: growing a long listing row by row would move it again and again.
+void appendReferenceRow(ResultsTable& results,
+                        const std::array<std::string_view, ReferenceTable::kDenseColumns>& cells) {
+    std::array<std::string_view, 7> fields;
+    for (std::size_t c = 0; c < fields.size(); ++c) {
+        fields[c] = cells[c].substr(0, fieldLength(cells[c]));
+    }
+    results.rows.appendGost(fields);
+}
+
+// Room for every row up front: growing a long listing row by row would copy it again and again.
 void resetTable(ResultsTable& results, int expectedRows = 0) {
     results.rows.clear();
     results.rows.reserve(static_cast<std::size_t>(expectedRows));
@@ -78,8 +86,7 @@ FillOutcome finishFill(SpringDesign& design, ResultsTable& results) {
     FillOutcome outcome;
     outcome.ownVariantEnabled = design.paramBlock.assemblyScheme != 2;
     results.current = results.rows.empty() ? 0 : results.rows.size() - 1;
-    const ResultsRow* last = results.currentRow();
-    if (last != nullptr && !last->F3.empty()) {
+    if (!results.rows.empty() && !results.rows.back().F3.empty()) {
         outcome.rowButtonsEnabled = true;
         return outcome;
     }
@@ -230,6 +237,83 @@ private:
 
 } // namespace
 
+ResultsRow ResultsRows::operator[](std::size_t i) const {
+    const Entry& e = entries_[i];
+    if (e.length[0] == kHeld) {
+        return held_[e.start];
+    }
+    ResultsRow row;
+    const char* p = text_.data() + e.start;
+    std::string* const fields[] = {&row.numer, &row.F3, &row.D1, &row.D2, &row.t, &row.S3, &row.lo};
+    for (std::size_t c = 0; c < e.length.size(); ++c) {
+        fields[c]->assign(p, e.length[c]);
+        p += e.length[c];
+    }
+    row.Da_No = kGost;
+    return row;
+}
+
+void ResultsRows::push_back(ResultsRow row) {
+    Entry e;
+    e.start = static_cast<std::uint32_t>(held_.size());
+    e.length[0] = kHeld;
+    held_.push_back(std::move(row));
+    entries_.push_back(e);
+}
+
+void ResultsRows::clear() {
+    entries_.clear();
+    text_.clear();
+    held_.clear();
+}
+
+void ResultsRows::reserve(std::size_t rows) {
+    entries_.reserve(rows);
+    // A row of the usual sizes takes some 30 bytes; room that is never written costs nothing.
+    text_.reserve(rows * 48);
+}
+
+void ResultsRows::appendGost(const std::array<std::string_view, 7>& fields) {
+    std::size_t bytes = 0;
+    for (const auto f : fields) {
+        bytes += f.size();
+    }
+    // A field is at most 20 characters of at most 4 bytes; a store past 4 GiB holds rows whole.
+    if (text_.size() + bytes > UINT32_MAX) {
+        ResultsRow row;
+        std::string* const out[] = {&row.numer, &row.F3, &row.D1, &row.D2, &row.t, &row.S3, &row.lo};
+        for (std::size_t c = 0; c < fields.size(); ++c) {
+            out[c]->assign(fields[c]);
+        }
+        row.Da_No = kGost;
+        push_back(std::move(row));
+        return;
+    }
+    Entry e;
+    e.start = static_cast<std::uint32_t>(text_.size());
+    text_.resize(text_.size() + bytes);
+    char* p = text_.data() + e.start;
+    for (std::size_t c = 0; c < fields.size(); ++c) {
+        const std::string_view f = fields[c];
+        e.length[c] = static_cast<std::uint8_t>(f.size());
+        std::memcpy(p, f.data(), f.size());
+        // The number cell goes in unchanged; only the values get points for commas.
+        if (c != 0) {
+            std::replace(p, p + f.size(), ',', '.');
+        }
+        p += f.size();
+    }
+    entries_.push_back(e);
+}
+
+const ResultsRow* ResultsTable::currentRow() const {
+    if (current >= rows.size()) {
+        return nullptr;
+    }
+    currentCopy_ = rows[current];
+    return &currentCopy_;
+}
+
 FillOutcome fillDesignResults(SpringDesign& design, ResultsTable& results) {
     spring_t& r = design.paramBlock;
     const ReferenceTable& table = design.referenceTable;
@@ -242,25 +326,26 @@ FillOutcome fillDesignResults(SpringDesign& design, ResultsTable& results) {
     resetTable(results, count);
     ListingState state(design);
     for (int row = 1; row <= count; ++row) {
-        const double outer = cellNumber(table.get(TableColumn::outer, row));
-        const double inner = cellNumber(table.get(TableColumn::inner, row));
-        const double force = cellNumber(table.get(TableColumn::force, row));
+        const auto cells = table.rowCells(row);
+        const auto cell = [&](TableColumn c) { return cellNumber(cells[static_cast<std::size_t>(c)]); };
+        const double outer = cell(TableColumn::outer);
+        const double inner = cell(TableColumn::inner);
+        const double force = cell(TableColumn::force);
         if (outer < design.outerDiameterLimit || inner > design.innerDiameterLimit ||
             force < design.requiredMaxForce) {
             continue;
         }
-        const double thickness = cellNumber(table.get(TableColumn::thickness, row));
-        const double travel = cellNumber(table.get(TableColumn::travel, row));
+        const double thickness = cell(TableColumn::thickness);
+        const double travel = cell(TableColumn::travel);
         if (!gostGeometryValid(outer, inner, thickness, travel) ||
-            !state.evaluate({force, outer, inner, thickness, travel,
-                             cellNumber(table.get(TableColumn::height, row)), 0, false})) {
+            !state.evaluate({force, outer, inner, thickness, travel, cell(TableColumn::height), 0, false})) {
             continue;
         }
         if (std::fabs(r.stressEdge1) > kCompressiveLimit || r.stressEdge2 > kTensileLimit ||
             r.stressEdge3 > kTensileLimit) {
             continue;
         }
-        appendReferenceRow(results, table, row);
+        appendReferenceRow(results, cells);
     }
     state.finish();
     return finishFill(design, results);
@@ -274,38 +359,38 @@ FillOutcome fillVerificationResults(SpringDesign& design, ResultsTable& results)
     const double enteredTravel = design.paramBlock.maxTravel;
     ListingState state(design);
     for (int row = 1; row <= count; ++row) {
-        const std::string_view outerCell = table.get(TableColumn::outer, row);
-        const std::string_view innerCell = table.get(TableColumn::inner, row);
-        const std::string_view travelCell = table.get(TableColumn::travel, row);
-        const double outer = cellNumber(outerCell);
-        const double inner = cellNumber(innerCell);
-        const double travel = cellNumber(travelCell);
+        const auto cells = table.rowCells(row);
+        const auto cellOf = [&](TableColumn c) { return cells[static_cast<std::size_t>(c)]; };
+        const double outer = cellNumber(cellOf(TableColumn::outer));
+        const double inner = cellNumber(cellOf(TableColumn::inner));
+        const double travel = cellNumber(cellOf(TableColumn::travel));
         if (outer < design.outerDiameterLimit || inner > design.innerDiameterLimit ||
             travel < enteredTravel) {
             continue;
         }
         // The row is read back as the grid holds it: a cell longer than a field reads as its first
         // 20 characters; one that fits reads as the cell itself.
-        const auto readBack = [](std::string_view cell, double whole) {
-            return cell.size() > kResultsFieldCapacity ? readCellNumber(fieldText(cell)) : whole;
+        const auto readBack = [&](TableColumn c, const double* whole) {
+            const std::string_view cell = cellOf(c);
+            if (cell.size() > kResultsFieldCapacity) {
+                return readCellNumber(fieldText(cell));
+            }
+            return whole != nullptr ? *whole : cellNumber(cell);
         };
-        const auto readField = [&](TableColumn column) {
-            const std::string_view cell = table.get(column, row);
-            return cell.size() > kResultsFieldCapacity ? readCellNumber(fieldText(cell)) : cellNumber(cell);
-        };
-        const ListingState::Values listed{readField(TableColumn::force),
-                                          readBack(outerCell, outer),
-                                          readBack(innerCell, inner),
-                                          readField(TableColumn::thickness),
-                                          readBack(travelCell, travel),
-                                          readField(TableColumn::height),
-                                          rowNumber(fieldCut(table.get(TableColumn::number, row))),
-                                          true};
+        const ListingState::Values listed{
+            readBack(TableColumn::force, nullptr),
+            readBack(TableColumn::outer, &outer),
+            readBack(TableColumn::inner, &inner),
+            readBack(TableColumn::thickness, nullptr),
+            readBack(TableColumn::travel, &travel),
+            readBack(TableColumn::height, nullptr),
+            rowNumber(cellOf(TableColumn::number).substr(0, fieldLength(cellOf(TableColumn::number)))),
+            true};
         if (!gostGeometryValid(listed.outer, listed.inner, listed.thickness, listed.travel) ||
             !state.evaluate(listed)) {
             continue;
         }
-        appendReferenceRow(results, table, row);
+        appendReferenceRow(results, cells);
     }
     state.finish();
     return finishFill(design, results);

@@ -4,8 +4,10 @@
 
 #include "core/spring_design.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,12 +28,66 @@ struct ResultsRow {
 
 inline constexpr std::size_t kResultsFieldCapacity = 20;
 
+// The listed rows. A row of the reference table keeps only its field texts, side by side in one
+// store, and becomes a ResultsRow when it is read: a listing of 100 000 rows then neither builds
+// 800 000 strings nor faults in 25 MB for a grid that shows a screenful of them. Rows appended as
+// they are (own variants) are held whole. Reading gives a row by value.
+class ResultsRows {
+public:
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    ResultsRow operator[](std::size_t i) const;
+    ResultsRow back() const { return (*this)[size() - 1]; }
+    void push_back(ResultsRow row);
+    void clear();
+    void reserve(std::size_t rows);
+
+    // A reference row: `numer` to `lo` as the grid holds them (cut, points for commas); "GOST".
+    void appendGost(const std::array<std::string_view, 7>& fields);
+
+    class const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = ResultsRow;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = ResultsRow;
+        const_iterator(const ResultsRows* rows, std::size_t i) : rows_(rows), i_(i) {}
+        ResultsRow operator*() const { return (*rows_)[i_]; }
+        const_iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        bool operator==(const const_iterator& other) const { return i_ == other.i_; }
+
+    private:
+        const ResultsRows* rows_;
+        std::size_t i_;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    static constexpr std::uint8_t kHeld = 0xFF; // length[0] of a row held whole; start is its index
+    struct Entry {
+        std::uint32_t start = 0;
+        std::array<std::uint8_t, 7> length{};
+    };
+    std::vector<Entry> entries_;
+    std::vector<char> text_;
+    std::vector<ResultsRow> held_;
+};
+
 struct ResultsTable {
-    std::vector<ResultsRow> rows;
+    ResultsRows rows;
     // Index of the current row; rows.size() (or more) when there is none.
     std::size_t current = 0;
 
-    const ResultsRow* currentRow() const { return current < rows.size() ? &rows[current] : nullptr; }
+    // The current row, or null; the pointer lasts until the next call.
+    const ResultsRow* currentRow() const;
+
+private:
+    mutable ResultsRow currentCopy_;
 };
 
 // What the window shows after filling. `message` is empty when rows qualify; it is already

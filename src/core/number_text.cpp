@@ -38,36 +38,37 @@ bool isDigit(char c) {
 bool readPlainCell(std::string_view cell, double& value) {
     constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    std::size_t i = 0;
-    while (i < cell.size() && cell[i] == ' ') {
-        ++i;
+    const char* p = cell.data();
+    const char* const end = p + cell.size();
+    while (p != end && *p == ' ') {
+        ++p;
     }
     bool negative = false;
-    if (i < cell.size() && (cell[i] == '-' || cell[i] == '+')) {
-        negative = cell[i] == '-';
-        ++i;
+    if (p != end && (*p == '-' || *p == '+')) {
+        negative = *p == '-';
+        ++p;
     }
     std::uint64_t digits = 0;
     int count = 0;
-    int decimals = 0;
-    bool separator = false;
-    for (; i < cell.size(); ++i) {
-        const char c = cell[i];
-        if (c >= '0' && c <= '9') {
+    int separatorAt = -1; // digits before the separator
+    for (; p != end; ++p) {
+        const auto d = static_cast<unsigned>(static_cast<unsigned char>(*p) - '0');
+        if (d < 10) {
             if (++count > 15) {
                 return false;
             }
-            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-            decimals += separator ? 1 : 0;
-        } else if ((c == ',' || c == '.') && !separator) {
-            separator = true;
-        } else if (c == 'e' || c == 'E' || c == ',' || c == '.') {
+            digits = digits * 10 + d;
+        } else if ((*p == ',' || *p == '.') && separatorAt < 0) {
+            separatorAt = count;
+        } else if (*p == 'e' || *p == 'E' || *p == ',' || *p == '.') {
             return false;
         } else {
             break;
         }
     }
-    const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
+    const int decimals = separatorAt < 0 ? 0 : count - separatorAt;
+    const double whole = static_cast<double>(digits);
+    const double magnitude = decimals == 0 ? whole : whole / kPowersOfTen[decimals];
     value = count == 0 ? 0.0 : (negative ? -magnitude : magnitude);
     return true;
 }

@@ -201,6 +201,26 @@ std::string_view ReferenceTable::get(int column, int row) const {
     return {rowText(r) + offset, len};
 }
 
+std::array<std::string_view, ReferenceTable::kDenseColumns> ReferenceTable::rowCells(int row) const {
+    std::array<std::string_view, kDenseColumns> cells{};
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) {
+        return cells;
+    }
+    const auto at = static_cast<std::size_t>(row);
+    const Row& r = rows_[at];
+    const char* p = r.start == kNoText ? nullptr : rowText(r);
+    for (std::size_t c = 0; c < kDenseColumns; ++c) {
+        const std::uint8_t len = r.length[c];
+        if (len == kLong) {
+            cells[c] = long_.at(longKey(at, static_cast<int>(c)));
+        } else if (len != kAbsent) {
+            cells[c] = std::string_view(p, len);
+            p += len;
+        }
+    }
+    return cells;
+}
+
 bool ReferenceTable::holds(int column, int row) const {
     if (column < 0 || row < 0) {
         return false;

@@ -42,6 +42,8 @@ public:
     // The cell's text, empty for a cell never stored. The view lasts until the table next changes.
     std::string_view get(int column, int row) const;
     std::string_view get(TableColumn column, int row) const { return get(static_cast<int>(column), row); }
+    // The texts of a row's dense columns at once, empty where nothing is stored; same lifetime.
+    std::array<std::string_view, kDenseColumns> rowCells(int row) const;
     // Whether the cell was stored at all, even as an empty text.
     bool holds(int column, int row) const;
     // One past the highest row that holds a cell of the dense columns.

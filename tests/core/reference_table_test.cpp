@@ -1,0 +1,116 @@
+// The reference table's store against a plain map of strings: cells in any order, written again,
+// long and empty texts, columns beyond the dense ones, copies, and a text set from a view of itself.
+#include "core/reference_table.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace spr {
+namespace {
+
+using Model = std::map<std::pair<int, int>, std::string>; // (row, column)
+
+void expectSame(const ReferenceTable& table, const Model& model, const char* when) {
+    std::vector<std::tuple<int, int, std::string>> seen;
+    table.forEachCell(
+        [&](int column, int row, std::string_view text) { seen.emplace_back(row, column, text); });
+    std::vector<std::tuple<int, int, std::string>> expected;
+    int highestDense = -1;
+    for (const auto& [at, text] : model) {
+        expected.emplace_back(at.first, at.second, text);
+        if (at.second < ReferenceTable::kDenseColumns) {
+            highestDense = std::max(highestDense, at.first);
+        }
+    }
+    ASSERT_EQ(seen, expected) << when;
+    EXPECT_EQ(table.rowsHeld(), highestDense + 1) << when;
+    for (int row = 0; row <= highestDense + 1; ++row) {
+        const auto cells = table.rowCells(row);
+        for (int column = 0; column < 12; ++column) {
+            const auto it = model.find({row, column});
+            const std::string expectedText = it == model.end() ? "" : it->second;
+            ASSERT_EQ(table.get(column, row), expectedText) << when << " at " << column << ", " << row;
+            ASSERT_EQ(table.holds(column, row), it != model.end()) << when;
+            if (column < ReferenceTable::kDenseColumns) {
+                ASSERT_EQ(cells[static_cast<std::size_t>(column)], expectedText) << when;
+            }
+        }
+    }
+}
+
+// Row by row and left to right as a workbook writes, then every order and length at random: the
+// store moves rows, keeps long texts apart and compacts itself, and must never lose or mix a text.
+TEST(ReferenceTable, HoldsWhatAPlainMapHolds) {
+    ReferenceTable table;
+    Model model;
+    for (int row = 0; row < 300; ++row) {
+        for (int column = 0; column < 7; ++column) {
+            const std::string text = std::to_string(row * 10 + column) + (column == 3 ? ",5" : "");
+            table.set(column, row, text);
+            model[{row, column}] = text;
+        }
+    }
+    expectSame(table, model, "in workbook order");
+
+    std::mt19937 rnd(1251);
+    const std::string longText(300, 'L');
+    for (int step = 0; step < 20000; ++step) {
+        const int row = static_cast<int>(rnd() % 40);
+        const int column = static_cast<int>(rnd() % 11);
+        std::string text;
+        switch (rnd() % 6) {
+        case 0:
+            text = "";
+            break;
+        case 1:
+            text = longText + std::to_string(step);
+            break;
+        case 2:
+            text = std::string(253, static_cast<char>('a' + step % 26)); // the longest kept in a row
+            break;
+        default:
+            text = "т" + std::to_string(step);
+        }
+        table.set(column, row, text);
+        model[{row, column}] = text;
+        if (step % 5000 == 4999) {
+            expectSame(table, model, "after random writes");
+        }
+    }
+
+    const ReferenceTable copy = table;
+    ReferenceTable assigned;
+    assigned.set(0, 500, "left over");
+    assigned = table;
+    table.set(2, 1, "changed after the copy");
+    expectSame(copy, model, "the copy");
+    expectSame(assigned, model, "the assigned table");
+    model[{1, 2}] = "changed after the copy";
+    expectSame(table, model, "the original");
+
+    table.clear();
+    expectSame(table, {}, "cleared");
+}
+
+TEST(ReferenceTable, TakesATextFromAViewOfItsOwnCells) {
+    ReferenceTable table;
+    table.set(0, 1, "12,5");
+    table.set(1, 1, std::string(400, 'x'));
+    table.set(2, 1, table.get(0, 1));
+    table.set(1, 1, table.get(1, 1));
+    table.set(0, 1, table.get(2, 1).substr(0, 2));
+    EXPECT_EQ(table.get(0, 1), "12");
+    EXPECT_EQ(table.get(1, 1), std::string(400, 'x'));
+    EXPECT_EQ(table.get(2, 1), "12,5");
+    table.set(-1, 1, "ignored");
+    table.set(1, -1, "ignored");
+    EXPECT_EQ(table.get(-1, 1), "");
+    EXPECT_FALSE(table.holds(1, -1));
+}
+
+} // namespace
+} // namespace spr
