@@ -37,6 +37,10 @@ public:
             store(column, row, std::string_view(text, writeGeneral(value, ',', text)));
         }
     }
+    void onScaledIntegerCell(int column, int row, std::int32_t integer, int decimals) override {
+        char text[kGeneralTextCapacity];
+        store(column, row, std::string_view(text, writeScaledInteger(integer, decimals, ',', text)));
+    }
     void onTextCell(int column, int row, std::string_view text, bool formulaResult) override {
         if (!formulaResult) {
             store(column, row, text);

@@ -534,6 +534,17 @@ private:
         }
     }
 
+    // An RK number that is an integer, or an integer in hundredths, says so: its text needs no
+    // search for the decimal it stands for.
+    void rkCell(int column, int row, std::uint32_t rk) {
+        if ((rk & 2U) != 0) {
+            events_.onScaledIntegerCell(column, row, static_cast<std::int32_t>(rk) >> 2,
+                                        (rk & 1U) != 0 ? 2 : 0);
+        } else {
+            events_.onNumberCell(column, row, rkValue(rk), false);
+        }
+    }
+
     void cell(const Record& r) {
         const std::uint8_t* b = r.body.data();
         switch (r.type) {
@@ -543,7 +554,7 @@ private:
             break;
         case kRk:
             requireLength(r, 10, "RK");
-            events_.onNumberCell(le16(b + 2), le16(b), rkValue(le32(b + 6)), false);
+            rkCell(le16(b + 2), le16(b), le32(b + 6));
             break;
         case kMulRk: {
             requireLength(r, 6, "MULRK");
@@ -555,8 +566,7 @@ private:
             const int first = le16(b + 2);
             const std::size_t count = (r.body.size() - 6) / 6;
             for (std::size_t i = 0; i < count; ++i) {
-                events_.onNumberCell(first + static_cast<int>(i), row, rkValue(le32(b + 4 + 6 * i + 2)),
-                                     false);
+                rkCell(first + static_cast<int>(i), row, le32(b + 4 + 6 * i + 2));
             }
             break;
         }

@@ -19,6 +19,12 @@ public:
     virtual void onNumberCell(int column, int row, double value, bool formulaResult) = 0;
     virtual void onTextCell(int column, int row, std::string_view text, bool formulaResult) = 0;
     virtual void onFormulaCell(int column, int row, std::string_view formulaText) = 0;
+    // A number cell that the file holds as an integer, or as an integer in hundredths (`decimals`
+    // 0 or 2); its value is integer / 10^decimals. Taken as that number cell unless overridden.
+    virtual void onScaledIntegerCell(int column, int row, std::int32_t integer, int decimals) {
+        const auto value = static_cast<double>(integer);
+        onNumberCell(column, row, decimals == 2 ? value / 100.0 : value, false);
+    }
     // The worksheet's own claim of its extent (one past its last row and column), before its cells;
     // a hint for sizing, which a damaged file may get wrong.
     virtual void onDimensions(int rows, int columns) {

@@ -167,6 +167,54 @@ std::size_t writeGeneralRounded(double value, char decimalSeparator, char* out) 
     return n;
 }
 
+// `digits` / 10^places in the general form: no trailing zeros in the decimals, a leading zero
+// before the separator, the sign when asked for.
+std::size_t writeDigits(bool negative, std::uint64_t digits, int places, char decimalSeparator, char* out) {
+    while (places > 0 && digits % 10 == 0) {
+        digits /= 10;
+        --places;
+    }
+    // Composed from the last character back, two digits at a time, with the leading zero of 0,5 and
+    // the zeros of 0,0005; then copied out whole, which is cheaper than copying what it needs.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    static_assert(kGeneralTextCapacity >= 24);
+    char buf[48];
+    char* const last = buf + 24; // one past the text
+    char* p = last;
+    std::uint64_t rest = digits;
+    int left = places; // decimals still to write
+    const auto putDigit = [&](char c) {
+        *--p = c;
+        if (--left == 0) {
+            *--p = decimalSeparator;
+        }
+    };
+    while (rest >= 100) {
+        const auto pair = static_cast<std::size_t>(rest % 100) * 2;
+        rest /= 100;
+        putDigit(kPairs[pair + 1]);
+        putDigit(kPairs[pair]);
+    }
+    if (rest >= 10) {
+        const auto pair = static_cast<std::size_t>(rest) * 2;
+        putDigit(kPairs[pair + 1]);
+        putDigit(kPairs[pair]);
+    } else {
+        putDigit(static_cast<char>('0' + rest));
+    }
+    while (left >= 0) {
+        putDigit('0');
+    }
+    if (negative && digits != 0) {
+        *--p = '-';
+    }
+    std::memcpy(out, p, 24);
+    return static_cast<std::size_t>(last - p);
+}
+
 std::size_t writeGeneralDecimal(double value, char decimalSeparator, char* out) {
     constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
     constexpr std::uint64_t kIntPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
@@ -176,55 +224,67 @@ std::size_t writeGeneralDecimal(double value, char decimalSeparator, char* out) 
     if (!(magnitude >= 1e-4 && magnitude < 1e15)) {
         return 0;
     }
-    const double whole = std::floor(magnitude);
-    auto integer = static_cast<std::uint64_t>(whole);
-    // The fraction is exact; only its scaling to six places rounds, and the check below catches a
-    // scaling that picked the wrong neighbour.
-    auto fraction = static_cast<std::uint64_t>(std::llround((magnitude - whole) * 1e6));
-    int places = 6;
-    if (fraction == 1000000) {
-        ++integer;
-        fraction = 0;
-    }
-    if (fraction == 0) {
-        places = 0;
-    } else {
-        while (fraction % 10 == 0) {
-            fraction /= 10;
-            --places;
+    auto integer = static_cast<std::uint64_t>(magnitude); // the whole part, exactly
+    std::uint64_t digits = integer;
+    int places = 0;
+    const double fractionPart = magnitude - static_cast<double>(integer); // exact
+    if (fractionPart != 0.0) {
+        // Only the scaling to six places rounds; the check below catches a scaling that picked
+        // the wrong neighbour.
+        auto fraction = static_cast<std::uint64_t>(fractionPart * 1e6 + 0.5);
+        places = 6;
+        if (fraction == 1000000) {
+            ++integer;
+            fraction = 0;
+            places = 0;
+        } else if (fraction == 0) {
+            places = 0;
+        } else {
+            if (fraction % 10000 == 0) {
+                fraction /= 10000;
+                places -= 4;
+            }
+            if (fraction % 100 == 0) {
+                fraction /= 100;
+                places -= 2;
+            }
+            if (fraction % 10 == 0) {
+                fraction /= 10;
+                places -= 1;
+            }
+        }
+        const auto p = static_cast<std::size_t>(places);
+        if (integer >= kDigitLimit / kIntPowers[p]) {
+            return 0;
+        }
+        digits = integer * kIntPowers[p] + fraction;
+        // The double nearest to digits / 10^places is the value itself, so the 15-digit rounding
+        // of the value gives these digits back; this is also how a cell text is read back.
+        if (static_cast<double>(digits) / kPowers[p] != magnitude) {
+            return 0;
         }
     }
-    if (integer >= kDigitLimit / kIntPowers[places]) {
-        return 0;
+    return writeDigits(value < 0, digits, places, decimalSeparator, out);
+}
+
+std::size_t writeScaledInteger(std::int64_t integer, int decimals, char decimalSeparator, char* out) {
+    const bool negative = integer < 0;
+    // The magnitude of INT64_MIN does not fit its own type.
+    const std::uint64_t magnitude =
+        negative ? static_cast<std::uint64_t>(-(integer + 1)) + 1 : static_cast<std::uint64_t>(integer);
+    const int places = decimals < 0 ? 0 : (decimals > 6 ? 6 : decimals);
+    constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    // Past 15 digits, or below 0.0001, the text is not the plain decimal.
+    if (magnitude >= 1000000000000000ULL ||
+        (magnitude != 0 && static_cast<double>(magnitude) < 1e-4 * kPowers[places])) {
+        const double value = static_cast<double>(integer) / kPowers[places];
+        return writeGeneral(value, decimalSeparator, out);
     }
-    const std::uint64_t digits = integer * kIntPowers[places] + fraction;
-    // The double nearest to digits / 10^places is the value itself, so the 15-digit rounding of the
-    // value gives these digits back; this is also how a cell text is read back into a number.
-    if (static_cast<double>(digits) / kPowers[places] != magnitude) {
-        return 0;
+    if (magnitude == 0) {
+        out[0] = '0';
+        return 1;
     }
-    char rev[20];
-    std::size_t count = 0;
-    std::uint64_t rest = digits;
-    do {
-        rev[count++] = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    const auto shown = static_cast<std::size_t>(places);
-    while (count <= shown) {
-        rev[count++] = '0'; // the leading zero of 0,5 and the zeros of 0,0005
-    }
-    std::size_t n = 0;
-    if (value < 0) {
-        out[n++] = '-';
-    }
-    while (count > 0) {
-        if (count == shown) {
-            out[n++] = decimalSeparator;
-        }
-        out[n++] = rev[--count];
-    }
-    return n;
+    return writeDigits(negative, magnitude, places, decimalSeparator, out);
 }
 
 std::size_t writeGeneral(double value, char decimalSeparator, char* out) {

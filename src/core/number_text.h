@@ -35,6 +35,9 @@ std::size_t writeGeneral(double value, char decimalSeparator, char* out);
 // the double nearest to a decimal of at most 15 digits and 6 places, not below 0.0001 in magnitude,
 // and returns 0 for any other; writeGeneralRounded takes every value through the 15-digit rounding.
 std::size_t writeGeneralDecimal(double value, char decimalSeparator, char* out);
+// The general text of integer / 10^decimals (decimals 0 to 6), which is what writeGeneral writes for
+// the double nearest to it: a workbook's integers and hundredths come this way with no search.
+std::size_t writeScaledInteger(std::int64_t integer, int decimals, char decimalSeparator, char* out);
 std::size_t writeGeneralRounded(double value, char decimalSeparator, char* out);
 
 // Reads a real number: leading blanks, optional sign, digits, optional point and digits, optional

@@ -5,6 +5,26 @@
 #include <cstring>
 
 namespace spr {
+namespace {
+
+// Cell texts are mostly a few bytes; a call to memcpy for each costs more than the copy.
+void copyText(char* to, const char* from, std::size_t n) {
+    if (n >= 8 && n <= 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i) {
+            to[i] = from[i];
+        }
+    } else {
+        std::memcpy(to, from, n);
+    }
+}
+
+} // namespace
 
 ReferenceTable::ReferenceTable(const ReferenceTable& other)
     : rows_(other.rows_), used_(other.used_), openRow_(other.openRow_), liveBytes_(other.liveBytes_),
@@ -164,7 +184,7 @@ void ReferenceTable::set(int column, int row, std::string_view text) {
             r.start = static_cast<std::uint32_t>(((blocks_.size() - 1) << 16) |
                                                  static_cast<std::size_t>(dest - blocks_.back().get()));
         }
-        std::memcpy(dest, text.data(), text.size());
+        copyText(dest, text.data(), text.size());
         r.length[col] = static_cast<std::uint8_t>(text.size());
         liveBytes_ += text.size();
         openRow_ = at;

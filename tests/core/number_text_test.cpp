@@ -150,6 +150,29 @@ TEST(CellNumbers, ReadAsTheTextWithPointsReads) {
     }
 }
 
+// Integers and hundredths as a workbook's RK cells hold them: written from their digits, they must
+// read as the text of the double they stand for.
+TEST(NumberText, ScaledIntegersWriteWhatTheirValuesWrite) {
+    std::mt19937 rnd(1251);
+    std::vector<std::int64_t> integers = {0, 1, -1, 5, 10, 100, 2040, -2040, 99, 101, 536870911, -536870912};
+    for (int i = 0; i < 100000; ++i) {
+        integers.push_back(static_cast<std::int32_t>(rnd()) >> (2 + rnd() % 28));
+    }
+    integers.insert(integers.end(),
+                    {999999999999999LL, 1000000000000000LL, -1000000000000001LL, INT64_MAX, INT64_MIN});
+    const double powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    for (const std::int64_t integer : integers) {
+        for (const int decimals : {0, 2, 6}) {
+            char fast[kGeneralTextCapacity];
+            char slow[kGeneralTextCapacity];
+            const double value = static_cast<double>(integer) / powers[decimals];
+            const std::string written(fast, writeScaledInteger(integer, decimals, ',', fast));
+            ASSERT_EQ(written, std::string(slow, writeGeneralRounded(value, ',', slow)))
+                << integer << " / 10^" << decimals;
+        }
+    }
+}
+
 TEST(NumberText, CommasBecomePoints) {
     EXPECT_EQ(commasToPoints("12,5"), "12.5");
 }
