@@ -32,12 +32,25 @@ public:
     TableFiller(ReferenceTable& table, const StoredCell& stored) : table_(table), stored_(stored) {}
 
     void onNumberCell(int column, int row, double value, bool formulaResult) override {
+        if (!formulaResult && !stored_) {
+            if (char* at = table_.beginAppend(column, row, kGeneralTextCapacity)) {
+                table_.commitAppend(column, row, writeGeneral(value, ',', at));
+                return;
+            }
+        }
         if (!formulaResult) {
             char text[kGeneralTextCapacity];
             store(column, row, std::string_view(text, writeGeneral(value, ',', text)));
         }
     }
     void onScaledIntegerCell(int column, int row, std::int32_t integer, int decimals) override {
+        // Straight into the table when nobody watches the cells go by.
+        if (!stored_) {
+            if (char* at = table_.beginAppend(column, row, kGeneralTextCapacity)) {
+                table_.commitAppend(column, row, writeScaledInteger(integer, decimals, ',', at));
+                return;
+            }
+        }
         char text[kGeneralTextCapacity];
         store(column, row, std::string_view(text, writeScaledInteger(integer, decimals, ',', text)));
     }

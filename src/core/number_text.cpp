@@ -1,6 +1,7 @@
 // Number texts built on std::to_chars / std::from_chars, which never look at the C locale.
 #include "core/number_text.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -168,51 +169,83 @@ std::size_t writeGeneralRounded(double value, char decimalSeparator, char* out) 
 }
 
 // `digits` / 10^places in the general form: no trailing zeros in the decimals, a leading zero
-// before the separator, the sign when asked for.
+// before the separator, the sign when asked for. Written straight into `out` from its last
+// character back, two digits at a time.
 std::size_t writeDigits(bool negative, std::uint64_t digits, int places, char decimalSeparator, char* out) {
     while (places > 0 && digits % 10 == 0) {
         digits /= 10;
         --places;
     }
-    // Composed from the last character back, two digits at a time, with the leading zero of 0,5 and
-    // the zeros of 0,0005; then copied out whole, which is cheaper than copying what it needs.
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
-    static_assert(kGeneralTextCapacity >= 24);
-    char buf[48];
-    char* const last = buf + 24; // one past the text
-    char* p = last;
+    static constexpr std::uint64_t kTens[] = {1ULL,
+                                              10ULL,
+                                              100ULL,
+                                              1000ULL,
+                                              10000ULL,
+                                              100000ULL,
+                                              1000000ULL,
+                                              10000000ULL,
+                                              100000000ULL,
+                                              1000000000ULL,
+                                              10000000000ULL,
+                                              100000000000ULL,
+                                              1000000000000ULL,
+                                              10000000000000ULL,
+                                              100000000000000ULL,
+                                              1000000000000000ULL,
+                                              10000000000000000ULL,
+                                              100000000000000000ULL,
+                                              1000000000000000000ULL,
+                                              10000000000000000000ULL};
+    // Digits of the number from its bit length: 1233 / 4096 is just above log10(2).
+    const int bits = 64 - std::countl_zero(digits | 1);
+    int count = (bits * 1233) >> 12;
+    count += count < 20 && digits >= kTens[count] ? 1 : 0;
+    count = count == 0 ? 1 : count;
+    const int shown = count > places ? count : places + 1; // 0,05 shows three digits
+    const std::size_t length =
+        static_cast<std::size_t>(shown) + (places > 0 ? 1U : 0U) + (negative && digits != 0 ? 1U : 0U);
+    char* p = out + length;
     std::uint64_t rest = digits;
-    int left = places; // decimals still to write
-    const auto putDigit = [&](char c) {
-        *--p = c;
-        if (--left == 0) {
-            *--p = decimalSeparator;
+    int written = 0;
+    // The decimals, then the separator.
+    if (places > 0) {
+        for (; written + 2 <= places; written += 2) {
+            const auto pair = static_cast<std::size_t>(rest % 100) * 2;
+            rest /= 100;
+            p -= 2;
+            p[0] = kPairs[pair];
+            p[1] = kPairs[pair + 1];
         }
-    };
+        if (written < places) {
+            *--p = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        }
+        *--p = decimalSeparator;
+    }
+    // The whole part, at least its one digit.
     while (rest >= 100) {
         const auto pair = static_cast<std::size_t>(rest % 100) * 2;
         rest /= 100;
-        putDigit(kPairs[pair + 1]);
-        putDigit(kPairs[pair]);
+        p -= 2;
+        p[0] = kPairs[pair];
+        p[1] = kPairs[pair + 1];
     }
     if (rest >= 10) {
         const auto pair = static_cast<std::size_t>(rest) * 2;
-        putDigit(kPairs[pair + 1]);
-        putDigit(kPairs[pair]);
+        p -= 2;
+        p[0] = kPairs[pair];
+        p[1] = kPairs[pair + 1];
     } else {
-        putDigit(static_cast<char>('0' + rest));
+        *--p = static_cast<char>('0' + rest);
     }
-    while (left >= 0) {
-        putDigit('0');
-    }
-    if (negative && digits != 0) {
+    if (p != out) {
         *--p = '-';
     }
-    std::memcpy(out, p, 24);
-    return static_cast<std::size_t>(last - p);
+    return length;
 }
 
 std::size_t writeGeneralDecimal(double value, char decimalSeparator, char* out) {
@@ -273,10 +306,11 @@ std::size_t writeScaledInteger(std::int64_t integer, int decimals, char decimalS
     const std::uint64_t magnitude =
         negative ? static_cast<std::uint64_t>(-(integer + 1)) + 1 : static_cast<std::uint64_t>(integer);
     const int places = decimals < 0 ? 0 : (decimals > 6 ? 6 : decimals);
-    constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    // The least integer that is not below 0.0001 at that many places.
+    constexpr std::uint64_t kSmallest[] = {1, 1, 1, 1, 1, 10, 100};
     // Past 15 digits, or below 0.0001, the text is not the plain decimal.
-    if (magnitude >= 1000000000000000ULL ||
-        (magnitude != 0 && static_cast<double>(magnitude) < 1e-4 * kPowers[places])) {
+    if (magnitude >= 1000000000000000ULL || (magnitude != 0 && magnitude < kSmallest[places])) {
+        constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
         const double value = static_cast<double>(integer) / kPowers[places];
         return writeGeneral(value, decimalSeparator, out);
     }

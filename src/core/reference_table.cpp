@@ -175,8 +175,7 @@ void ReferenceTable::set(int column, int row, std::string_view text) {
         r.length[col] = kAbsent;
     }
     // The usual case: cells arrive row by row, left to right, so the text goes on the row's end.
-    const bool laterColumnsEmpty =
-        std::all_of(r.length.begin() + column, r.length.end(), [](std::uint8_t n) { return n >= kLong; });
+    const bool laterColumnsEmpty = laterColumnsFree(r, column);
     const bool appendable = laterColumnsEmpty && (r.start == kNoText || openRow_ == at);
     if (appendable && shortText && (r.start == kNoText || kBlockSize - used_ >= text.size())) {
         char* dest = reserveBytes(text.size());
@@ -191,6 +190,28 @@ void ReferenceTable::set(int column, int row, std::string_view text) {
         return;
     }
     rewriteRow(at, column, text, shortText);
+}
+
+char* ReferenceTable::beginAppendSlow(int column, int row, std::size_t capacity) {
+    if (column < 0 || row < 0 || column >= kDenseColumns || capacity >= kLong) {
+        return nullptr;
+    }
+    const auto at = static_cast<std::size_t>(row);
+    if (at >= rows_.size()) {
+        rows_.resize(at + 1);
+    }
+    const Row& r = rows_[at];
+    if (!laterColumnsFree(r, column)) {
+        return nullptr;
+    }
+    if (r.start != kNoText && (openRow_ != at || kBlockSize - used_ < capacity)) {
+        return nullptr;
+    }
+    if (kBlockSize - used_ < capacity) {
+        reserveBytes(capacity);
+        used_ = 0;
+    }
+    return blocks_.back().get() + used_;
 }
 
 std::string_view ReferenceTable::get(int column, int row) const {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +40,30 @@ public:
     void reserveRows(int rows);
     // Stores any cell the reader delivers; negative addresses are ignored.
     void set(int column, int row, std::string_view text);
+    // Room for a text of at most `capacity` (below 254) bytes where the cell's text would go
+    // without moving anything, as it does for cells that come row by row, left to right; null when
+    // the cell must go through set(). The writer puts the text there and then calls commitAppend
+    // with its length, touching the table in between in no other way.
+    char* beginAppend(int column, int row, std::size_t capacity) {
+        // The next cell of the row being filled, inline: a workbook brings hundreds of thousands.
+        const auto at = static_cast<std::size_t>(row);
+        if (at == openRow_ && column >= 0 && column < kDenseColumns && kBlockSize - used_ >= capacity &&
+            capacity < kLong && laterColumnsFree(rows_[at], column)) {
+            return blocks_.back().get() + used_;
+        }
+        return beginAppendSlow(column, row, capacity);
+    }
+    void commitAppend(int column, int row, std::size_t length) {
+        const auto at = static_cast<std::size_t>(row);
+        Row& r = rows_[at];
+        if (r.start == kNoText) {
+            r.start = static_cast<std::uint32_t>(((blocks_.size() - 1) << 16) | used_);
+        }
+        used_ += length;
+        r.length[static_cast<std::size_t>(column)] = static_cast<std::uint8_t>(length);
+        liveBytes_ += length;
+        openRow_ = at;
+    }
     // The cell's text, empty for a cell never stored. The view lasts until the table next changes.
     std::string_view get(int column, int row) const;
     std::string_view get(TableColumn column, int row) const { return get(static_cast<int>(column), row); }
@@ -65,6 +90,18 @@ private:
                                                        kAbsent, kAbsent, kAbsent, kAbsent};
     };
 
+    // The cell itself is absent and every later column absent or long, so its text can follow the
+    // row's last one.
+    static bool laterColumnsFree(const Row& r, int column) {
+        std::uint64_t lengths = 0;
+        std::memcpy(&lengths, r.length.data(), sizeof lengths);
+        const unsigned shift = 8U * static_cast<unsigned>(column);
+        const std::uint64_t mine = (lengths >> shift) & 0xFFU;
+        const std::uint64_t later = column + 1 >= kDenseColumns ? 0 : ~0ULL << (shift + 8U);
+        constexpr std::uint64_t kTop7 = 0xFEFEFEFEFEFEFEFEULL; // kAbsent and kLong share these bits
+        return mine == kAbsent && (lengths & later & kTop7) == (later & kTop7);
+    }
+    char* beginAppendSlow(int column, int row, std::size_t capacity);
     const char* rowText(const Row& r) const { return blocks_[r.start >> 16].get() + (r.start & 0xFFFFU); }
     std::size_t rowBytes(const Row& r) const;
     // Writes the row's texts anew at the end, `column` replaced by `text` (or left out if long).

@@ -2,6 +2,7 @@
 // long and empty texts, columns beyond the dense ones, copies, and a text set from a view of itself.
 #include "core/reference_table.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
@@ -47,10 +48,16 @@ void expectSame(const ReferenceTable& table, const Model& model, const char* whe
 TEST(ReferenceTable, HoldsWhatAPlainMapHolds) {
     ReferenceTable table;
     Model model;
-    for (int row = 0; row < 300; ++row) {
+    for (int row = 0; row < 3000; ++row) {
         for (int column = 0; column < 7; ++column) {
             const std::string text = std::to_string(row * 10 + column) + (column == 3 ? ",5" : "");
-            table.set(column, row, text);
+            char* at = column % 2 == 0 ? table.beginAppend(column, row, 32) : nullptr;
+            if (at != nullptr) {
+                std::memcpy(at, text.data(), text.size());
+                table.commitAppend(column, row, text.size());
+            } else {
+                table.set(column, row, text);
+            }
             model[{row, column}] = text;
         }
     }
@@ -75,7 +82,14 @@ TEST(ReferenceTable, HoldsWhatAPlainMapHolds) {
         default:
             text = "т" + std::to_string(step);
         }
-        table.set(column, row, text);
+        // The loader's road where the store allows it: the text written in place, then committed.
+        char* at = rnd() % 2 == 0 && text.size() < 32 ? table.beginAppend(column, row, 32) : nullptr;
+        if (at != nullptr) {
+            std::memcpy(at, text.data(), text.size());
+            table.commitAppend(column, row, text.size());
+        } else {
+            table.set(column, row, text);
+        }
         model[{row, column}] = text;
         if (step % 5000 == 4999) {
             expectSame(table, model, "after random writes");
