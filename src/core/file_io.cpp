@@ -190,7 +190,10 @@ FileResult commit(const std::string& tmp, const std::string& path) {
 
 } // namespace
 
-FileResult replaceFile(const std::string& path, std::string_view bytes) {
+namespace {
+
+// Writes `bytes` to a new temporary file beside `path` and flushes it; `tmp` names it on success.
+FileResult stage(const std::string& path, std::string_view bytes, std::string& tmp) {
     // A new file gets what the user's umask leaves of 0666; a replaced one keeps its bits.
     std::optional<mode_t> mode;
     if (auto refused = checkTarget(path, mode)) {
@@ -198,7 +201,6 @@ FileResult replaceFile(const std::string& path, std::string_view bytes) {
     }
     // Created new and exclusive in the target's directory (so the rename stays on one file
     // system): a planted link or another save's temporary file is never opened.
-    std::string tmp;
     int fdNumber = -1;
     for (unsigned attempt = 0; attempt < 100 && fdNumber < 0; ++attempt) {
         tmp = temporaryName(path, attempt);
@@ -232,7 +234,40 @@ FileResult replaceFile(const std::string& path, std::string_view bytes) {
         ::unlink(tmp.c_str());
         return failure(path, "cannot be written", err != 0 ? err : EIO);
     }
+    return {};
+}
+
+} // namespace
+
+FileResult replaceFile(const std::string& path, std::string_view bytes) {
+    std::string tmp;
+    if (FileResult staged = stage(path, bytes, tmp); !staged.ok()) {
+        return staged;
+    }
     return commit(tmp, path);
+}
+
+FileResult replaceFiles(const std::vector<std::pair<std::string, std::string_view>>& files) {
+    std::vector<std::string> staged;
+    for (const auto& [path, bytes] : files) {
+        std::string tmp;
+        if (FileResult result = stage(path, bytes, tmp); !result.ok()) {
+            for (const auto& done : staged) {
+                ::unlink(done.c_str());
+            }
+            return result;
+        }
+        staged.push_back(std::move(tmp));
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (FileResult result = commit(staged[i], files[i].first); !result.ok()) {
+            for (std::size_t k = i + 1; k < staged.size(); ++k) {
+                ::unlink(staged[k].c_str());
+            }
+            return result;
+        }
+    }
+    return {};
 }
 
 FileResult replaceFileBy(const std::string& path,

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace spr {
 
@@ -28,6 +30,11 @@ FileResult readWholeFile(const std::string& path, std::string& bytes);
 // the previous file exactly as it was, at most with a stray temporary file beside it. A link at
 // `path` itself is replaced, not followed. An existing target keeps its permission bits.
 FileResult replaceFile(const std::string& path, std::string_view bytes);
+
+// Saves that belong together: every file is written and flushed beside its target first, and only
+// when all of them are does any target get replaced, so a failure (a full disk, a missing
+// directory) replaces none. Only a rename failing after the first one could still part them.
+FileResult replaceFiles(const std::vector<std::pair<std::string, std::string_view>>& files);
 
 // The same save for an exporter that can only write to a file it opens by name: `write` gets a path
 // inside a new directory of this save's own beside `path` (so nothing can be planted there) and

@@ -257,8 +257,13 @@ void deflectionsToFractions(spring_t& r) {
         r.workingDeflection = 0.0;
         return;
     }
-    r.preloadDeflection /= r.maxTravel;
-    r.workingDeflection /= r.maxTravel;
+    // A fraction beyond the double range (a huge deflection over a tiny travel) is no fraction either.
+    auto fraction = [&](double deflection) {
+        const double f = deflection / r.maxTravel;
+        return std::isfinite(f) ? f : 0.0;
+    };
+    r.preloadDeflection = fraction(r.preloadDeflection);
+    r.workingDeflection = fraction(r.workingDeflection);
 }
 
 RatioSelection selectRatios(const spring_t& r) {

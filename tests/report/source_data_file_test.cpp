@@ -380,6 +380,25 @@ TEST(SourceDataFile, ZeroMaximumTravelGivesNoFraction) {
     EXPECT_EQ(load.form.ratios->preliminary, 20);
 }
 
+// A huge deflection over a tiny travel overflowed the fraction into an infinity in the state.
+TEST(SourceDataFile, AFractionBeyondTheDoubleRangeIsNoFraction) {
+    SpringDesign d;
+    d.paramBlock.calcKind = 2;
+    std::string text = sourceDataFileText(gostVerify());
+    auto set = [&](const std::string& old, const std::string& now) {
+        for (std::size_t at = text.find(old); at != std::string::npos; at = text.find(old, at + now.size())) {
+            text.replace(at, old.size(), now);
+        }
+    };
+    set("0.90", "1e-300"); // the maximum travel, items 18, 24 and 25
+    set("0.18", "1e20");   // the preliminary deflection, item 20
+    TempDir dir;
+    spit(dir.file("f.tlv"), text);
+    ASSERT_TRUE(loadSourceDataVerify(d, dir.file("f.tlv")).result.ok());
+    EXPECT_EQ(d.paramBlock.maxTravel, 1e-300);
+    EXPECT_EQ(d.paramBlock.preloadDeflection, 0.0);
+}
+
 TEST(SourceDataFile, MaterialListAfterALoad) {
     TempDir dir;
     SpringDesign own = gostVerify();

@@ -1,8 +1,12 @@
 // spring gost, nati, nati-verify, list and accept: the methods and the listing on state JSON.
 #include "cli_run.h"
+#include "core/cp1251.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 namespace spr::test {
 namespace {
@@ -209,6 +213,38 @@ TEST(CliCalc, AcceptsAListedRow) {
     const json empty = runJson({"accept", "--state", "-", "--table", kBook, "--row", "0"}, designRun());
     EXPECT_EQ(empty["message"], "Не выбрана пружина из списка!");
     EXPECT_EQ(empty["confirmation"], "");
+}
+
+// An empty --row was taken as row 0: "nothing chosen" with status 0.
+TEST(CliCalc, ARowThatIsNoNumberIsAUsageError) {
+    for (const char* row : {"", "1x", "-1", " 1"}) {
+        const RunResult r =
+            runSpring({"accept", "--state", "-", "--table", kBook, "--row", row}, designRun().dump());
+        EXPECT_EQ(r.status, 2) << "'" << row << "'";
+        EXPECT_NE(r.err.find("--row"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// The acceptance shows its texts through the interface dictionary, as the module.
+TEST(CliCalc, AcceptTranslatesThroughTheDictionary) {
+    const std::string dict =
+        std::filesystem::temp_directory_path() / ("spr_cli_dict_" + std::to_string(::getpid()));
+    {
+        std::ofstream out(dict, std::ios::binary);
+        out << utf8ToCp1251("\"Не выбрана пружина из списка!\"=\"No spring chosen!\"\r");
+    }
+    const json empty =
+        runJson({"accept", "--state", "-", "--table", kBook, "--row", "0", "--dict", dict}, designRun());
+    EXPECT_EQ(empty["message"], "No spring chosen!");
+    const json untranslated =
+        runJson({"accept", "--state", "-", "--table", kBook, "--row", "0"}, designRun());
+    EXPECT_EQ(untranslated["message"], "Не выбрана пружина из списка!") << "no dictionary beside the command";
+    const RunResult missing =
+        runSpring({"list", "--state", "-", "--table", kBook, "--dict", dict + ".none"}, designRun().dump());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find(dict + ".none"), std::string::npos) << missing.err;
+    std::filesystem::remove(dict);
 }
 
 TEST(CliCalc, ListingErrorsNameTheirCause) {

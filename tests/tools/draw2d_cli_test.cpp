@@ -2,6 +2,7 @@
 #include "cli_run.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
@@ -91,6 +92,56 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 // The command's files are those beside it: a copy of it in a directory without Base/ has no template.
+// The drawing was replaced although the calls could not be written, leaving a drawing beside the
+// calls of another build.
+TEST_F(CliDraw, DrawingAndCallsAreWrittenBothOrNeither) {
+    const std::vector<std::string> build = {"draw",    "--state", state_,    "--drawing", "assembly",
+                                            "--image", "view",    "--place", "100,100"};
+    const struct {
+        const char* name;
+        std::string out;
+        std::string calls;
+    } cases[] = {
+        {"calls cannot be written", path("a.svg"), path("no/dir/calls.json")},
+        {"drawing cannot be written", path("no/dir/a.svg"), path("calls.json")},
+        {"drawing over a directory", path("sub"), path("calls.json")},
+    };
+    fs::create_directories(path("sub"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(path("a.svg")) << "old drawing";
+        std::ofstream(path("calls.json")) << "old calls";
+        std::vector<std::string> args = build;
+        args.insert(args.end(), {"--out", c.out, "--calls", c.calls});
+        const auto r = runSpring(args);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("spring: "), std::string::npos) << r.err;
+        EXPECT_EQ(slurp(path("a.svg")), "old drawing");
+        EXPECT_EQ(slurp(path("calls.json")), "old calls");
+    }
+    std::vector<std::string> args = build;
+    args.insert(args.end(), {"--out", path("a.svg"), "--calls", path("calls.json")});
+    ASSERT_EQ(runSpring(args).status, 0);
+    EXPECT_NE(slurp(path("a.svg")).find("</svg>"), std::string::npos);
+    EXPECT_EQ(nlohmann::json::parse(slurp(path("calls.json"))).is_array(), true);
+}
+
+// An accepted spring (entryMode 1) is drawn as in an edit run: the main window gives the host a
+// drawing when it has none, and the build draws into it instead of asking for a new one.
+TEST_F(CliDraw, AnAcceptedSpringIsDrawnIntoTheDrawingTheCommandMakes) {
+    nlohmann::json state = nlohmann::json::parse(slurp(state_));
+    state["entryMode"] = 1;
+    std::ofstream(path("accepted.json")) << state.dump();
+    const auto r =
+        runSpring({"draw", "--state", path("accepted.json"), "--drawing", "assembly", "--image", "view",
+                   "--place", "100,100", "--out", path("a.vdoc"), "--calls", path("calls.json")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto calls = nlohmann::json::parse(slurp(path("calls.json")));
+    EXPECT_EQ(count(calls, "PascalCreateDocument"), 1);
+    EXPECT_EQ(count(calls, "SetMacroParam"), 1);
+    EXPECT_NE(slurp(path("a.vdoc")).find("macro"), std::string::npos);
+}
+
 TEST_F(CliDraw, MissingTemplateIsNamed) {
     fs::create_directories(dir_ / "lib");
     fs::copy_file(springBinary(), dir_ / "lib" / "spring");

@@ -1,5 +1,6 @@
 // spring tlv, statefile and report-vars, run as a child process.
 #include "cli_run.h"
+#include "core/cp1251.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -70,6 +71,42 @@ TEST_F(CliFiles, ReportVariablesInListOrder) {
     EXPECT_EQ(r.out.find("VND"), std::string::npos) << "not answered for a series package";
     EXPECT_LT(r.out.find("\nNUMER\t"), r.out.find("\nRX\t"));
     EXPECT_EQ(r.out.substr(r.out.size() - 14), "\nMASS\t0.10000\n");
+}
+
+// Only model3d loaded the dictionary; the report variables and the state file's scheme caption
+// went untranslated. It is the one beside the command, or the one --dict names.
+TEST_F(CliFiles, TextsGoThroughTheDictionaryBesideTheCommandOrNamed) {
+    const std::string dict = utf8ToCp1251("\"Сталь\"=\"Steel\"\r\"последовательная 1\"=\"series 1\"\r");
+    fs::create_directories(path("install"));
+    fs::copy_file(springBinary(), path("install/spring"));
+    std::ofstream(path("install/spring.dic"), std::ios::binary) << dict;
+    std::ofstream(path("named.dic"), std::ios::binary) << dict;
+    ASSERT_EQ(runSpring({"statefile", "write", "--state", path("state.json"), "--out", path("s.tas")}).status,
+              0);
+
+    auto run = [&](const std::string& binary, std::vector<std::string> args) {
+        std::string cmd = shellQuote(binary);
+        for (const auto& a : args) {
+            cmd += " " + shellQuote(a);
+        }
+        cmd += " >" + shellQuote(path("out")) + " 2>&1";
+        const int raw = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << slurp(path("out"));
+        return slurp(path("out"));
+    };
+    for (const auto& [binary, extra] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {path("install/spring"), {}}, {springBinary(), {"--dict", path("named.dic")}}}) {
+        SCOPED_TRACE(binary);
+        std::vector<std::string> vars = {"report-vars", "--state", path("state.json")};
+        vars.insert(vars.end(), extra.begin(), extra.end());
+        EXPECT_NE(run(binary, vars).find("\nMP\tSteel Сталь 40Х\n"), std::string::npos);
+        std::vector<std::string> read = {"statefile", "read", path("s.tas")};
+        read.insert(read.end(), extra.begin(), extra.end());
+        EXPECT_EQ(nlohmann::json::parse(run(binary, read))["schemeText"], "series 1");
+    }
+    EXPECT_NE(
+        run(springBinary(), {"report-vars", "--state", path("state.json")}).find("\nMP\tСталь Сталь 40Х\n"),
+        std::string::npos);
 }
 
 TEST_F(CliFiles, ErrorsNameTheFile) {

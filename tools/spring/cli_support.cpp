@@ -46,7 +46,15 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
 nlohmann::json readJsonFile(const std::string& path) {
     std::string text;
     if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        // Standard input has the bound of every file the command reads.
+        char buf[16384];
+        while (std::cin.read(buf, sizeof buf) || std::cin.gcount() > 0) {
+            text.append(buf, static_cast<std::size_t>(std::cin.gcount()));
+            if (text.size() > kMaxFileBytes) {
+                throw CommandError("standard input: more than the " + std::to_string(kMaxFileBytes) +
+                                   " bytes a state may have");
+            }
+        }
     } else {
         text = readFile(path);
     }
@@ -74,28 +82,66 @@ void writeOutput(const std::string& out, std::string_view bytes) {
     }
 }
 
+void writeOutputs(const std::vector<std::pair<std::string, std::string_view>>& outputs) {
+    std::vector<std::pair<std::string, std::string_view>> files;
+    for (const auto& output : outputs) {
+        if (!output.first.empty() && output.first != "-") {
+            files.push_back(output);
+        }
+    }
+    if (const FileResult result = replaceFiles(files); !result.ok()) {
+        throw CommandError(result.error);
+    }
+    for (const auto& [out, bytes] : outputs) {
+        if (out == "-") {
+            writeOutput(out, bytes);
+        }
+    }
+}
+
+std::string bytesThrough(const std::string& extension,
+                         const std::function<void(const std::string& path)>& write) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "spring_out_XXXXXX").string();
+    if (ec || ::mkdtemp(pattern.data()) == nullptr) {
+        throw CommandError("no temporary directory for the output");
+    }
+    const fs::path dir = pattern;
+    const std::string path = (dir / ("out" + extension)).string();
+    std::string bytes;
+    try {
+        write(path);
+        bytes = readFile(path);
+    } catch (...) {
+        fs::remove_all(dir, ec);
+        throw;
+    }
+    fs::remove_all(dir, ec);
+    return bytes;
+}
+
 void writeOutputThrough(const std::string& out, const std::string& extension,
                         const std::function<void(const std::string& path)>& write) {
     if (out != "-") {
         write(out);
         return;
     }
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    std::string pattern = (fs::temp_directory_path(ec) / "spring_out_XXXXXX").string();
-    if (ec || ::mkdtemp(pattern.data()) == nullptr) {
-        throw CommandError("standard output: no temporary directory for the output");
+    writeOutput("-", bytesThrough(extension, write));
+}
+
+void addDictOption(CLI::App& command, std::string& dict) {
+    command.add_option("--dict", dict,
+                       "interface dictionary (code page 1251); else spring.dic beside the command, if any");
+}
+
+void loadDictionary(SpringDesign& design, const std::string& dict) {
+    if (dict.empty()) {
+        // A missing dictionary is silent inside the module: the texts stay as they are.
+        design.dictionary.load(libraryPath(design.libraryDir, "spring.dic"));
+        return;
     }
-    const fs::path dir = pattern;
-    const std::string path = (dir / ("out" + extension)).string();
-    try {
-        write(path);
-        writeOutput("-", readFile(path));
-    } catch (...) {
-        fs::remove_all(dir, ec);
-        throw;
-    }
-    fs::remove_all(dir, ec);
+    design.dictionary.loadFromBytes(readFile(dict));
 }
 
 void loadStateArgument(SpringDesign& design, const std::string& path) {

@@ -48,6 +48,12 @@ void addOutOption(CLI::App& command, std::string& out, const std::string& what);
 void writeOutput(const std::string& out, std::string_view bytes);
 // For writers that only take a path (the stand-ins' exporters): `write` gets `out` itself, or for
 // "-" a temporary file ending in `extension` whose bytes are then copied to standard output.
+// Outputs that are written together or not at all: every file is staged before any is replaced;
+// "-" goes to standard output after the files, an empty name is skipped.
+void writeOutputs(const std::vector<std::pair<std::string, std::string_view>>& outputs);
+// The bytes a path-only writer produces, written into a private temporary directory and read back.
+std::string bytesThrough(const std::string& extension,
+                         const std::function<void(const std::string& path)>& write);
 void writeOutputThrough(const std::string& out, const std::string& extension,
                         const std::function<void(const std::string& path)>& write);
 
@@ -60,6 +66,11 @@ void applyStateJson(SpringDesign& design, const nlohmann::json& json, const std:
 // `libraryDir` is always the program's own directory: the state JSON does not carry it, so that a
 // state printed by one install cannot send another install to the first one's files.
 void loadStateArgument(SpringDesign& design, const std::string& path);
+
+// The interface dictionary of a subcommand that shows texts: `--dict FILE`, which must be readable,
+// or else "spring.dic" beside the command when one lies there, as the module loads it.
+void addDictOption(CLI::App& command, std::string& dict);
+void loadDictionary(SpringDesign& design, const std::string& dict);
 
 // Prints JSON (two-space indent, UTF-8 kept) with a trailing newline to standard output.
 void printJson(const nlohmann::json& json);

@@ -158,6 +158,7 @@ struct Options {
     std::string maxTravel;
     std::string table;
     int row = 0;
+    std::string dict;
 };
 
 CLI::App* stateCommand(CLI::App& app, const char* name, const char* help, Options& o) {
@@ -201,9 +202,11 @@ const Registrar registrar([](CLI::App& app) {
 
     auto* l = stateCommand(app, "list", "List the reference springs of the state's calculation", list);
     l->add_option("--table", list.table, "reference workbook (.xls)")->required();
+    addDictOption(*l, list.dict);
     l->callback([] {
         SpringDesign d;
         loadStateArgument(d, list.state);
+        loadDictionary(d, list.dict);
         ResultsTable table;
         const FillOutcome outcome = listTable(d, list.table, table);
         json rows = json::array();
@@ -215,11 +218,20 @@ const Registrar registrar([](CLI::App& app) {
 
     auto* a = stateCommand(app, "accept", "List, then accept one listed row", accept);
     a->add_option("--table", accept.table, "reference workbook (.xls)")->required();
-    a->add_option("--row", accept.row, "listed row from 1; 0 accepts on an empty table")->required();
+    // An empty text would be taken as row 0, which accepts nothing and says so only as a message.
+    a->add_option("--row", accept.row, "listed row from 1; 0 accepts on an empty table")
+        ->required()
+        ->check([](const std::string& text) {
+            return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos
+                       ? std::string()
+                       : "'" + text + "' is not a row number";
+        });
+    addDictOption(*a, accept.dict);
     a->add_option("--max-travel", accept.maxTravel, "text of the maximum-travel box, mm");
     a->callback([] {
         SpringDesign d;
         loadStateArgument(d, accept.state);
+        loadDictionary(d, accept.dict);
         ResultsTable table;
         if (!accept.maxTravel.empty()) {
             wholeTravel(accept.maxTravel, "--max-travel");

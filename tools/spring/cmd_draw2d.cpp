@@ -96,6 +96,7 @@ struct Options {
     std::string out;
     std::string format;
     std::string calls;
+    std::string dict;
 };
 
 void run(const Options& o) {
@@ -105,6 +106,7 @@ void run(const Options& o) {
     }
     SpringDesign design;
     loadStateArgument(design, o.state);
+    loadDictionary(design, o.dict);
     for (const auto& place : o.places) {
         parsePlace(place); // every answer checked before anything is built
     }
@@ -137,6 +139,12 @@ void run(const Options& o) {
         host::queuePlacement(parsePlace(place));
     }
     host::queuePlacementCancel();
+    // The main window makes a drawing when the host has none; a build of an accepted spring (an
+    // edit run) then draws into it instead of asking for a new one.
+    constexpr std::int32_t kDrawingDocuments = 1; // the kind vlGetCurrentDocument asks about
+    if (vlGetCurrentDocument(kDrawingDocuments) == 0) {
+        createSpringDocument(design);
+    }
     const BuildOutcome outcome = runFlatBuild(design, choices);
     if (!outcome.problems.empty()) {
         std::string message = "the drawing could not be completed:";
@@ -148,24 +156,24 @@ void run(const Options& o) {
     if (!host::hasCurrentDocument()) {
         throw CommandError("the host holds no drawing after the build");
     }
+    // Both outputs are made first and then replaced together: a drawing is never left without the
+    // calls that made it, nor the calls of an earlier drawing beside a new one.
+    std::string drawing;
     try {
         const host::Document& document = host::currentDocument();
         if (format == "svg") {
-            writeOutputThrough(o.out, ".svg",
-                               [&](const std::string& path) { host::exportSvg(document, path); });
+            drawing = bytesThrough(".svg", [&](const std::string& path) { host::exportSvg(document, path); });
         } else if (format == "dxf") {
-            writeOutputThrough(o.out, ".dxf",
-                               [&](const std::string& path) { host::exportDxf(document, path); });
+            drawing = bytesThrough(".dxf", [&](const std::string& path) { host::exportDxf(document, path); });
         } else {
-            writeOutputThrough(o.out, ".vdoc",
-                               [&](const std::string& path) { host::saveDocument(document, path); });
+            drawing =
+                bytesThrough(".vdoc", [&](const std::string& path) { host::saveDocument(document, path); });
         }
     } catch (const host::HostFileError& e) {
         throw CommandError(e.what());
     }
-    if (!o.calls.empty()) {
-        writeOutput(o.calls, host::recordedCallsJson());
-    }
+    const std::string calls = o.calls.empty() ? std::string() : host::recordedCallsJson();
+    writeOutputs({{o.out, drawing}, {o.calls, calls}});
 }
 
 const Registrar registrar([](CLI::App& app) {
@@ -192,6 +200,7 @@ const Registrar registrar([](CLI::App& app) {
     cmd->add_option("--format", o.format, "svg, dxf or document; needed when --out is '-'")
         ->check(CLI::IsMember({"svg", "dxf", "document"}));
     cmd->add_option("--calls", o.calls, "also write the host calls as JSON ('-' for standard output)");
+    addDictOption(*cmd, o.dict);
     cmd->callback([] { run(o); });
 });
 

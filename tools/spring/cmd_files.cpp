@@ -106,23 +106,27 @@ const Registrar registrar([](CLI::App& app) {
     });
 
     auto* stRead = statefile->add_subcommand("read", "Read a state file and print the state");
-    static std::string stFile, stReadState;
+    static std::string stFile, stReadState, stDict;
     stRead->add_option("FILE", stFile, "state file")->required();
+    addDictOption(*stRead, stDict);
     stRead->add_option("--state", stReadState, "state JSON the file is read onto");
     stRead->callback([] {
         SpringDesign design;
         loadStateArgument(design, stReadState);
+        loadDictionary(design, stDict);
         requireFile(stFile);
         check(loadStateFile(design, stFile).result);
         printJson(stateToJson(design));
     });
 
     auto* vars = app.add_subcommand("report-vars", "Print the report variables of a state");
-    static std::string varsState;
+    static std::string varsState, varsDict;
+    addDictOption(*vars, varsDict);
     vars->add_option("--state", varsState, "state JSON ('-' for standard input)")->required();
     vars->callback([] {
         SpringDesign design;
         loadStateArgument(design, varsState);
+        loadDictionary(design, varsDict);
         if (const auto names = nonFiniteReportVariables(design); !names.empty()) {
             std::string list;
             for (const auto name : names) {

@@ -36,17 +36,18 @@ std::string modelFormat(const std::string& out, const std::string& format) {
 const Registrar registrar([](CLI::App& app) {
     auto* cmd =
         app.add_subcommand("model3d", "Build the 3D model of a state and save it as STEP or binary STL");
-    static std::string stateFile, outFile, formatName;
+    static std::string stateFile, outFile, formatName, dictFile;
     cmd->add_option("--state", stateFile, "state JSON ('-' for standard input)")->required();
     addOutOption(*cmd, outFile, "model file: .step or .stp (STEP), .stl (binary STL)");
     cmd->add_option("--format", formatName, "step or stl; needed when --out is '-'")
         ->check(CLI::IsMember({"step", "stl"}));
+    addDictOption(*cmd, dictFile);
     cmd->callback([] {
         const std::string format = modelFormat(outFile, formatName);
         SpringDesign design;
         loadStateArgument(design, stateFile);
-        // The part name goes through the interface dictionary when one lies beside the module.
-        design.dictionary.load(libraryPath(design.libraryDir, "spring.dic"));
+        // The part name goes through the interface dictionary.
+        loadDictionary(design, dictFile);
         if (!is3DAvailable()) {
             throw CommandError("the host's 3D module is not available: '" +
                                (hostProgramDirectory() / k3DLibraryFile).string() +

@@ -148,7 +148,10 @@ void applyStateJson(SpringDesign& design, const json& in, const std::string& sou
         throw CommandError("file '" + source + "': the state must be a JSON object");
     }
     spring_t& r = design.paramBlock;
-    for (const auto& [name, value] : in.items()) {
+    // Named members rather than a structured binding, which a lambda of clang 14 cannot capture.
+    for (const auto& item : in.items()) {
+        const std::string& name = item.key();
+        const json& value = item.value();
         // A null (what JSON makes of a NaN or an infinity) keeps the member as it is.
         if (value.is_null()) {
             continue;
