@@ -15,3 +15,11 @@ if(SPR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
+
+# Shared libraries are linked with --no-undefined so that a missing symbol fails at build time.
+# A clang sanitizer or fuzz build links its runtime statically into the executables only, which
+# leaves the runtime's symbols undefined in every shared library: there the flag cannot be given.
+set(SPR_NO_UNDEFINED -Wl,--no-undefined)
+if(SPR_FUZZ OR (CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND (SPR_SANITIZE OR CMAKE_CXX_FLAGS MATCHES "-fsanitize")))
+  set(SPR_NO_UNDEFINED "")
+endif()
