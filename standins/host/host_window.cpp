@@ -93,6 +93,7 @@ HostWindow::HostWindow(const std::string& modulePath, QWidget* parent)
                 .arg(angle, 0, 'f', 1));
         coordinates_->setText(QStringLiteral("X %1  Y %2 мм").arg(x, 0, 'f', 1).arg(y, 0, 'f', 1));
     });
+    connect(placement_.get(), &InteractivePlacement::started, this, [this] { statusBar()->clearMessage(); });
     connect(placement_.get(), &InteractivePlacement::finished, this, [this] { hint_->clear(); });
     connect(sheet_, &SheetView::selectionChanged, this, [this](int macro) {
         updateActions();

@@ -184,11 +184,11 @@ QString ScriptRunner::waitingFor() const {
     if (const QMessageBox* box = shownMessage()) {
         return QStringLiteral("a message is shown: «%1»").arg(messageText(box));
     }
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-        return QStringLiteral("the window «%1» (%2) is open").arg(modal->windowTitle(), modal->objectName());
-    }
     if (window_.placing()) {
         return QStringLiteral("the module waits for a placement");
+    }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return QStringLiteral("the window «%1» (%2) is open").arg(modal->windowTitle(), modal->objectName());
     }
     return window_.commandRunning() ? QStringLiteral("the module's command is running")
                                     : QStringLiteral("nothing");

@@ -193,7 +193,7 @@ void SheetView::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(QColor(0xd0, 0x40, 0x20), 1.0));
         painter.drawLine(at - QPointF(8, 0), at + QPointF(8, 0));
         painter.drawLine(at - QPointF(0, 8), at + QPointF(0, 8));
-        painter.drawText(at + QPointF(10, -10), QStringLiteral("%1°").arg(phantomAngle_, 0, 'f', 1));
+        painter.drawText(at + QPointF(12, 22), QStringLiteral("%1°").arg(phantomAngle_, 0, 'f', 1));
     }
 }
 

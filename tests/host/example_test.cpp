@@ -42,18 +42,18 @@ TEST(Example, TheBundledScriptLeavesADrawingItsExportsAndTheSolid) {
                                    "--dimensions", "--axis", "--requirements", "--title-block", "--scale",
                                    "2:1", "--place", "200,150", "--out", (dir / "detail.vdoc").string()},
           std::vector<std::string>{"draw", "--state", state, "--drawing", "assembly", "--image", "section",
-                                   "--dimensions", "--axis", "--specification", "--place", "100,150",
-                                   "--place", "250,150,90", "--place", "180,80,90", "--out",
-                                   (dir / "assembly.vdoc").string()}}) {
+                                   "--axis", "--place", "200,150", "--out",
+                                   (dir / "assembly-one.vdoc").string()}}) {
         const RunResult drawn = runSpring(args);
         ASSERT_EQ(drawn.status, 0) << drawn.err;
     }
 
     int status = -1;
     const std::string log =
-        output("SPR_TLV_DATA_DIR=" + shellQuote((dir / "data").string()) + " " + shellQuote(bin + "/veldar") +
-                   " --script " + shellQuote(std::string(SPR_SOURCE_DIR) + "/data/examples/example.veldar") +
-                   " --dir " + shellQuote(dir.string()) + " 2>/dev/null",
+        output("SPR_TLV_DATA_DIR=" + shellQuote((dir / "data").string()) + " XDG_CONFIG_HOME=" +
+                   shellQuote((dir / "config").string()) + " " + shellQuote(bin + "/veldar") + " --script " +
+                   shellQuote(std::string(SPR_SOURCE_DIR) + "/data/examples/example.veldar") + " --dir " +
+                   shellQuote(dir.string()) + " 2>/dev/null",
                status);
     ASSERT_EQ(status, 0) << log;
     EXPECT_NE(log.find("done:"), std::string::npos) << log;
@@ -76,8 +76,13 @@ TEST(Example, TheBundledScriptLeavesADrawingItsExportsAndTheSolid) {
     const std::string pdf = output("pdftotext " + shellQuote((dir / "drawing.pdf").string()) + " -", status);
     EXPECT_EQ(status, 0);
     EXPECT_NE(pdf.find("⌀40h14"), std::string::npos) << pdf;
-    EXPECT_GT(v3d::readStep((dir / "spring-edited.step").string()).volume(), 100.0);
-    for (const char* picture : {"veldar-detail.png", "veldar-assembly.png", "veldar-3d.png"}) {
+    EXPECT_GT(v3d::readStep((dir / "drawing-spring.step").string()).volume(), 100.0);
+    // The detail drawing placed again by the module keeps its one spring.
+    vapi2d5::openDocument((dir / "detail-placed.vdoc").string());
+    EXPECT_EQ(vapi2d5::currentDocument().objectsOf(vapi2d5::ObjectKind::Macro, true).size(), 1U);
+    EXPECT_TRUE(vapi2d5::currentDocument().requirements.has_value());
+    for (const char* picture :
+         {"veldar-detail.png", "veldar-placement.png", "veldar-assembly.png", "veldar-3d.png"}) {
         EXPECT_GT(fs::file_size(dir / picture), 1000U) << picture;
     }
     fs::remove_all(dir);
