@@ -1,5 +1,22 @@
 // The report template of our own, read from the ".frf" files beside the module: a text file of
 // versioned lines that a person can read and change (see data/Forms/Report/ for the four sheets).
+//
+//   spr-report-template 1                      first line: the format and its version
+//   title "..."                                the report's title (PDF and RTF document title)
+//   page width=210 height=297 left= top= right= bottom=     millimetres
+//   font family="DejaVu Sans" size=9.5 [bold] [italic]      the default font, points
+//   pageheader height=H ... end                repeated at the top of every page
+//   pagefooter height=H ... end                repeated at the bottom of every page
+//   band height=H [space=S] ... end            a block of items, kept on one page
+//     text x= y= w= h= [size=] [bold] [italic] [align=left|center|right] "text with [NAME]"
+//     line x1= y1= x2= y2= [width=] [dashed]   rect x= y= w= h= [width=]
+//     image x= y= w= h= file="picture.png"     (PNG or JPEG, beside the template)
+//     sketch x= y= w= h=                       the section sketch of the spring
+//     diagram x= y= w= h= of=spring|package    the force-deflection diagram
+//   table columns=w1,w2,... [align=l,c,r,...] [rowheight=] [size=] ... end
+//     caption "..."   header "..." "..."   row "..." "[NAME]" ...   (runs over pages by rows)
+//   pagebreak
+// Lines starting with "#" are comments; quoted texts take \" \\ and \n.
 #pragma once
 
 #include "report/report_layout.h"

@@ -363,6 +363,15 @@ TEST_F(ReportViewTest, AMissingTemplateIsNamedAndThePreviewStaysEmpty) {
     });
     EXPECT_EQ(platform.messages().back().icon, MessageIcon::Stop);
     EXPECT_TRUE(platform.messages().back().text.startsWith("Шаблон отчета не прочитан."));
+
+    // No calculation behind the state, so no template at all: said, and the preview stays empty.
+    spring_t none = springA();
+    none.calcKind = 0;
+    platform.expectMessage(QString("Для этого расчета нет шаблона отчета."));
+    openReport(none, [&](TfrReportView& v) {
+        EXPECT_EQ(v.pageCount(), 0);
+        click(&v, "btnCancel");
+    });
 }
 
 TEST_F(ReportViewTest, AnUnknownVariableOfATemplateStaysEmptyInTheWindow) {
