@@ -305,4 +305,57 @@ CellBox titleCell(std::int32_t column) {
     }
 }
 
+Object& addObject(HostState& h, Object o) {
+    Document& doc = *h.current;
+    o.ref = h.newRef();
+    o.view = doc.currentView;
+    vlRef macro = 0;
+    for (auto it = h.openObjects.rbegin(); it != h.openObjects.rend(); ++it) {
+        const Object* open = findObject(doc, *it);
+        if (open != nullptr && open->kind == ObjectKind::Macro) {
+            macro = open->ref;
+            break;
+        }
+    }
+    if (macro != 0) {
+        Object* parent = findObject(doc, macro);
+        o.parent = macro;
+        o.view = parent->view;
+        o.temporary = parent->temporary;
+        parent->children.push_back(o.ref);
+    } else if (!h.openGroups.empty() && o.kind != ObjectKind::Group) {
+        if (Object* group = findObject(doc, h.openGroups.back())) {
+            o.temporary = true;
+            group->members.push_back(o.ref);
+        }
+    }
+    doc.objects.push_back(std::move(o));
+    return doc.objects.back();
+}
+
+Object* openTop(HostState& h) {
+    if (h.openObjects.empty()) {
+        return nullptr;
+    }
+    return findObject(*h.current, h.openObjects.back());
+}
+
+Document* documentByRef(HostState& h, vlRef ref) {
+    for (auto& d : h.documents) {
+        if (d->ref == ref) {
+            return d.get();
+        }
+    }
+    return nullptr;
+}
+
+View* viewByRef(Document& doc, vlRef ref) {
+    for (View& v : doc.views) {
+        if (v.ref == ref) {
+            return &v;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace spr::vapi2d5

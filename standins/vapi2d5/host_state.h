@@ -119,6 +119,13 @@ struct HostState {
 HostState& host();
 
 Object* findObject(Document& doc, vlRef ref);
+// Adds an object where the next object goes: into the open macro, else into the current view and,
+// while a temporary group collects, into that group.
+Object& addObject(HostState& h, Object o);
+// The innermost open hatch or macro, none when nothing is open.
+Object* openTop(HostState& h);
+Document* documentByRef(HostState& h, vlRef ref);
+View* viewByRef(Document& doc, vlRef ref);
 // Moves / turns an object with everything it holds (editing.cpp).
 void moveObject(Document& doc, vlRef ref, double dx, double dy);
 void rotateObject(Document& doc, vlRef ref, Point centre, double degrees);
