@@ -16,14 +16,14 @@ namespace spr {
 
 // One line of the results grid; every field holds at most 20 characters.
 struct ResultsRow {
-    std::string numer;
-    std::string F3;
-    std::string D1;
-    std::string D2;
-    std::string t;
-    std::string S3;
-    std::string lo;
-    std::string Da_No;
+    std::string numer; // the reference-table row's number cell as it stands; empty for an own variant
+    std::string F3;    // force at the maximum deflection, N
+    std::string D1;    // outer diameter, mm
+    std::string D2;    // inner diameter, mm
+    std::string t;     // disc thickness, mm
+    std::string S3;    // maximum deflection of one spring, mm
+    std::string lo;    // free height of one spring, mm; empty marks a row that cannot be accepted
+    std::string Da_No; // the method that produced the row: "GOST" or "NATI"
 };
 
 inline constexpr std::size_t kResultsFieldCapacity = 20;
