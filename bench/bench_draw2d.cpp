@@ -38,7 +38,7 @@ void build(SpringDesign& d, BuildChoices& choices) {
     host::resetHost();
     host::queuePlacement({100.0, 100.0, 0.0});
     host::queuePlacementCancel();
-    auto outcome = runFlatBuild(d, choices);
+    auto outcome = runBuild2D(d, choices);
     benchmark::DoNotOptimize(outcome);
 }
 

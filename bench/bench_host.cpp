@@ -39,7 +39,7 @@ const std::string& drawingOf20() {
             host::queuePlacement({40.0 + 75.0 * (i % 5), 60.0 + 60.0 * (i / 5), (i % 2) * 90.0});
         }
         host::queuePlacementCancel();
-        runFlatBuild(d, c);
+        runBuild2D(d, c);
         const std::string file = (std::filesystem::temp_directory_path() / "spr_bench_20.vdoc").string();
         host::saveDocument(host::currentDocument(), file);
         return file;

@@ -1,7 +1,7 @@
 // The catalogue workbook read by a peer reader, FreeXL, as the yardstick of our own load: open,
 // read every cell of the first worksheet, close. The paired case runs both in every iteration, so
 // that a noisy machine slows both alike, and reports the ratio of the two.
-#include "calc/reference_tables.h"
+#include "calc/reference_workbooks.h"
 #include "fixtures.h"
 
 #include <benchmark/benchmark.h>

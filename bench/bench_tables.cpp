@@ -1,5 +1,5 @@
 // Reading workbooks into the reference table, and the two diameter pick lists.
-#include "calc/reference_tables.h"
+#include "calc/reference_workbooks.h"
 #include "fixtures.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // Inputs of the benchmarks.
 #include "fixtures.h"
 
-#include "calc/reference_tables.h"
+#include "calc/reference_workbooks.h"
 #include "core/number_text.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Reads the catalogue workbook into the reference table once and prints the process's peak
 // resident memory, so that the figure belongs to the read alone.
-#include "calc/reference_tables.h"
+#include "calc/reference_workbooks.h"
 #include "fixtures.h"
 
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Reference-table operations on the design state; windows show what these return.
-#include "calc/reference_tables.h"
+#include "calc/reference_workbooks.h"
 
 #include "calc/xls_reader.h"
 #include "core/number_text.h"

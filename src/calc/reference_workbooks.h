@@ -1,5 +1,5 @@
-// The reference tables of standard springs: loading a workbook into the table, the row count, the
-// in-use test of the workbooks and the two diameter pick lists.
+// The reference workbooks of standard springs: loading a workbook into the reference table, the row
+// count, the in-use test of the workbooks and the two diameter pick lists.
 #pragma once
 
 #include "core/spring_design.h"

@@ -4,11 +4,11 @@
 
 namespace spr {
 
-BuildOutcome runFlatBuild(SpringDesign& design, BuildChoices& choices) {
+BuildOutcome runBuild2D(SpringDesign& design, BuildChoices& choices) {
     BuildOutcome outcome;
     spring_t& r = design.paramBlock;
-    r.drawingKind = static_cast<int32_t>(choices.drawingKind);
-    r.imageKind = static_cast<int32_t>(choices.imageKind);
+    r.drawingKind = recordValue(choices.drawingKind);
+    r.imageKind = recordValue(choices.imageKind);
 
     if (EditMacroMode() != 0) {
         // The edited spring is replaced by the one placed now.

@@ -49,6 +49,6 @@ struct BuildOutcome {
 
 // OK of the build-parameters window: the whole 2D build. `choices.imageKind` shows the image kind
 // the window displays afterwards (a detail drawing always turns it to the section).
-BuildOutcome runFlatBuild(SpringDesign& design, BuildChoices& choices);
+BuildOutcome runBuild2D(SpringDesign& design, BuildChoices& choices);
 
 } // namespace spr

@@ -295,7 +295,7 @@ void Tfr_dialogs::Bt_okClick() {
             window.building_ = false;
         }
     } comeback{*this};
-    const BuildOutcome outcome = runFlatBuild(run().design, choices);
+    const BuildOutcome outcome = runBuild2D(run().design, choices);
     state_.imageKind = choices.imageKind;
     mirror();
     for (const std::string& problem : outcome.problems) {

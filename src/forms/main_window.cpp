@@ -1,7 +1,7 @@
 // The main window: its controls, creation and showing, the summary and the buttons' handlers.
 #include "forms/main_window.h"
 
-#include "calc/reference_tables.h"
+#include "calc/reference_workbooks.h"
 #include "core/number_text.h"
 #include "core/paths.h"
 #include "draw2d/drawing_operations.h"

@@ -1,5 +1,5 @@
 // Loading the reference workbooks into the table, the row count, the in-use test and the pick lists.
-#include "calc/reference_tables.h"
+#include "calc/reference_workbooks.h"
 
 #include <filesystem>
 #include <fstream>
@@ -30,7 +30,7 @@ private:
     fs::path path_;
 };
 
-TEST(ReferenceTables, EachExecutionTypeLoadsItsWorkbookAndReplacesThePreviousTable) {
+TEST(ReferenceWorkbooks, EachExecutionTypeLoadsItsWorkbookAndReplacesThePreviousTable) {
     SpringDesign design;
     design.libraryDir = kSource + "/data/";
     struct Case {
@@ -55,7 +55,7 @@ TEST(ReferenceTables, EachExecutionTypeLoadsItsWorkbookAndReplacesThePreviousTab
     }
 }
 
-TEST(ReferenceTables, CountStopsAtTheFirstEmptyOuterDiameter) {
+TEST(ReferenceWorkbooks, CountStopsAtTheFirstEmptyOuterDiameter) {
     SpringDesign design;
     ASSERT_FALSE(loadReferenceTableFrom(design, kFixtures + "gap.xls"));
     EXPECT_EQ(design.tableRowCount, 39);
@@ -65,7 +65,7 @@ TEST(ReferenceTables, CountStopsAtTheFirstEmptyOuterDiameter) {
     EXPECT_EQ(design.tableRowCount, 50);
 }
 
-TEST(ReferenceTables, FormulasAreStoredAsTextAndTheirValuesLeftOut) {
+TEST(ReferenceWorkbooks, FormulasAreStoredAsTextAndTheirValuesLeftOut) {
     SpringDesign design;
     std::vector<std::string> stored;
     ASSERT_FALSE(loadReferenceTableFrom(design, kFixtures + "cells.xls",
@@ -80,7 +80,7 @@ TEST(ReferenceTables, FormulasAreStoredAsTextAndTheirValuesLeftOut) {
     }
 }
 
-TEST(ReferenceTables, UnreadableWorkbookLeavesAnEmptyTableAndAnError) {
+TEST(ReferenceWorkbooks, UnreadableWorkbookLeavesAnEmptyTableAndAnError) {
     SpringDesign design;
     design.libraryDir = kSource + "/data/";
     design.paramBlock.executionType = 1;
@@ -116,7 +116,7 @@ SpringDesign tableOf(const std::vector<std::pair<std::string, std::string>>& row
 
 using Texts = std::vector<std::string>;
 
-TEST(ReferenceTables, OuterListIsDistinctAndAscendingByValue) {
+TEST(ReferenceWorkbooks, OuterListIsDistinctAndAscendingByValue) {
     struct Case {
         const char* what;
         Texts column2;
@@ -137,7 +137,7 @@ TEST(ReferenceTables, OuterListIsDistinctAndAscendingByValue) {
     }
 }
 
-TEST(ReferenceTables, OuterListLooksAtTheCountedRowsOnly) {
+TEST(ReferenceWorkbooks, OuterListLooksAtTheCountedRowsOnly) {
     std::vector<std::pair<std::string, std::string>> rows(3005, {"10", "5"});
     rows[3002].first = "7"; // beyond the 3000 rows the list looks at
     SpringDesign design = tableOf(rows);
@@ -148,7 +148,7 @@ TEST(ReferenceTables, OuterListLooksAtTheCountedRowsOnly) {
     EXPECT_EQ(buildOuterList(design), (Texts{"9", "10"}));
 }
 
-TEST(ReferenceTables, InnerListOnlyAfterAChoiceFromTheOuterList) {
+TEST(ReferenceWorkbooks, InnerListOnlyAfterAChoiceFromTheOuterList) {
     SpringDesign design =
         tableOf({{"12,5", "6,3"}, {"16", "8,2"}, {"12,5", "6,2"}, {"12,50", "9"}, {"12,5", "6,3"}});
     struct Case {
@@ -173,7 +173,7 @@ TEST(ReferenceTables, InnerListOnlyAfterAChoiceFromTheOuterList) {
     }
 }
 
-TEST(ReferenceTables, InUseTestRenamesBackAndNamesTheWorkbookThatFailed) {
+TEST(ReferenceWorkbooks, InUseTestRenamesBackAndNamesTheWorkbookThatFailed) {
     struct Case {
         const char* what;
         bool book13, book24, leftover;

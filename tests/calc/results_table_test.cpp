@@ -1,5 +1,5 @@
 // The results listing of design and verification runs, and copying, accepting and detailing a row.
-#include "calc/reference_tables.h"
+#include "calc/reference_workbooks.h"
 #include "calc/results_table.h"
 #include "calc/spring_methods.h"
 #include "core/number_text.h"

@@ -550,7 +550,7 @@ TEST_F(SheetTest, DetailBuildOfAParallelPackageDrawsOneSpringAndRestoresTheState
     choices.detailPageActive = true;
     choices.createNewDocument = true;
     host::queuePlacement({100, 150, 30.0});
-    const BuildOutcome outcome = runFlatBuild(design, choices);
+    const BuildOutcome outcome = runBuild2D(design, choices);
     EXPECT_TRUE(outcome.problems.empty());
 
     EXPECT_EQ(choices.imageKind, ImageKind::Section);
@@ -602,14 +602,14 @@ TEST_F(SheetTest, AnsweringNoKeepsThePresentRequirements) {
     choices.detailPageActive = false;
     choices.changeRequirements = false;
     host::queuePlacement({100, 150, std::nullopt});
-    runFlatBuild(design, choices);
+    runBuild2D(design, choices);
     ASSERT_TRUE(doc().requirements.has_value());
     EXPECT_EQ(utf8(doc().requirements->lines), std::vector<std::string>{"1. Твердость 42...50 HRC."});
     EXPECT_TRUE(doc().titleBlock.has_value());
 
     choices.changeRequirements = true;
     host::queuePlacement({100, 150, std::nullopt});
-    runFlatBuild(design, choices);
+    runBuild2D(design, choices);
     ASSERT_TRUE(doc().requirements.has_value());
     EXPECT_EQ(utf8(doc().requirements->lines), std::vector<std::string>{"2. Другое "});
 }
@@ -626,7 +626,7 @@ TEST_F(DrawingTest, AssemblyBuildPlacesUntilCancelledWithoutQuestions) {
     host::queuePlacement({10, 10, std::nullopt});
     host::queuePlacement({40, 10, std::nullopt});
     host::queuePlacementCancel();
-    runFlatBuild(design, choices);
+    runBuild2D(design, choices);
     EXPECT_EQ(placedMacros(doc()).size(), 2U);
     EXPECT_TRUE(placedDimensions(doc()).empty());
     EXPECT_EQ(doc().specification.size(), 1U);

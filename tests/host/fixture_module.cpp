@@ -60,5 +60,5 @@ extern "C" __attribute__((visibility("default"))) void EXP_Plane_Spring() {
     choices.titleBlock = false;
     choices.specification = false;
     choices.dimensions = true;
-    spr::runFlatBuild(d, choices);
+    spr::runBuild2D(d, choices);
 }

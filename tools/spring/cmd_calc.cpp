@@ -1,5 +1,5 @@
 // spring gost | nati | nati-verify | list | accept: the calculation methods and the results listing.
-#include "calc/reference_tables.h"
+#include "calc/reference_workbooks.h"
 #include "calc/results_table.h"
 #include "calc/spring_methods.h"
 #include "cli_support.h"

@@ -141,11 +141,10 @@ void run(const Options& o) {
     host::queuePlacementCancel();
     // The main window makes a drawing when the host has none; a build of an accepted spring (an
     // edit run) then draws into it instead of asking for a new one.
-    constexpr std::int32_t kDrawingDocuments = 1; // the kind vlGetCurrentDocument asks about
-    if (vlGetCurrentDocument(kDrawingDocuments) == 0) {
+    if (vlGetCurrentDocument(VL_DOCUMENT_DRAWING) == 0) {
         createSpringDocument(design);
     }
-    const BuildOutcome outcome = runFlatBuild(design, choices);
+    const BuildOutcome outcome = runBuild2D(design, choices);
     if (!outcome.problems.empty()) {
         std::string message = "the drawing could not be completed:";
         for (const auto& problem : outcome.problems) {

@@ -1,5 +1,5 @@
 // spring xls cells | table | lists: the workbook reader's events, the reference table and its pick lists.
-#include "calc/reference_tables.h"
+#include "calc/reference_workbooks.h"
 #include "calc/xls_reader.h"
 #include "cli_support.h"
 #include "core/number_text.h"
