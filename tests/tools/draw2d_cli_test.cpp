@@ -142,6 +142,21 @@ TEST_F(CliDraw, AnAcceptedSpringIsDrawnIntoTheDrawingTheCommandMakes) {
     EXPECT_NE(slurp(path("a.vdoc")).find("macro"), std::string::npos);
 }
 
+// The drawing's texts (here the material of the title block) go through the dictionary --dict names.
+TEST_F(CliDraw, TextsOfTheDrawingGoThroughTheDictionary) {
+    std::ofstream(path("st.dic"), std::ios::binary)
+        << "\"\xD1\xF2\xE0\xEB\xFC\"=\"Steel\"\r"; // "Сталь" in code page 1251
+    const std::vector<std::string> build = {"draw",    "--state", state_,    "--drawing",
+                                            "detail",  "--image", "section", "--title-block",
+                                            "--place", "120,150", "--out",   path("t.svg")};
+    std::vector<std::string> translated = build;
+    translated.insert(translated.end(), {"--dict", path("st.dic")});
+    ASSERT_EQ(runSpring(translated).status, 0);
+    EXPECT_NE(slurp(path("t.svg")).find("Steel"), std::string::npos);
+    ASSERT_EQ(runSpring(build).status, 0);
+    EXPECT_EQ(slurp(path("t.svg")).find("Steel"), std::string::npos);
+}
+
 TEST_F(CliDraw, MissingTemplateIsNamed) {
     fs::create_directories(dir_ / "lib");
     fs::copy_file(springBinary(), dir_ / "lib" / "spring");

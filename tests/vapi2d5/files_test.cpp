@@ -2,9 +2,11 @@
 // and the module's data directory.
 #include "sample_drawing.h"
 
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -153,6 +155,25 @@ TEST_F(HostTest, SavesReplaceTheFileAndNeverWriteInPlaceOrThroughALink) {
         EXPECT_NE(std::string(e.what()).find("is a directory"), std::string::npos) << e.what();
         EXPECT_EQ(std::string(e.what()).find("Success"), std::string::npos) << e.what();
     }
+    // A disk that takes no more than 100 bytes of the new file: the cause is named, the old file kept.
+    const std::string kept = file("kept.vdoc");
+    writeText(kept, "old");
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 100;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    std::string why;
+    try {
+        host::saveDocument(document, kept);
+    } catch (const host::HostFileError& e) {
+        why = e.what();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_NE(why.find("File too large"), std::string::npos) << why;
+    EXPECT_EQ(readText(kept), "old");
 }
 
 // A named pipe would block the open for ever, a device would grow the text without end.

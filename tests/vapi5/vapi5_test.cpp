@@ -352,6 +352,14 @@ TEST_F(StandIn, SavesReplaceTheFileAndNeverWriteInPlaceOrThroughALink) {
         EXPECT_EQ(text(dir / "victim"), "victim") << "written through a planted link";
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1 + 2 * 5);
+    // A directory in the target's place is named as the cause, not "Success".
+    std::filesystem::create_directories(dir / "sub.step");
+    try {
+        sv::saveDocument(doc, (dir / "sub.step").string());
+        ADD_FAILURE() << "saved over a directory";
+    } catch (const spr::v3d::GeometryError& e) {
+        EXPECT_NE(std::string(e.what()).find("is a directory"), std::string::npos) << e.what();
+    }
     std::filesystem::remove_all(dir);
 }
 
