@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace spr::testing {
 namespace {
@@ -48,7 +49,8 @@ protected:
     void SetUp() override {
         DrawingTest::SetUp();
         dir = fs::temp_directory_path() /
-              ("draw2d_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("draw2d_" + std::to_string(::getpid()) + "_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir / "Base");
         design.libraryDir = dir.string() + "/";

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace host = spr::vapi2d5;
@@ -167,7 +168,8 @@ protected:
         host::resetHost();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = std::filesystem::temp_directory_path() /
-               ("spr_vapi2d5_" + std::string(info->test_suite_name()) + "_" + info->name());
+               ("spr_vapi2d5_" + std::to_string(::getpid()) + "_" + std::string(info->test_suite_name()) +
+                "_" + info->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         setenv("SPR_TLV_DATA_DIR", (dir_ / "data").c_str(), 1);
