@@ -26,9 +26,6 @@
 namespace spr::forms {
 namespace {
 
-// vlGetCurrentDocument's kind of the drawing documents.
-constexpr std::int32_t kDrawingDocuments = 1;
-
 QString fixed2(double value) {
     return QString::fromStdString(formatFixed(value, 0, 2));
 }
@@ -199,7 +196,7 @@ void TFr_dial_win::FormShow() {
     SpringDesign& design = run().design;
     translateWindow(this, design.dictionary);
     design.sMateril = MaterialAnswer{};
-    if (vlGetCurrentDocument(kDrawingDocuments) == 0) {
+    if (vlGetCurrentDocument(VL_DOCUMENT_DRAWING) == 0) {
         createSpringDocument(design);
     }
     if (design.entryMode == 1) {
@@ -301,7 +298,7 @@ void TFr_dial_win::Bt_detailClick() {
 void TFr_dial_win::Bt_Draw_sprClick() {
     SpringDesign& design = run().design;
     if (rbn2D_->isChecked()) {
-        if (vlGetCurrentDocument(kDrawingDocuments) == 0) {
+        if (vlGetCurrentDocument(VL_DOCUMENT_DRAWING) == 0) {
             createSpringDocument(design);
         }
         showMinimized();
