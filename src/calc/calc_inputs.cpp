@@ -244,8 +244,8 @@ CalcWindowFill initVerifyWindow(SpringDesign& design) {
 }
 
 DiameterTexts firstRowDiameters(const SpringDesign& design) {
-    return DiameterTexts{commasToPoints(design.referenceTable.get(2, 1)),
-                         commasToPoints(design.referenceTable.get(3, 1))};
+    return DiameterTexts{commasToPoints(design.referenceTable.get(TableColumn::outer, 1)),
+                         commasToPoints(design.referenceTable.get(TableColumn::inner, 1))};
 }
 
 std::optional<char> filterNumberKey(std::string_view text, char32_t key, NumberBox kind) {
