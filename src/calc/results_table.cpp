@@ -147,8 +147,9 @@ void setVerificationForces(SpringDesign& design) {
     }
 }
 
+// A cell of the reference table read as a number.
 double cellNumber(std::string_view cell) {
-    return readCellNumber(cell);
+    return ReferenceTable::cellValue(cell);
 }
 
 // The range the GOST formulas are defined on, as the gost command checks it: D1 > D2 > 0, t > 0,

@@ -69,6 +69,9 @@ public:
     std::string_view get(TableColumn column, int row) const { return get(static_cast<int>(column), row); }
     // The texts of a row's dense columns at once, empty where nothing is stored; same lifetime.
     std::array<std::string_view, kDenseColumns> rowCells(int row) const;
+    // A text of the dense columns of a table (from get or rowCells) read as readCellNumber reads
+    // it, faster for the usual short cells: the store keeps eight readable bytes after each text.
+    static double cellValue(std::string_view cell);
     // Whether the cell was stored at all, even as an empty text.
     bool holds(int column, int row) const;
     // One past the highest row that holds a cell of the dense columns.
@@ -83,6 +86,7 @@ private:
     static constexpr std::uint8_t kAbsent = 0xFF;
     static constexpr std::uint8_t kLong = 0xFE; // the text is in long_
     static constexpr std::size_t kBlockSize = 1U << 16;
+    static constexpr std::size_t kReadSlack = 8;
     static constexpr std::uint32_t kNoText = 0xFFFFFFFFU;
     struct Row {
         std::uint32_t start = kNoText; // block << 16 | offset in the block

@@ -1,5 +1,6 @@
 // The reference table's store against a plain map of strings: cells in any order, written again,
 // long and empty texts, columns beyond the dense ones, copies, and a text set from a view of itself.
+#include "core/number_text.h"
 #include "core/reference_table.h"
 
 #include <cstring>
@@ -112,6 +113,8 @@ TEST(ReferenceTable, HoldsWhatAPlainMapHolds) {
 
 TEST(ReferenceTable, TakesATextFromAViewOfItsOwnCells) {
     ReferenceTable table;
+    table.set(3, 0, ""); // an empty text first of all, as a workbook may begin
+    EXPECT_TRUE(table.holds(3, 0));
     table.set(0, 1, "12,5");
     table.set(1, 1, std::string(400, 'x'));
     table.set(2, 1, table.get(0, 1));
@@ -124,6 +127,37 @@ TEST(ReferenceTable, TakesATextFromAViewOfItsOwnCells) {
     table.set(1, -1, "ignored");
     EXPECT_EQ(table.get(-1, 1), "");
     EXPECT_FALSE(table.holds(1, -1));
+}
+
+// The short road for cells of the table reads every text as the general reader does, bit for bit.
+TEST(ReferenceTable, CellValuesReadAsTheCellReaderReads) {
+    std::vector<std::string> texts = {
+        "",          "0",      "-0",       "20,4",  "20.4",      " 7,25",     "+3,5",    "-2940", "5,",
+        ",5",        ",",      "-",        "1,5,3", "1.5,3",     "5e3",       "2,9 mm",  "x1",    "12345678",
+        "1234567,8", "0,0001", "99999999", "1,2.3", "12,34567",  "00000005",  "7/8",     "3:4",   "Ж1",
+        "1Ж",        ".",      "..",       "1..2",  "12345,678", "123456789", "0,000000"};
+    std::mt19937 rnd(7);
+    for (int i = 0; i < 20000; ++i) {
+        std::string t;
+        const auto length = 1 + rnd() % 9;
+        for (unsigned k = 0; k < length; ++k) {
+            const char pool[] = "0123456789,.-+ e/:";
+            t.push_back(rnd() % 4 == 0 ? pool[rnd() % (sizeof pool - 1)]
+                                       : static_cast<char>('0' + rnd() % 10));
+        }
+        texts.push_back(t);
+    }
+    ReferenceTable table;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        table.set(static_cast<int>(i % 7), static_cast<int>(i / 7), texts[i]);
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string_view cell = table.get(static_cast<int>(i % 7), static_cast<int>(i / 7));
+        const double expected = readCellNumber(texts[i]);
+        const double actual = ReferenceTable::cellValue(cell);
+        ASSERT_TRUE(std::memcmp(&expected, &actual, sizeof expected) == 0)
+            << "'" << texts[i] << "': " << actual << " instead of " << expected;
+    }
 }
 
 } // namespace
