@@ -49,6 +49,7 @@ inline const std::array kDesignFields = {
     SPR_WORKING(buildOriginX),
     SPR_WORKING(buildOriginY),
     SPR_WORKING(lastAnswer),
+    SPR_WORKING(loadDialogAccepted),
     SPR_WORKING(scaleNumerator),
     SPR_WORKING(scaleDenominator),
     SPR_WORKING(scaleRatio),

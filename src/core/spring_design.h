@@ -39,6 +39,7 @@ struct SpringDesign {
     std::int32_t outerListOpened = 0;
     std::uint8_t outerTyped = 0;
     std::int16_t lastAnswer = 0;
+    std::int32_t loadDialogAccepted = 0; // the open dialog of "Загрузить данные" was confirmed
 
     // Reference table.
     ReferenceTable referenceTable;

@@ -25,6 +25,9 @@ void openReportWindow(RunContext& run, const std::string& templatePath); // TfrR
 void openBuildWindow(RunContext& run);                                   // Tfr_dialogs
 void runModelBuild(RunContext& run);                                     // the 3D road (model_build.h)
 bool is3DModulePresent();
+// The results table of the calculation the state holds (TFr_tab_gost), opened by "OK" of a
+// calculation window; true when a spring was accepted there.
+bool openResultsWindow(RunContext& run);
 
 struct WindowOpeners {
     std::function<void(RunContext&)> design = openDesignWindow;
@@ -34,6 +37,7 @@ struct WindowOpeners {
     std::function<void(RunContext&)> model3D = runModelBuild;
     // Whether the host's 3D module lies beside the host program; tests may say it does not.
     std::function<bool()> model3DAvailable = is3DModulePresent;
+    std::function<bool(RunContext&)> results = openResultsWindow;
 };
 
 } // namespace spr::forms

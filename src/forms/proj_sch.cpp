@@ -1,0 +1,37 @@
+// The design-calculation window and its opening from the main window.
+#include "forms/proj_sch.h"
+
+#include "forms/window_openers.h"
+
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace spr::forms {
+
+TFr_proj_sch::TFr_proj_sch(RunContext& run, QWidget* owner)
+    : CalcInputWindow(run, spr::CalcWindow::Design, kDesignWindowHelpTopic, owner) {
+    setObjectName(QStringLiteral("Fr_proj_sch"));
+    setWindowTitle(QStringLiteral("ТЕЛВОРА. Проектный расчет тарельчатых пружин"));
+    setFixedSize(544, 400 + menu_->sizeHint().height());
+    onClick(Btn_Cancel_, [this] { reject(); });
+}
+
+void TFr_proj_sch::ButtonOkClick() {
+    run().design.paramBlock.executionType = type_of_performances_of_spr_->value();
+    if (!reloadMain()) {
+        return;
+    }
+    if (showStart(startDesignCalculation(run().design, readInputs()))) {
+        openResults();
+    }
+}
+
+void openDesignWindow(RunContext& run) {
+    TFr_proj_sch window(run, activeWindow(run));
+    run.designForm = &window;
+    runWindow(run, window);
+    run.designForm = nullptr;
+}
+
+} // namespace spr::forms

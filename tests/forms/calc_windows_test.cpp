@@ -1,0 +1,653 @@
+// The design and verification windows driven as a user drives them, from the main window: what
+// they show when they open, typing and choosing, the checks of "OK" with their messages, the
+// listing "OK" asks for, the pick lists, loading a data file, the materials module, keys and help.
+#include "calc/results_table.h"
+#include "core/number_text.h"
+#include "forms/proj_sch.h"
+#include "forms/prov_sch.h"
+#include "forms/translator.h"
+#include "forms_fixture.h"
+#include "report/source_data_file.h"
+#include "report/state_file_host.h"
+#include "smaterial/standin.h"
+#include "springs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+
+namespace spr::forms::test {
+namespace {
+
+QLineEdit* edit(QWidget* w, const char* name) {
+    if (auto* box = w->findChild<QComboBox*>(QString::fromLatin1(name))) {
+        return box->lineEdit();
+    }
+    return control<QLineEdit>(w, name);
+}
+
+QString textOf(QWidget* w, const char* name) {
+    if (auto* box = w->findChild<QComboBox*>(QString::fromLatin1(name))) {
+        return box->currentText();
+    }
+    auto* e = control<QLineEdit>(w, name);
+    return e != nullptr ? e->text() : QString();
+}
+
+// Focus moves as a click or Tab would move it; offscreen a window may not take the focus itself,
+// so the event is sent when the platform did not.
+void focusInto(QWidget* w) {
+    QApplication::setActiveWindow(w->window());
+    w->setFocus(Qt::TabFocusReason);
+    if (!w->hasFocus()) {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(w, &in);
+    }
+}
+
+void leave(QWidget* w) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &out);
+}
+
+// Empties the box the way a user does (select all, Backspace) and types `text`.
+void retype(QWidget* w, const char* name, const QString& text) {
+    QLineEdit* e = edit(w, name);
+    ASSERT_NE(e, nullptr) << name;
+    e->selectAll();
+    pressKey(e, Qt::Key_Backspace);
+    typeText(e, text);
+}
+
+int pictureShown(QWidget* w) {
+    return control<QLabel>(w, "Image")->property("picture").toInt();
+}
+
+void spinUp(QWidget* w, const char* name, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+        pressKey(control<QSpinBox>(w, name), Qt::Key_Up);
+    }
+}
+
+class CalcWindowsTest : public FormsTest {
+protected:
+    CalcWindowsTest() {
+        // The results window is not here yet: "OK" is answered with the listing it would show.
+        run.openers.results = [this](RunContext& r) {
+            ResultsTable table;
+            listing = fillResultsTable(r.design, table);
+            listed = table.rows;
+            ++resultsOpened;
+            return acceptInResults ? acceptInResults(r.design) : false;
+        };
+    }
+
+    // Opens the design (verification) window from the main window; `script` works it and closes it.
+    void inDesignWindow(const std::function<void(QDialog&)>& script) {
+        inWindow("Fr_proj_sch", "Bt_Design_calculation", script);
+    }
+    void inVerifyWindow(const std::function<void(QDialog&)>& script) {
+        inWindow("Fr_prov_sch", "Bt_Checking_calculation", script);
+    }
+    void inWindow(const char* name, const char* button, const std::function<void(QDialog&)>& script) {
+        runMainWindow([&](TFr_dial_win& w) {
+            platform.expectWindow(QString::fromLatin1(name), script);
+            click(&w, button);
+            mainButtonsAfter = control<QWidget>(&w, "Bt_Draw_spr")->isEnabled();
+            heightAfterWindow = design.paramBlock.freeHeight;
+            click(&w, "bt_cancel");
+        });
+    }
+
+    // The materials module and its catalogue beside the module, as the host installs them.
+    void installMaterialsModule() {
+        for (const char* file : {SMATERIAL_LIBRARY_FILE, "sMaterial.csv"}) {
+            std::filesystem::copy_file(runtimeDirectory() / file, library.path() / file,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+    }
+
+    FillOutcome listing;
+    ResultsRows listed;
+    int resultsOpened = 0;
+    std::function<bool(SpringDesign&)> acceptInResults;
+    bool mainButtonsAfter = false;
+    double heightAfterWindow = -1;
+};
+
+TEST_F(CalcWindowsTest, DesignWindowOpensOnTheDefaultsAndADesignRunListsTheStandardWorkbook) {
+    inDesignWindow([&](QDialog& w) {
+        EXPECT_EQ(w.windowTitle(), "ТЕЛВОРА. Проектный расчет тарельчатых пружин");
+        EXPECT_EQ(w.width(), 544);
+        EXPECT_EQ(textOf(&w, "cmb_External_diam"), "10");
+        EXPECT_EQ(textOf(&w, "cmb_Internal_diam"), "4");
+        EXPECT_EQ(textOf(&w, "Power_p_compressions"), "100");
+        EXPECT_EQ(textOf(&w, "Power_r_compressions"), "120");
+        EXPECT_EQ(textOf(&w, "Working_move_spr1"), "1");
+        EXPECT_EQ(textOf(&w, "Value_preliminary_deform"), "0.40");
+        EXPECT_EQ(textOf(&w, "Value_working_deform1"), "0.60");
+        EXPECT_TRUE(control<QWidget>(&w, "Value_working_deform1")->isVisible());
+        EXPECT_FALSE(control<QWidget>(&w, "Value_working_deform2")->isVisible());
+        EXPECT_EQ(textOf(&w, "Material"), "60С2А");
+        EXPECT_EQ(control<QComboBox>(&w, "Material")->count(), 7);
+        EXPECT_EQ(textOf(&w, "Cmb_sxema"), "последовательная 1");
+        EXPECT_EQ(pictureShown(&w), 0);
+        EXPECT_FALSE(control<QLabel>(&w, "Image")->pixmap().isNull())
+            << "the scheme pictures beside the module";
+        EXPECT_FALSE(control<QWidget>(&w, "Pace_spr")->isVisible());
+        EXPECT_FALSE(control<QWidget>(&w, "BitBtnOth_Mat")->isVisible());
+        EXPECT_EQ(control<QAction>(&w, "mnm_Load")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+
+        retype(&w, "cmb_External_diam", "40");
+        retype(&w, "cmb_Internal_diam", "22");
+        retype(&w, "Power_p_compressions", "1500");
+        retype(&w, "Power_r_compressions", "2500");
+        retype(&w, "Working_move_spr1", "3");
+        chooseItem(control<QComboBox>(&w, "Cmb_sxema"), "последовательная 2");
+        EXPECT_EQ(pictureShown(&w), 1);
+        chooseItem(control<QComboBox>(&w, "Value_preliminary_deform"), "0.20");
+        chooseItem(control<QComboBox>(&w, "Value_working_deform1"), "0.50");
+        spinUp(&w, "Me_Ac_fab_spr");
+        click(&w, "ButtonOk");
+        EXPECT_TRUE(platform.messages().empty());
+        ASSERT_EQ(resultsOpened, 1);
+        click(&w, "Btn_Cancel");
+    });
+    const spring_t& r = design.paramBlock;
+    EXPECT_EQ(r.calcKind, 1);
+    EXPECT_EQ(design.outerDiameterLimit, 40);
+    EXPECT_EQ(design.innerDiameterLimit, 22);
+    EXPECT_EQ(r.preloadForce, 1500);
+    EXPECT_EQ(r.workingForce, 2500);
+    EXPECT_DOUBLE_EQ(r.preloadRatio, 0.2);
+    EXPECT_DOUBLE_EQ(r.workingRatio, 0.5);
+    EXPECT_EQ(r.workingTravel, 3);
+    EXPECT_EQ(r.assemblyScheme, 1);
+    EXPECT_EQ(r.accuracyGroup, 2);
+    EXPECT_EQ(recordText(r.methodName), "NATI");
+    EXPECT_EQ(listing.message, "");
+    ASSERT_FALSE(listed.empty());
+    for (const ResultsRow row : listed) {
+        EXPECT_GE(readNumber(row.D1), 40.0) << row.numer;
+        EXPECT_LE(readNumber(row.D2), 22.0) << row.numer;
+        EXPECT_GE(readNumber(row.F3), 2500 / 0.6) << row.numer;
+    }
+}
+
+TEST_F(CalcWindowsTest, VerificationRunListsTheStandardWorkbookAndTheNextRunShowsItsInputs) {
+    inVerifyWindow([&](QDialog& w) {
+        EXPECT_EQ(w.windowTitle(), "ТЕЛВОРА. Проверочный расчет тарельчатых пружин");
+        EXPECT_EQ(w.width(), 539);
+        EXPECT_EQ(textOf(&w, "cmb_External_diam"), "10");
+        EXPECT_EQ(textOf(&w, "cmb_Internal_diam"), "4");
+        EXPECT_EQ(textOf(&w, "Max_move_spr1"), "0.2");
+        EXPECT_EQ(textOf(&w, "Working_move_spr1"), "1");
+        EXPECT_EQ(textOf(&w, "Value_preliminary_deform"), "0.40");
+        EXPECT_EQ(textOf(&w, "Value_working_deform1"), "0.60");
+        retype(&w, "cmb_External_diam", "40");
+        retype(&w, "cmb_Internal_diam", "20.4");
+        retype(&w, "Working_move_spr1", "2,7");
+        retype(&w, "Max_move_spr1", "0,9");
+        EXPECT_EQ(textOf(&w, "Max_move_spr1"), "0.9");
+        click(&w, "ButtonOk");
+        ASSERT_EQ(resultsOpened, 1);
+        click(&w, "Btn_Cancel");
+    });
+    EXPECT_EQ(design.paramBlock.calcKind, 2);
+    EXPECT_EQ(listing.message, "");
+    ASSERT_FALSE(listed.empty());
+    for (const ResultsRow row : listed) {
+        EXPECT_GE(readNumber(row.D1), 40.0) << row.numer;
+        EXPECT_LE(readNumber(row.D2), 20.4) << row.numer;
+    }
+    // The design state outlives the run: the next run's window shows these inputs.
+    design.paramBlock.maxTravel = 1.4;
+    inVerifyWindow([&](QDialog& w) {
+        EXPECT_EQ(textOf(&w, "Max_move_spr1"), "1.4");
+        EXPECT_EQ(textOf(&w, "Working_move_spr1"), "2.7");
+        click(&w, "Btn_Cancel");
+    });
+}
+
+struct MessageCase {
+    const char* name;
+    bool verify;
+    std::vector<std::pair<const char*, const char*>> typed; // box, text
+    QString message;
+    MessageIcon icon;
+    const char* focus;
+};
+
+class CalcMessages : public CalcWindowsTest, public ::testing::WithParamInterface<MessageCase> {};
+
+TEST_P(CalcMessages, OkSaysWhatIsWrongKeepsTheInputAndStoresNothing) {
+    const MessageCase& c = GetParam();
+    const auto script = [&](QDialog& w) {
+        for (const auto& [box, text] : c.typed) {
+            retype(&w, box, QString::fromUtf8(text));
+        }
+        const auto before = recordBytes(design.paramBlock);
+        platform.expectMessage(c.message);
+        click(&w, "ButtonOk");
+        ASSERT_EQ(platform.messages().size(), 1U);
+        EXPECT_EQ(platform.messages()[0].icon, c.icon);
+        EXPECT_EQ(platform.messages()[0].caption, "TELVORA");
+        EXPECT_EQ(resultsOpened, 0);
+        EXPECT_EQ(recordBytes(design.paramBlock), before);
+        for (const auto& [box, text] : c.typed) {
+            EXPECT_EQ(textOf(&w, box), QString::fromUtf8(text).replace(',', '.')) << box;
+        }
+        QWidget* focused = w.focusWidget();
+        QWidget* expected = w.findChild<QWidget*>(QString::fromLatin1(c.focus));
+        EXPECT_TRUE(focused == expected || (expected != nullptr && expected->isAncestorOf(focused)))
+            << "focus on " << (focused ? focused->objectName().toStdString() : "nothing");
+        click(&w, "Btn_Cancel");
+    };
+    if (c.verify) {
+        inVerifyWindow(script);
+    } else {
+        inDesignWindow(script);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Both, CalcMessages,
+    ::testing::Values(
+        MessageCase{"design_inner_larger",
+                    false,
+                    {{"cmb_External_diam", "20"}, {"cmb_Internal_diam", "40"}},
+                    "               Внимание!\nВнутренний диаметр больше\n   наружного диаметра.",
+                    MessageIcon::Warning,
+                    "cmb_Internal_diam"},
+        MessageCase{"design_ratio",
+                    false,
+                    {{"cmb_External_diam", "40"}, {"cmb_Internal_diam", "28"}},
+                    "Отношение диаметров не входит в интервал 2,0...5,0.\n     Измените значение одного из "
+                    "диаметров.",
+                    MessageIcon::Warning,
+                    "cmb_External_diam"},
+        MessageCase{"design_outer_limit",
+                    false,
+                    {{"cmb_External_diam", "320"}, {"cmb_Internal_diam", "100"}},
+                    "Значение наружного диаметра превышает\nпредельно допустимое",
+                    MessageIcon::Warning,
+                    "cmb_External_diam"},
+        MessageCase{"design_no_force",
+                    false,
+                    {{"cmb_External_diam", "40"}, {"cmb_Internal_diam", "20"}, {"Power_r_compressions", ""}},
+                    "Не введено значение рабочей силы сжатия.",
+                    MessageIcon::Warning,
+                    "Power_r_compressions"},
+        MessageCase{"design_no_travel",
+                    false,
+                    {{"cmb_External_diam", "40"}, {"cmb_Internal_diam", "20"}, {"Working_move_spr1", ""}},
+                    "Не введен рабочий ход пружины.",
+                    MessageIcon::Stop,
+                    "Working_move_spr1"},
+        MessageCase{"verify_inner_larger",
+                    true,
+                    {{"cmb_External_diam", "20"}, {"cmb_Internal_diam", "40,5"}},
+                    "               Внимание!\nВнутренний диаметр больше\n   наружного диаметра.",
+                    MessageIcon::Warning,
+                    "cmb_Internal_diam"},
+        MessageCase{"verify_no_travels",
+                    true,
+                    {{"Working_move_spr1", "0"}, {"Max_move_spr1", "0.5"}},
+                    "Не введено значение рабочего хода пружины\n    или максимального хода одной пружины!",
+                    MessageIcon::Warning,
+                    "Working_move_spr1"}),
+    [](const ::testing::TestParamInfo<MessageCase>& row) { return std::string(row.param.name); });
+
+TEST_F(CalcWindowsTest, SilentStopsAndTheParallelSchemeWithoutTravel) {
+    inDesignWindow([&](QDialog& w) {
+        retype(&w, "cmb_External_diam", "");
+        click(&w, "ButtonOk");
+        retype(&w, "cmb_External_diam", "40");
+        retype(&w, "cmb_Internal_diam", "20");
+        retype(&w, "Power_r_compressions", "0");
+        click(&w, "ButtonOk");
+        EXPECT_TRUE(platform.messages().empty());
+        EXPECT_EQ(resultsOpened, 0);
+        retype(&w, "Power_r_compressions", "2500");
+        chooseItem(control<QComboBox>(&w, "Cmb_sxema"), "параллельная");
+        EXPECT_FALSE(control<QWidget>(&w, "Working_move_spr1")->isEnabled());
+        EXPECT_EQ(textOf(&w, "Working_move_spr1"), "");
+        EXPECT_FALSE(control<QWidget>(&w, "Label28")->isEnabled());
+        EXPECT_TRUE(control<QWidget>(&w, "Pace_spr")->isVisible());
+        EXPECT_EQ(pictureShown(&w), 2);
+        spinUp(&w, "Pace_spr", 2);
+        EXPECT_EQ(pictureShown(&w), 4) << "three springs";
+        click(&w, "ButtonOk");
+        EXPECT_EQ(resultsOpened, 1);
+        click(&w, "Btn_Cancel");
+    });
+    EXPECT_EQ(design.paramBlock.parallelCount, 3);
+    EXPECT_EQ(design.paramBlock.assemblyScheme, 2);
+}
+
+TEST_F(CalcWindowsTest, NumberBoxesTakeDigitsAndOnePointOnly) {
+    inDesignWindow([&](QDialog& w) {
+        retype(&w, "Power_r_compressions", "1,5");
+        EXPECT_EQ(textOf(&w, "Power_r_compressions"), "1.5");
+        typeText(edit(&w, "Power_r_compressions"), ".,7a-Ж e");
+        EXPECT_EQ(textOf(&w, "Power_r_compressions"), "1.57");
+        retype(&w, "cmb_Internal_diam", "12,25");
+        EXPECT_EQ(textOf(&w, "cmb_Internal_diam"), "12.25");
+        // Pasted text that a user could not type is refused whole.
+        edit(&w, "Working_move_spr1")->selectAll();
+        edit(&w, "Working_move_spr1")->insert("12 mm");
+        EXPECT_EQ(textOf(&w, "Working_move_spr1"), "1");
+        // The spin boxes move by their arrows only.
+        typeText(control<QSpinBox>(&w, "Class_of_spr"), "2");
+        EXPECT_EQ(control<QSpinBox>(&w, "Class_of_spr")->value(), 1);
+        click(&w, "Btn_Cancel");
+    });
+    inVerifyWindow([&](QDialog& w) {
+        retype(&w, "Max_move_spr1", "0,1234");
+        EXPECT_EQ(textOf(&w, "Max_move_spr1"), "0.123") << "three decimals at most";
+        retype(&w, "Working_move_spr1", "1.25");
+        typeText(edit(&w, "Working_move_spr1"), "9");
+        EXPECT_EQ(textOf(&w, "Working_move_spr1"), "1.259");
+        click(&w, "Btn_Cancel");
+    });
+}
+
+TEST_F(CalcWindowsTest, ClassClickSwitchesTheWorkingListAndOkReadsTheClasssList) {
+    inDesignWindow([&](QDialog& w) {
+        auto* cls = control<QSpinBox>(&w, "Class_of_spr");
+        spinUp(&w, "Class_of_spr");
+        EXPECT_EQ(cls->value(), 2);
+        EXPECT_TRUE(control<QWidget>(&w, "Value_working_deform1")->isVisible()) << "arrows do not switch";
+        QTest::mouseClick(cls, Qt::LeftButton, {}, cls->rect().center());
+        EXPECT_FALSE(control<QWidget>(&w, "Value_working_deform1")->isVisible());
+        EXPECT_TRUE(control<QWidget>(&w, "Value_working_deform2")->isVisible());
+        chooseItem(control<QComboBox>(&w, "Value_working_deform2"), "0.70");
+        retype(&w, "cmb_External_diam", "40");
+        retype(&w, "cmb_Internal_diam", "20");
+        click(&w, "ButtonOk");
+        click(&w, "Btn_Cancel");
+    });
+    EXPECT_EQ(design.paramBlock.springClass, 2);
+    EXPECT_DOUBLE_EQ(design.paramBlock.workingRatio, 0.7);
+}
+
+TEST_F(CalcWindowsTest, PickListsOfTheDiameterBoxes) {
+    inVerifyWindow([&](QDialog& w) {
+        auto* outer = control<QComboBox>(&w, "cmb_External_diam");
+        auto* inner = control<QComboBox>(&w, "cmb_Internal_diam");
+        focusInto(outer);
+        ASSERT_GT(outer->count(), 5);
+        EXPECT_EQ(outer->currentText(), "10") << "the box keeps its text";
+        for (int i = 1; i < outer->count(); ++i) {
+            EXPECT_LE(readNumber(fromQt(outer->itemText(i - 1))), readNumber(fromQt(outer->itemText(i))));
+        }
+        chooseItem(outer, "40");
+        EXPECT_EQ(design.outerListOpened, 1);
+        ASSERT_GE(inner->count(), 1);
+        EXPECT_EQ(inner->currentText(), inner->itemText(0)) << "the smallest inner diameter";
+        const QString innerText = inner->currentText();
+        pressKey(outer->lineEdit(), Qt::Key_End);
+        EXPECT_EQ(inner->count(), 0) << "a key in the outer box takes the inner list away";
+        EXPECT_EQ(inner->currentText(), innerText);
+        click(&w, "Btn_Cancel");
+    });
+    inDesignWindow([&](QDialog& w) {
+        auto* outer = control<QComboBox>(&w, "cmb_External_diam");
+        auto* inner = control<QComboBox>(&w, "cmb_Internal_diam");
+        focusInto(outer);
+        chooseItem(outer, "40");
+        ASSERT_GE(inner->count(), 1);
+        const QString innerText = inner->currentText();
+        typeText(outer->lineEdit(), "3");
+        EXPECT_EQ(design.outerTyped, 1);
+        EXPECT_EQ(inner->count(), 0);
+        EXPECT_EQ(inner->currentText(), innerText) << "typing does not rebuild the inner list";
+        click(&w, "Btn_Cancel");
+    });
+}
+
+TEST_F(CalcWindowsTest, LeavingTheExecutionTypeLoadsItsWorkbookAndItsFirstDiameters) {
+    inDesignWindow([&](QDialog& w) {
+        auto* type = control<QSpinBox>(&w, "type_of_performances_of_spr");
+        spinUp(&w, "type_of_performances_of_spr");
+        leave(type);
+        EXPECT_EQ(design.paramBlock.executionType, 2);
+        EXPECT_EQ(textOf(&w, "cmb_External_diam"), toQt(commasToPoints(design.referenceTable.get(2, 1))));
+        EXPECT_EQ(textOf(&w, "cmb_Internal_diam"), toQt(commasToPoints(design.referenceTable.get(3, 1))));
+        EXPECT_FALSE(textOf(&w, "cmb_External_diam").isEmpty());
+        click(&w, "Btn_Cancel");
+    });
+}
+
+TEST_F(CalcWindowsTest, DataFileLoadsIntoEitherWindowAndADamagedOneChangesNothing) {
+    SpringDesign written;
+    written.paramBlock = springA();
+    written.paramBlock.assemblyScheme = 2;
+    written.paramBlock.seriesCount = 3;
+    written.paramBlock.parallelCount = 3;
+    written.paramBlock.preloadDeflection = 0.27;
+    written.paramBlock.workingDeflection = 0.45;
+    setRecordText(written.paramBlock.materialName, "CuBe2");
+    written.paramBlock.materialIndex = 6;
+    const std::string file = userData.file("spring.tlv");
+    ASSERT_TRUE(saveSourceDataFile(written, file).ok());
+
+    inDesignWindow([&](QDialog& w) {
+        platform.expectOpenFile(QString::fromStdString(file));
+        QApplication::setActiveWindow(&w);
+        pressKey(control<QWidget>(&w, "Material"), Qt::Key_L, Qt::ControlModifier);
+        ASSERT_EQ(platform.fileDialogs().size(), 1U);
+        EXPECT_EQ(platform.fileDialogs()[0].request.filter, "Загрузить исходные данные (*.tlv)");
+        EXPECT_EQ(platform.fileDialogs()[0].request.directory, QString::fromStdString(design.libraryDir));
+        EXPECT_EQ(textOf(&w, "cmb_External_diam"), "40.00");
+        EXPECT_EQ(textOf(&w, "cmb_Internal_diam"), "20.40");
+        EXPECT_EQ(textOf(&w, "Power_r_compressions"), "2000.00");
+        EXPECT_EQ(textOf(&w, "Cmb_sxema"), "параллельная");
+        EXPECT_TRUE(control<QWidget>(&w, "Pace_spr")->isVisible());
+        EXPECT_EQ(control<QSpinBox>(&w, "Pace_spr")->value(), 3) << "the loaded package keeps its count";
+        EXPECT_EQ(pictureShown(&w), 4);
+        EXPECT_EQ(textOf(&w, "Material"), "CuBe2");
+        EXPECT_EQ(control<QComboBox>(&w, "Material")->count(), 8);
+        EXPECT_EQ(control<QSpinBox>(&w, "Me_Ac_fab_spr")->value(), 2);
+
+        // A damaged file: the message names it, the window and the state stay as they were.
+        const std::string damaged = userData.file("damaged.tlv");
+        std::filesystem::create_directory(damaged);
+        const auto before = recordBytes(design.paramBlock);
+        platform.expectOpenFile(QString::fromStdString(damaged));
+        platform.expectMessageContaining(QStringLiteral("damaged.tlv"));
+        control<QAction>(&w, "mnm_Load")->trigger();
+        EXPECT_EQ(platform.messages().back().icon, MessageIcon::Stop);
+        EXPECT_EQ(recordBytes(design.paramBlock), before);
+        EXPECT_EQ(textOf(&w, "cmb_External_diam"), "40.00");
+
+        platform.expectOpenFile(std::nullopt);
+        control<QAction>(&w, "mnm_Load")->trigger();
+        EXPECT_EQ(recordBytes(design.paramBlock), before);
+        click(&w, "Btn_Cancel");
+    });
+    EXPECT_EQ(design.paramBlock.parallelCount, 3);
+
+    inVerifyWindow([&](QDialog& w) {
+        platform.expectOpenFile(QString::fromStdString(file));
+        control<QAction>(&w, "mnm_Load")->trigger();
+        EXPECT_EQ(textOf(&w, "Max_move_spr1"), "0.90");
+        EXPECT_EQ(textOf(&w, "cmb_External_diam"), "40.00");
+        EXPECT_EQ(textOf(&w, "Material"), "CuBe2");
+        click(&w, "Btn_Cancel");
+    });
+}
+
+// Works the picker of the materials module as a user when it opens.
+void whenPickerOpens(std::function<void(QWidget&)> user) {
+    QTimer::singleShot(0, [user = std::move(user)] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == smaterial::kPickerName && top->isVisible()) {
+                user(*top);
+                return;
+            }
+        }
+        ADD_FAILURE() << "the materials picker did not open";
+    });
+}
+
+TEST_F(CalcWindowsTest, OtherMaterialThroughTheMaterialsModule) {
+    installMaterialsModule();
+    inDesignWindow([&](QDialog& w) {
+        chooseItem(control<QComboBox>(&w, "Material"), "Другой материал");
+        auto* other = control<QToolButton>(&w, "BitBtnOth_Mat");
+        EXPECT_TRUE(other->isVisible());
+        EXPECT_FALSE(control<QWidget>(&w, "ButtonOk")->isEnabled()) << "no material chosen yet";
+
+        whenPickerOpens(
+            [](QWidget& picker) { click(picker.findChild<QPushButton*>(smaterial::kCancelName)); });
+        click(other);
+        EXPECT_FALSE(control<QWidget>(&w, "ButtonOk")->isEnabled());
+        EXPECT_EQ(recordText(design.paramBlock.materialName), "60С2А");
+
+        whenPickerOpens([](QWidget& picker) {
+            auto* search = picker.findChild<QLineEdit*>(smaterial::kSearchName);
+            typeText(search, "51crv");
+            QTest::keyClick(search, Qt::Key_Return);
+        });
+        click(other);
+        EXPECT_TRUE(control<QWidget>(&w, "ButtonOk")->isEnabled());
+        EXPECT_FALSE(control<QWidget>(&w, "BitBtnInputOth_Mat")->isVisible());
+        retype(&w, "cmb_External_diam", "40");
+        retype(&w, "cmb_Internal_diam", "20");
+        click(&w, "ButtonOk");
+        EXPECT_EQ(resultsOpened, 1);
+        click(&w, "Btn_Cancel");
+    });
+    const spring_t& r = design.paramBlock;
+    EXPECT_EQ(recordText(r.materialName), "51CrV4");
+    EXPECT_EQ(r.materialIndex, 6);
+    EXPECT_DOUBLE_EQ(r.elasticModulus, 206000);
+    EXPECT_DOUBLE_EQ(r.density, 7.85e-6);
+    EXPECT_DOUBLE_EQ(r.designStress, 1200);
+}
+
+TEST_F(CalcWindowsTest, AboutBoxOfTheMaterialsModuleNamesTheModule) {
+    installMaterialsModule();
+    inVerifyWindow([&](QDialog& w) {
+        QTimer::singleShot(0, [] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->objectName() == smaterial::kAboutName && top->isVisible()) {
+                    EXPECT_EQ(top->findChild<QLabel*>("lblModule")->text(), "<b>Spr_Tlv</b>");
+                    click(top->findChild<QPushButton*>(smaterial::kOkName));
+                    return;
+                }
+            }
+            ADD_FAILURE() << "no about box";
+        });
+        control<QAction>(&w, "N3")->trigger();
+        click(&w, "Btn_Cancel");
+    });
+}
+
+TEST_F(CalcWindowsTest, VerificationKeepsAnAcceptedOwnVariantsMethod) {
+    // The results window accepts a NATI row: the method stays, the main window offers the build.
+    acceptInResults = [](SpringDesign& d) {
+        setRecordText(d.paramBlock.methodName, "NATI");
+        d.paramBlock.freeHeight = 3.1;
+        return true;
+    };
+    inVerifyWindow([&](QDialog& w) {
+        click(&w, "ButtonOk");
+        click(&w, "Btn_Cancel");
+    });
+    EXPECT_EQ(recordText(design.paramBlock.methodName), "NATI");
+    EXPECT_TRUE(mainButtonsAfter);
+
+    // Nothing accepted: back to GOST; no height, no build.
+    acceptInResults = nullptr;
+    inVerifyWindow([&](QDialog& w) {
+        click(&w, "ButtonOk");
+        click(&w, "Btn_Cancel");
+    });
+    EXPECT_EQ(recordText(design.paramBlock.methodName), "GOST");
+    EXPECT_FALSE(mainButtonsAfter);
+}
+
+TEST_F(CalcWindowsTest, EscInTheVerificationWindowReadsTheAcceptedSpringBack) {
+    SpringDesign accepted;
+    accepted.paramBlock = springA();
+    ASSERT_TRUE(saveStateFile(accepted).ok());
+    inVerifyWindow([&](QDialog& w) {
+        retype(&w, "cmb_External_diam", "55");
+        EXPECT_EQ(textOf(&w, "cmb_Internal_diam"), "") << "typing rebuilds the inner box here";
+        retype(&w, "cmb_Internal_diam", "20");
+        click(&w, "ButtonOk");
+        EXPECT_EQ(resultsOpened, 1);
+        EXPECT_EQ(design.paramBlock.freeHeight, 0) << "the verification cleared the height";
+        pressKey(control<QWidget>(&w, "Material"), Qt::Key_Escape);
+    });
+    EXPECT_DOUBLE_EQ(heightAfterWindow, 2.9);
+    EXPECT_DOUBLE_EQ(design.paramBlock.outerDiameter, 40);
+
+    inVerifyWindow([&](QDialog& w) {
+        retype(&w, "cmb_External_diam", "400");
+        retype(&w, "cmb_Internal_diam", "20");
+        click(&w, "ButtonOk");
+        EXPECT_EQ(design.paramBlock.freeHeight, 0);
+        EXPECT_EQ(resultsOpened, 2);
+        focusInto(control<QWidget>(&w, "Me_Ac_fab_spr"));
+        ASSERT_NE(w.focusWidget(), nullptr);
+        EXPECT_EQ(w.focusWidget()->objectName().toStdString(), "Me_Ac_fab_spr");
+        pressKey(control<QWidget>(&w, "Me_Ac_fab_spr"), Qt::Key_Escape);
+    });
+    EXPECT_EQ(heightAfterWindow, 0) << "Esc in the accuracy box reads nothing back";
+}
+
+TEST_F(CalcWindowsTest, F1OpensTheTopicOfTheControl) {
+    inDesignWindow([&](QDialog& w) {
+        for (const char* name : {"Class_of_spr", "type_of_performances_of_spr", "Me_Ac_fab_spr", "Material",
+                                 "Power_r_compressions"}) {
+            focusInto(control<QWidget>(&w, name));
+            pressKey(control<QWidget>(&w, name), Qt::Key_F1);
+        }
+        click(&w, "Btn_Help");
+        click(&w, "Btn_Cancel");
+    });
+    inVerifyWindow([&](QDialog& w) {
+        focusInto(control<QWidget>(&w, "Max_move_spr1"));
+        pressKey(control<QWidget>(&w, "Max_move_spr1"), Qt::Key_F1);
+        click(&w, "Btn_Cancel");
+    });
+    QStringList topics;
+    for (const auto& shown : platform.helpShown()) {
+        topics << shown.topic;
+    }
+    EXPECT_EQ(topics.join(' ').toStdString(),
+              "Hlp_SpringPlat_Klass Hlp_SpringPlat_Typ Hlp_SpringPlat_Group Hlp_SpringPlat_Mater "
+              "Hlp_SpringPlat_projekt Hlp_SpringPlat_projekt Hlp_SpringPlat_verify");
+}
+
+TEST_F(CalcWindowsTest, EscClosesTheDesignWindowAndTheTextsGoThroughTheDictionary) {
+    writeDictionary({"\"Схема сборки\"=\"Assembly scheme\"", "\"Отмена\"=\"Cancel\"",
+                     "\"Не введен рабочий ход пружины.\"=\"No working travel entered.\""});
+    inDesignWindow([&](QDialog& w) {
+        EXPECT_EQ(control<QLabel>(&w, "Label7")->text(), "Assembly scheme");
+        EXPECT_EQ(control<QPushButton>(&w, "Btn_Cancel")->text(), "Cancel");
+        retype(&w, "cmb_External_diam", "40");
+        retype(&w, "cmb_Internal_diam", "20");
+        retype(&w, "Working_move_spr1", "");
+        platform.expectMessage("No working travel entered.");
+        click(&w, "ButtonOk");
+        pressKey(edit(&w, "Working_move_spr1"), Qt::Key_Escape);
+    });
+    EXPECT_EQ(platform.windowsRun().size(), 2U);
+}
+
+} // namespace
+} // namespace spr::forms::test
