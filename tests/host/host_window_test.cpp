@@ -7,6 +7,9 @@
 #include "v3ddoc.h"
 #include "vapi5_standin.h"
 
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <cstring>
 #include <filesystem>
@@ -134,6 +137,47 @@ TEST_F(Window, UnsavedChangesAreAskedAboutBeforeTheDrawingIsDropped) {
     window_->newDrawing(4, false);
     EXPECT_DOUBLE_EQ(vapi2d5::currentDocument().sheetSize().x, 210.0);
     EXPECT_DOUBLE_EQ(vapi2d5::currentDocument().sheetSize().y, 297.0);
+}
+
+TEST_F(Window, NewAsksForTheSheetAndTheRecentFilesOpenAgain) {
+    // Ctrl+N: the sheet chosen in the dialog's lists, as a user chooses it.
+    QTimer::singleShot(0, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* format = dialog->findChild<QComboBox*>(QStringLiteral("cmb_format"));
+        auto* orientation = dialog->findChild<QComboBox*>(QStringLiteral("cmb_orientation"));
+        ASSERT_TRUE(format && orientation);
+        format->setCurrentIndex(format->findText(QStringLiteral("A1")));
+        orientation->setCurrentIndex(orientation->findText(QStringLiteral("книжная")));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("bt_ok")), Qt::LeftButton);
+    });
+    QTest::keyClick(window_.get(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(vapi2d5::currentDocument().sheetSize().x, 594.0);
+    EXPECT_DOUBLE_EQ(vapi2d5::currentDocument().sheetSize().y, 841.0);
+    EXPECT_TRUE(window_->filePath().isEmpty());
+
+    placeDetail();
+    ASSERT_TRUE(window_->saveTo(file("first.vdoc")));
+    window_->newDrawing(3, true);
+    ASSERT_TRUE(window_->saveTo(file("second.vdoc")));
+    EXPECT_EQ(window_->recentFiles().mid(0, 2), QStringList({file("second.vdoc"), file("first.vdoc")}));
+    auto* recent = window_->findChild<QMenu*>(QStringLiteral("menuRecent"));
+    ASSERT_NE(recent, nullptr);
+    for (QAction* a : recent->actions()) {
+        if (a->text() == file("first.vdoc")) {
+            a->trigger();
+        }
+    }
+    EXPECT_EQ(window_->filePath(), file("first.vdoc"));
+    EXPECT_EQ(placedMacros().size(), 1U);
+    // Ctrl+S writes the drawing back where it came from.
+    window_->sheet()->setSelectedMacro(placedMacros()[0]->ref);
+    QTest::keyClick(window_.get(), Qt::Key_Delete);
+    ASSERT_TRUE(window_->isModified());
+    QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(window_->isModified());
+    vapi2d5::openDocument(file("first.vdoc").toStdString());
+    EXPECT_TRUE(placedMacros().empty());
 }
 
 TEST_F(Window, ExportsReadBack) {
