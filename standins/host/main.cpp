@@ -1,6 +1,7 @@
 // veldar: the stand-in host program. With a drawing file it opens it; with --script it carries out
 // a script of user actions headless and reports each step.
 #include "host_window.h"
+#include "kernel_leak_checks.h"
 #include "script_runner.h"
 
 #include <QApplication>

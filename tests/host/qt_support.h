@@ -27,19 +27,9 @@ inline std::filesystem::path testDir() {
     return dir;
 }
 
+// The application made by the tests' main (qt_main.cpp).
 inline QApplication& qtApp() {
-    static int argc = 1;
-    static char name[] = "host_tests";
-    static char* argv[] = {name, nullptr};
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-    // Recent files and the module's per-user files go to a directory of the test's own.
-    ::setenv("XDG_CONFIG_HOME", (testDir() / "config").c_str(), 1);
-    ::setenv("SPR_TLV_DATA_DIR", (testDir() / "data").c_str(), 1);
-    // Never destroyed: Qt's own statics go before a static application at exit and crash it.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return *qobject_cast<QApplication*>(QCoreApplication::instance());
 }
 
 // A member to put before any widget member of a fixture.
