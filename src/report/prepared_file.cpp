@@ -5,6 +5,7 @@
 #include "report/text_format.h"
 
 #include <array>
+#include <cmath>
 
 namespace spr::report {
 namespace {
@@ -151,8 +152,10 @@ private:
 
     int whole(const Attributes& a, std::string_view key) {
         const double v = need(a, key);
-        if (v != static_cast<int>(v)) {
+        // Table rows and columns: small whole numbers, checked before the conversion can overflow.
+        if (!(std::fabs(v) < 1e9) || v != std::floor(v)) {
             a.fail(std::string(key) + " is not a whole number");
+            return 0;
         }
         return static_cast<int>(v);
     }

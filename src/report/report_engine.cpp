@@ -154,8 +154,12 @@ private:
         }
         std::size_t next = 0;
         do {
-            std::size_t fit = static_cast<std::size_t>(
-                std::max(0.0, std::floor((bodyBottom_ - y_ - headerH + 1e-9) / rowH)));
+            // Counted as a double and bounded by the rows left before it becomes a count.
+            const double room = std::floor((bodyBottom_ - y_ - headerH + 1e-9) / rowH);
+            std::size_t fit = room <= 0.0 ? 0
+                              : room >= static_cast<double>(b.rows.size() - next)
+                                  ? b.rows.size() - next
+                                  : static_cast<std::size_t>(room);
             if (fit == 0 && y_ > bodyTop_ && next < b.rows.size()) {
                 startPage();
                 continue;
@@ -205,9 +209,10 @@ private:
         }
         band.height = y - y_;
         // The grid: every row and column boundary, the outside a little heavier.
-        for (int k = 0; y_ + k * rowH <= y + 1e-9; ++k) {
-            const double ly = y_ + k * rowH;
-            const bool outer = k == 0 || ly >= y - 1e-9;
+        const std::size_t rows = (b.header.empty() ? 0 : 1) + (to - from);
+        for (std::size_t k = 0; k <= rows; ++k) {
+            const double ly = y_ + static_cast<double>(k) * rowH;
+            const bool outer = k == 0 || k == rows;
             band.items.push_back(LineItem{{left, ly}, {left + tableW, ly}, outer ? kFrameWidth : kGridWidth});
         }
         double x = left;

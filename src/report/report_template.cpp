@@ -4,6 +4,7 @@
 #include "core/file_io.h"
 #include "report/text_format.h"
 
+#include <cmath>
 #include <filesystem>
 
 namespace spr::report {
@@ -22,6 +23,20 @@ std::optional<Align> alignOf(std::string_view word) {
         return Align::Right;
     }
     return std::nullopt;
+}
+
+// Lengths of a template are millimetres of a sheet: one beyond ten metres is a fault, and keeping
+// them below that keeps every sum of them finite.
+constexpr double kMaxLength = 10000.0;
+
+double length(const Attributes& a, std::string_view key, double fallback) {
+    const double v = a.number(key, fallback);
+    if (std::fabs(v) > kMaxLength) {
+        a.fail(std::string(key) + "=" + a.text(key) + " is beyond " +
+               std::to_string(static_cast<int>(kMaxLength)) + " mm");
+        return fallback;
+    }
+    return v;
 }
 
 Font fontOf(const Attributes& a, const Font& base) {
@@ -95,12 +110,12 @@ private:
         if (word == "title") {
             out.title = a.quotedText().value_or("");
         } else if (word == "page") {
-            out.pageWidth = a.number("width", out.pageWidth);
-            out.pageHeight = a.number("height", out.pageHeight);
-            out.marginLeft = a.number("left", out.marginLeft);
-            out.marginTop = a.number("top", out.marginTop);
-            out.marginRight = a.number("right", out.marginRight);
-            out.marginBottom = a.number("bottom", out.marginBottom);
+            out.pageWidth = length(a, "width", out.pageWidth);
+            out.pageHeight = length(a, "height", out.pageHeight);
+            out.marginLeft = length(a, "left", out.marginLeft);
+            out.marginTop = length(a, "top", out.marginTop);
+            out.marginRight = length(a, "right", out.marginRight);
+            out.marginBottom = length(a, "bottom", out.marginBottom);
             if (out.pageWidth - out.marginLeft - out.marginRight < 20.0 ||
                 out.pageHeight - out.marginTop - out.marginBottom < 20.0 || out.marginLeft < 0 ||
                 out.marginTop < 0 || out.marginRight < 0 || out.marginBottom < 0) {
@@ -119,13 +134,13 @@ private:
                         : word == "pagefooter" ? TemplateBandKind::PageFooter
                                                : TemplateBandKind::Table;
             band.font = fontOf(a, out.font);
-            band.spaceAfter = a.number("space", band.kind == TemplateBandKind::Table ? 4.0 : 0.0);
+            band.spaceAfter = length(a, "space", band.kind == TemplateBandKind::Table ? 4.0 : 0.0);
             if (band.kind == TemplateBandKind::Table) {
                 band.columns = a.numbers("columns");
-                band.rowHeight = a.number("rowheight", band.rowHeight);
+                band.rowHeight = length(a, "rowheight", band.rowHeight);
                 for (const double w : band.columns) {
-                    if (w <= 0.0) {
-                        a.fail("a column width is not above 0");
+                    if (w <= 0.0 || w > kMaxLength) {
+                        a.fail("a column width is not above 0 and at most 10000 mm");
                     }
                 }
                 if (band.columns.empty()) {
@@ -147,7 +162,7 @@ private:
                 }
                 band.columnAlign.resize(band.columns.size(), Align::Left);
             } else {
-                band.height = a.number("height", -1.0);
+                band.height = length(a, "height", -1.0);
                 if (band.height <= 0.0) {
                     a.fail(word + " has no height above 0");
                 }
@@ -204,11 +219,11 @@ private:
 
     TemplateItem item(const std::string& word, const Attributes& a, const Font& font) {
         TemplateItem it;
-        it.x = a.number("x", 0.0);
-        it.y = a.number("y", 0.0);
-        it.width = a.number("w", 0.0);
-        it.height = a.number("h", 0.0);
-        it.lineWidth = a.number("width", 0.25);
+        it.x = length(a, "x", 0.0);
+        it.y = length(a, "y", 0.0);
+        it.width = length(a, "w", 0.0);
+        it.height = length(a, "h", 0.0);
+        it.lineWidth = length(a, "width", 0.25);
         it.font = fontOf(a, font);
         it.dashed = a.flag("dashed");
         if (word == "text") {
@@ -221,10 +236,10 @@ private:
             it.align = al.value_or(Align::Left);
         } else if (word == "line") {
             it.kind = TemplateItemKind::Line;
-            it.x = a.number("x1", 0.0);
-            it.y = a.number("y1", 0.0);
-            it.x2 = a.number("x2", 0.0);
-            it.y2 = a.number("y2", 0.0);
+            it.x = length(a, "x1", 0.0);
+            it.y = length(a, "y1", 0.0);
+            it.x2 = length(a, "x2", 0.0);
+            it.y2 = length(a, "y2", 0.0);
         } else if (word == "rect") {
             it.kind = TemplateItemKind::Rect;
         } else if (word == "sketch") {

@@ -218,6 +218,9 @@ TEST(ReportTemplateFaults, AreRefusedNamingTheFileAndTheReason) {
          "line 3: the row has more cells than the table has columns"},
         {"tableTooWide", head + "table columns=100,100\nend\n",
          "line 3: the table's columns are wider than the page"},
+        {"absurdLength", head + "page width=1e308\n", "line 2: width=1e308 is beyond 10000 mm"},
+        {"absurdColumn", head + "table columns=1e300\nend\n",
+         "line 2: a column width is not above 0 and at most 10000 mm"},
         {"missingPicture", head + "band height=20\n  image x=0 y=0 w=10 h=10 file=\"nowhere.png\"\nend\n",
          "nowhere.png': cannot be opened"},
     };
@@ -229,6 +232,19 @@ TEST(ReportTemplateFaults, AreRefusedNamingTheFileAndTheReason) {
         EXPECT_NE(load.error.find(c.reason), std::string::npos) << c.name << ": " << load.error;
         EXPECT_TRUE(load.report.bands.empty()) << c.name;
     }
+}
+
+TEST(ReportEngine, AVanishingRowHeightStillEndsWithEveryRowOnce) {
+    FixedValues data;
+    const auto r = report::prepareReport(parsed("spr-report-template 1\ntable columns=50 rowheight=1e-300\n"
+                                                "  row \"a\"\n  row \"b\"\nend\n"),
+                                         data, kDate);
+    ASSERT_EQ(r.pages.size(), 1u);
+    std::vector<std::string> texts;
+    for (const auto& f : allTexts(r)) {
+        texts.push_back(f.item->text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(ReportTemplateFaults, AMissingTemplateIsNamedByTheReport) {
