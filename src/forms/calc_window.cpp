@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -26,6 +27,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QValidator>
+#include <algorithm>
 
 namespace spr::forms {
 namespace {
@@ -35,6 +37,8 @@ constexpr int kPictureHeight = 89;
 
 QLabel* label(QWidget* parent, const char* name, const char* caption) {
     auto* l = new QLabel(toQt(caption), parent);
+    // The captions are long for the window's size: they take a second line where they need one.
+    l->setWordWrap(true);
     if (name != nullptr) {
         l->setObjectName(QString::fromLatin1(name));
     }
@@ -318,9 +322,18 @@ void CalcInputWindow::showEvent(QShowEvent* event) {
         shown_ = true;
         guarded(run(), [this] {
             translateWindow(this, run().design.dictionary);
+            fitWindow(clientArea_);
             FormActivate();
         });
     }
+}
+
+void CalcInputWindow::fitWindow(QSize clientArea) {
+    clientArea_ = clientArea;
+    layout()->activate();
+    const QSize needed = layout()->minimumSize();
+    setFixedSize(std::max(clientArea.width(), needed.width()),
+                 std::max(clientArea.height() + menu_->sizeHint().height(), needed.height()));
 }
 
 // The first time the window becomes active it shows the state's values (or the defaults).

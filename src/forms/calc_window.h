@@ -58,6 +58,10 @@ public:
 protected:
     CalcInputWindow(RunContext& run, spr::CalcWindow kind, std::string helpTopic, QWidget* owner);
 
+    // The window's client area as its caption and menu need it, made larger only when translated
+    // texts need more room than the Russian ones.
+    void fitWindow(QSize clientArea);
+
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -114,6 +118,7 @@ private:
     void focusFor(CalcFocus focus);
 
     std::vector<QPixmap> pictures_;
+    QSize clientArea_;
     bool shown_ = false;
 };
 

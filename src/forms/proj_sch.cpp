@@ -13,7 +13,7 @@ TFr_proj_sch::TFr_proj_sch(RunContext& run, QWidget* owner)
     : CalcInputWindow(run, spr::CalcWindow::Design, kDesignWindowHelpTopic, owner) {
     setObjectName(QStringLiteral("Fr_proj_sch"));
     setWindowTitle(QStringLiteral("ТЕЛВОРА. Проектный расчет тарельчатых пружин"));
-    setFixedSize(544, 400 + menu_->sizeHint().height());
+    fitWindow(QSize(544, 400));
     onClick(Btn_Cancel_, [this] { reject(); });
 }
 

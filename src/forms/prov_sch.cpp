@@ -19,7 +19,7 @@ TFr_prov_sch::TFr_prov_sch(RunContext& run, QWidget* owner)
     : CalcInputWindow(run, spr::CalcWindow::Verify, kVerifyWindowHelpTopic, owner) {
     setObjectName(QStringLiteral("Fr_prov_sch"));
     setWindowTitle(QStringLiteral("ТЕЛВОРА. Проверочный расчет тарельчатых пружин"));
-    setFixedSize(539, 384 + menu_->sizeHint().height());
+    fitWindow(QSize(539, 384));
     onClick(Btn_Cancel_, [this] { Btn_CancelClick(); });
     QWidget* order[] = {Cmb_sxema_,
                         Pace_spr_,

@@ -12,12 +12,16 @@
 #include "smaterial/standin.h"
 #include "springs.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
@@ -647,6 +651,129 @@ TEST_F(CalcWindowsTest, EscClosesTheDesignWindowAndTheTextsGoThroughTheDictionar
         pressKey(edit(&w, "Working_move_spr1"), Qt::Key_Escape);
     });
     EXPECT_EQ(platform.windowsRun().size(), 2U);
+}
+
+const QRegularExpression kCyrillic(QStringLiteral("[\u0400-\u04FF]"));
+
+// The window's own texts (title, captions, frames, menu items, list items other than the steel
+// grades) that are still Russian, and the controls whose text does not fit them.
+QStringList untranslated(QWidget& window) {
+    QStringList left;
+    auto check = [&](const QString& where, const QString& text) {
+        if (text.contains(kCyrillic)) {
+            left << where + ": " + text;
+        }
+    };
+    check(window.objectName(), window.windowTitle());
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            check(w->objectName(), label->text());
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            check(w->objectName(), button->text());
+        } else if (auto* frame = qobject_cast<QGroupBox*>(w)) {
+            check(w->objectName(), frame->title());
+        } else if (auto* box = qobject_cast<QComboBox*>(w);
+                   box != nullptr && box->objectName() != "Material") {
+            for (int i = 0; i < box->count(); ++i) {
+                check(w->objectName(), box->itemText(i));
+            }
+        }
+    }
+    for (QAction* a : window.findChildren<QAction*>()) {
+        check(a->objectName(), a->text());
+    }
+    return left;
+}
+
+QStringList clipped(QWidget& window) {
+    QStringList out;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisible()) {
+            continue;
+        }
+        QString text;
+        int room = 0;
+        if (auto* label = qobject_cast<QLabel*>(w); label != nullptr && label->wordWrap()) {
+            // A wrapped caption fits when its lines take no more height than the label has.
+            if (label->heightForWidth(label->contentsRect().width()) > label->contentsRect().height()) {
+                out << w->objectName() + ": " + label->text();
+            }
+            continue;
+        } else if (label != nullptr && !label->text().isEmpty()) {
+            text = label->text();
+            room = label->contentsRect().width();
+        } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+            text = button->text();
+            room = button->width() - 8;
+        } else {
+            continue;
+        }
+        const QFontMetrics fm = w->fontMetrics();
+        int widest = 0;
+        const QStringList lines = text.split('\n');
+        for (const QString& line : lines) {
+            widest = std::max(widest, fm.horizontalAdvance(line));
+        }
+        if (widest > room || fm.lineSpacing() * static_cast<int>(lines.size()) > w->height()) {
+            out << w->objectName() + ": " + text;
+        }
+    }
+    return out;
+}
+
+TEST_F(CalcWindowsTest, RussianTextsFitTheirControls) {
+    for (const bool verify : {false, true}) {
+        const auto script = [&](QDialog& w) {
+            EXPECT_EQ(clipped(w).join(" | ").toStdString(), "");
+            EXPECT_EQ(w.size(), verify ? QSize(539, 384 + w.findChild<QMenuBar*>()->sizeHint().height())
+                                       : QSize(544, 400 + w.findChild<QMenuBar*>()->sizeHint().height()));
+            click(&w, "Btn_Cancel");
+        };
+        if (verify) {
+            inVerifyWindow(script);
+        } else {
+            inDesignWindow(script);
+        }
+    }
+}
+
+TEST_F(CalcWindowsTest, EnglishDictionaryCoversBothWindowsThePickerAndTheMessages) {
+    std::filesystem::copy_file(runtimeDirectory() / "spring_en.dic", libraryFile("spring.dic"));
+    installMaterialsModule();
+    for (const bool verify : {false, true}) {
+        const auto script = [&](QDialog& w) {
+            EXPECT_EQ(untranslated(w).join(" | ").toStdString(), "");
+            EXPECT_EQ(clipped(w).join(" | ").toStdString(), "");
+            chooseItem(control<QComboBox>(&w, "Material"), "Other material");
+            whenPickerOpens([](QWidget& picker) {
+                EXPECT_FALSE(picker.windowTitle().contains(kCyrillic)) << picker.windowTitle().toStdString();
+                auto* table = picker.findChild<QTableWidget*>(smaterial::kTableName);
+                for (int c = 0; c < table->columnCount(); ++c) {
+                    EXPECT_FALSE(table->horizontalHeaderItem(c)->text().contains(kCyrillic));
+                }
+                EXPECT_EQ(untranslated(picker).join(" | ").toStdString(), "");
+                click(picker.findChild<QPushButton*>(smaterial::kCancelName));
+            });
+            click(control<QWidget>(&w, "BitBtnOth_Mat"));
+            click(&w, "Btn_Cancel");
+        };
+        if (verify) {
+            inVerifyWindow(script);
+        } else {
+            inDesignWindow(script);
+        }
+    }
+    design.dictionary.load(libraryFile("spring.dic"));
+    for (const char* text :
+         {"               Внимание!", "Внутренний диаметр больше", "   наружного диаметра.",
+          "Отношение диаметров не входит в интервал 2,0...5,0.",
+          "     Измените значение одного из диаметров.", "Значение наружного диаметра превышает",
+          "предельно допустимое", "Не введено значение рабочей силы сжатия.",
+          "Не введен рабочий ход пружины.", "Не введено значение рабочего хода пружины",
+          "    или максимального хода одной пружины!", "Слишком большое число.", "Загрузить исходные данные",
+          "Загрузить данные"}) {
+        EXPECT_FALSE(translateText(design, text).contains(kCyrillic)) << text;
+    }
 }
 
 } // namespace
