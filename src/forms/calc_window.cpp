@@ -37,8 +37,6 @@ constexpr int kPictureHeight = 89;
 
 QLabel* label(QWidget* parent, const char* name, const char* caption) {
     auto* l = new QLabel(toQt(caption), parent);
-    // The captions are long for the window's size: they take a second line where they need one.
-    l->setWordWrap(true);
     if (name != nullptr) {
         l->setObjectName(QString::fromLatin1(name));
     }
@@ -228,6 +226,10 @@ void CalcInputWindow::buildControls() {
     cmb_External_diam_->setParent(frame);
     cmb_Internal_diam_->setParent(frame);
     cmb_External_diam_->setFixedWidth(76);
+    // The two captions of the frame take a second line rather than widen the window.
+    for (QLabel* caption : frame->findChildren<QLabel*>()) {
+        caption->setWordWrap(true);
+    }
     cmb_Internal_diam_->setFixedWidth(76);
     left->addWidget(frame, row++, 0, 1, 3);
     left->setColumnStretch(0, 1);

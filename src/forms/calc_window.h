@@ -58,8 +58,8 @@ public:
 protected:
     CalcInputWindow(RunContext& run, spr::CalcWindow kind, std::string helpTopic, QWidget* owner);
 
-    // The window's client area as its caption and menu need it, made larger only when translated
-    // texts need more room than the Russian ones.
+    // The window's client area below its menu, made larger where its texts need more room in this
+    // platform's font or in a translation.
     void fitWindow(QSize clientArea);
 
     void showEvent(QShowEvent* event) override;

@@ -4,14 +4,20 @@
 //
 // usage: window_pictures OUT_DIR [NAME...]     (no NAME: every window of the table below)
 //        SPR_DICTIONARY=FILE window_pictures ...   the windows through that dictionary
+#include "calc/reference_workbooks.h"
 #include "calc/spring_methods.h"
+#include "core/cp1251.h"
 #include "core/paths.h"
+#include "core/shared_library.h"
 #include "forms/build_window.h"
 #include "forms/main_window.h"
 #include "forms/platform_service.h"
+#include "forms/proj_sch.h"
+#include "forms/prov_sch.h"
 #include "forms/report_view.h"
 #include "forms/scale_window.h"
 #include "forms/translator.h"
+#include "host/smaterial.h"
 #include "report/report_variables.h"
 #include "vapi2d5/standin.h"
 
@@ -20,6 +26,7 @@
 #include <QPixmap>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -133,6 +140,58 @@ const std::vector<Picture>& buildPictures() {
     return table;
 }
 
+// A calculation window as it opens in the run after the typical spring was designed.
+QWidget* showCalcWindow(RunContext& run, bool verify) {
+    SpringDesign& d = run.design;
+    d.paramBlock = typicalSpring();
+    d.paramBlock.calcKind = verify ? 2 : 1;
+    d.paramBlock.preloadRatio = 0.2;
+    d.paramBlock.workingRatio = 0.5;
+    d.libraryDir = run.libraryDirectory;
+    d.dictionary.load(libraryPath(d.libraryDir, "spring.dic"));
+    loadReferenceTable(d);
+    QWidget* window = verify ? static_cast<QWidget*>(new TFr_prov_sch(run, nullptr))
+                             : static_cast<QWidget*>(new TFr_proj_sch(run, nullptr));
+    window->show();
+    return window;
+}
+
+const std::vector<Picture>& calcPictures() {
+    static const std::vector<Picture> table = {
+        {"design_window", [](RunContext& run) { return showCalcWindow(run, false); }},
+        {"verify_window", [](RunContext& run) { return showCalcWindow(run, true); }},
+    };
+    return table;
+}
+
+// The picker of the materials module beside the module, as "Другой материал" opens it: grabbed
+// while it runs, then cancelled.
+bool grabMaterialsPicker(const QString& file) {
+    const SharedLibrary module(libraryPath(moduleDirectory(), SMATERIAL_LIBRARY_FILE));
+    const auto pick = module.function<ExpSMaterialFn>(SMATERIAL_EXPORT_PICK);
+    if (pick == nullptr) {
+        return false;
+    }
+    bool saved = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QStringLiteral("sMaterialPicker") && top->isVisible()) {
+                QApplication::processEvents();
+                saved = top->grab().save(file);
+                if (auto* dialog = qobject_cast<QDialog*>(top)) {
+                    dialog->reject();
+                }
+            }
+        }
+    });
+    char* answer = nullptr;
+    std::uint8_t chosen = 0;
+    const std::string request =
+        utf8ToCp1251("60С2А#0.000#1#213000.000#1#0.000#0#0.300#1#0.000#0#0.000#0#1570.000#1#");
+    pick(0, request.c_str(), 0, &answer, &chosen);
+    return saved;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -158,6 +217,7 @@ int main(int argc, char** argv) {
     int status = 0;
     std::vector<Picture> all = pictures();
     all.insert(all.end(), buildPictures().begin(), buildPictures().end());
+    all.insert(all.end(), calcPictures().begin(), calcPictures().end());
     for (const Picture& picture : all) {
         if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), picture.name) == wanted.end()) {
             continue;
@@ -189,6 +249,15 @@ int main(int argc, char** argv) {
         }
         window->close();
         delete window;
+    }
+    if (wanted.empty() || std::find(wanted.begin(), wanted.end(), "materials_picker") != wanted.end()) {
+        const QString file = outDir + "/materials_picker.png";
+        if (grabMaterialsPicker(file)) {
+            std::printf("%s\n", file.toLocal8Bit().constData());
+        } else {
+            std::fprintf(stderr, "window_pictures: the materials picker could not be grabbed\n");
+            status = 1;
+        }
     }
     return status;
 }
