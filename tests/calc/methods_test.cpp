@@ -1,6 +1,7 @@
 // The GOST and NATI methods: the worked examples, the published stress formulas and the stiffness.
 #include "calc/spring_methods.h"
 #include "core/design_fields.h"
+#include "sample_spring.h"
 
 #include <cmath>
 #include <cstring>
@@ -69,12 +70,7 @@ double halfLastDigit(const std::string& text) {
 
 void tableSpring(SpringDesign& d) {
     spring_t& r = d.paramBlock;
-    r.outerDiameter = 40;
-    r.innerDiameter = 20.4;
-    r.thickness = 2;
-    r.maxTravel = 0.9;
-    r.springClass = 1;
-    r.executionType = 1;
+    test::setSampleSpring(r);
     r.elasticModulus = 213000;
     r.poissonRatio = 0.3;
     r.workingTravel = 5;

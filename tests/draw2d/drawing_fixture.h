@@ -6,6 +6,7 @@
 #include "draw2d/drawing_operations.h"
 #include "draw2d/section_points.h"
 #include "host/vapi2d5.h"
+#include "sample_spring.h"
 #include "vapi2d5/standin.h"
 
 #include <cmath>
@@ -23,14 +24,7 @@ inline void setSpring40(SpringDesign& d) {
     spring_t& r = d.paramBlock;
     setRecordText(r.methodName, "GOST");
     setRecordText(r.materialName, "60С2А");
-    r.springClass = 1;
-    r.executionType = 1;
-    r.accuracyGroup = 1;
-    r.outerDiameter = 40;
-    r.innerDiameter = 20.4;
-    r.thickness = 2;
-    r.freeHeight = 2.9;
-    r.maxTravel = 0.9;
+    test::setSampleSpring(r);
     r.viewScale = 1;
     r.elasticModulus = 206000;
     r.stressEdge3 = 1520.25F;

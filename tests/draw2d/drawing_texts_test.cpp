@@ -1,6 +1,7 @@
 // Texts of the drawing: tolerances by accuracy group, requirement lines, title block, specification.
 #include "draw2d/drawing_texts.h"
 #include "draw2d/scale.h"
+#include "sample_spring.h"
 
 #include <gtest/gtest.h>
 
@@ -136,13 +137,7 @@ TEST(TitleBlock, MaterialAndMass) {
 TEST(Specification, ColumnsAndAttributeName) {
     SpringDesign d;
     spring_t& r = d.paramBlock;
-    r.springClass = 1;
-    r.executionType = 1;
-    r.accuracyGroup = 1;
-    r.outerDiameter = 40;
-    r.innerDiameter = 20.4;
-    r.thickness = 2;
-    r.maxTravel = 0.9;
+    test::setSampleSpring(r);
     EXPECT_EQ(specificationNameText(d), "Пружина тарельчатая 1-1-1-\r\n40.00x20.40x2.00x0.90 ");
     EXPECT_EQ(attributeTypeName(d), "Пружина тарельчатая40.00x20.40x 2.00x 0.90");
     r.outerDiameter = 8;

@@ -134,7 +134,10 @@ INSTANTIATE_TEST_SUITE_P(Groups, DetailDimensions,
                                            DimensionCase{"group3_t0_8", 3, 0.8, "h15", "IT13", "js12"}),
                          [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(DrawingTest, AssemblyViewOfThreeSeriesSpringsHasDiameterAndPackageHeight) {
+// Placing the drawn spring in the host and what the placement stores.
+class SpringPlacement : public DrawingTest {};
+
+TEST_F(SpringPlacement, AssemblyViewOfThreeSeriesSpringsHasDiameterAndPackageHeight) {
     spring_t& r = design.paramBlock;
     r.assemblyScheme = 0;
     r.seriesCount = 3;
@@ -270,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Types, ThicknessAndCone,
                                            ThicknessCase{"type2_assembly_without", 2, 0, 1, 1, false, P2, 0}),
                          [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(DrawingTest, ScaleTwoLowersTheOuterDiameterLine) {
+TEST_F(SpringPlacement, ScaleTwoLowersTheOuterDiameterLine) {
     design.paramBlock.viewScale = 2;
     drawInMacro();
     drawDimensions(design, choices);
@@ -282,7 +285,7 @@ TEST_F(DrawingTest, ScaleTwoLowersTheOuterDiameterLine) {
 
 // ---- placement ----
 
-TEST_F(DrawingTest, AssemblyStoresEveryPlacedCopyWithItsOwnRecordAndOneSpecification) {
+TEST_F(SpringPlacement, AssemblyStoresEveryPlacedCopyWithItsOwnRecordAndOneSpecification) {
     design.paramBlock.unused0[3] = 0xA5; // bytes the module does not know travel along too
     design.paramBlock.drawingKind = recordValue(DrawingKind::Assembly);
     design.paramBlock.imageKind = recordValue(ImageKind::Section);
@@ -334,20 +337,27 @@ TEST_F(DrawingTest, AssemblyStoresEveryPlacedCopyWithItsOwnRecordAndOneSpecifica
     EXPECT_TRUE(spc.editWindowShown);
 }
 
-TEST_F(DrawingTest, EscBeforeAnyPlacementMakesNoSpecification) {
+TEST_F(SpringPlacement, EscBeforeAnyPlacementMakesNoSpecification) {
     host::queuePlacementCancel();
     placeAssemblySprings(design, choices);
     EXPECT_TRUE(placedMacros(doc()).empty());
     EXPECT_TRUE(doc().specification.empty());
 }
 
-TEST_F(DrawingTest, NatiSpringGetsKindTwentyAndEditingMakesNoSpecification) {
+TEST_F(SpringPlacement, NatiSpringGetsTheNatiSpecificationKind) {
     setRecordText(design.paramBlock.methodName, "NATI");
     host::queuePlacement({10, 10, std::nullopt});
     host::queuePlacementCancel();
     placeAssemblySprings(design, choices);
     ASSERT_EQ(doc().specification.size(), 1U);
     EXPECT_EQ(doc().specification[0].kind, VL_SPC_KIND_NATI);
+}
+
+TEST_F(SpringPlacement, EditingAPlacedSpringMakesNoSecondSpecification) {
+    host::queuePlacement({10, 10, std::nullopt});
+    host::queuePlacementCancel();
+    placeAssemblySprings(design, choices);
+    ASSERT_EQ(doc().specification.size(), 1U);
 
     const vlRef macro = placedMacros(doc()).at(0)->ref;
     host::setEditMacro(macro);
@@ -358,7 +368,7 @@ TEST_F(DrawingTest, NatiSpringGetsKindTwentyAndEditingMakesNoSpecification) {
     EXPECT_EQ(placedMacros(doc()).size(), 2U);
 }
 
-TEST_F(DrawingTest, TinyAngleIsNotARotationAndCancelStoresNothing) {
+TEST_F(SpringPlacement, TinyAngleIsNotARotationAndCancelStoresNothing) {
     host::queuePlacement({20, 30, 0.0005});
     host::queuePlacement({60, 30, 15.0});
     host::queuePlacementCancel();
@@ -503,7 +513,7 @@ TEST_F(SheetTest, AttributeTypeOfTheSpring) {
 
 // ---- documents and the whole build ----
 
-TEST_F(DrawingTest, NewDocumentRecordAndScaledView) {
+TEST_F(SpringPlacement, NewDocumentRecordAndScaledView) {
     const VlDocumentRecord& rec = doc().record;
     EXPECT_EQ(cp1251ToUtf8(rec.comment),
               "Торвекс. 2D пружина тарельчатая. Пружина смоделированна модулем tlv_cpr.dll");
@@ -616,7 +626,7 @@ TEST_F(SheetTest, AnsweringNoKeepsThePresentRequirements) {
     EXPECT_EQ(utf8(doc().requirements->lines), std::vector<std::string>{"2. Другое "});
 }
 
-TEST_F(DrawingTest, AssemblyBuildPlacesUntilCancelledWithoutQuestions) {
+TEST_F(SpringPlacement, AssemblyBuildPlacesUntilCancelledWithoutQuestions) {
     choices.drawingKind = DrawingKind::Assembly;
     choices.imageKind = ImageKind::CrossSection;
     choices.ask = [](const std::string& q) -> bool {

@@ -203,7 +203,10 @@ INSTANTIATE_TEST_SUITE_P(Cuts, SectionOrCrossSection,
                                            CutCase{"parallel_section_type1", 2, 0, 2, 1, 1, true}),
                          [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(DrawingTest, ParallelViewWithSeriesCountDrawsOnlyTheLastSpring) {
+// The section, view and axis drawn into the host.
+class SectionDrawing : public DrawingTest {};
+
+TEST_F(SectionDrawing, ParallelViewWithSeriesCountDrawsOnlyTheLastSpring) {
     spring_t& r = design.paramBlock;
     r.assemblyScheme = 2;
     r.seriesCount = 1;
@@ -220,14 +223,14 @@ TEST_F(DrawingTest, ParallelViewWithSeriesCountDrawsOnlyTheLastSpring) {
     }
 }
 
-TEST_F(DrawingTest, SeriesSectionOfTypeThreeMovesP1ToTheOuterCorner) {
+TEST_F(SectionDrawing, SeriesSectionOfTypeThreeMovesP1ToTheOuterCorner) {
     design.paramBlock.executionType = 3;
     design.paramBlock.outerBearingWidth = 1;
     drawInMacro();
     EXPECT_DOUBLE_EQ(design.sectionPoints[0][P1].x, design.sectionPoints[0][P2].x);
 }
 
-TEST_F(DrawingTest, NoAxisWithoutTheCheckBox) {
+TEST_F(SectionDrawing, NoAxisWithoutTheCheckBox) {
     choices.axialLine = false;
     const MacroContents m = contentsOf(doc(), drawInMacro());
     for (const auto& s : m.lines) {

@@ -1,5 +1,6 @@
 // The 3D builder against the stand-in host: the calls it makes and the solids they give.
 #include "core/cp1251.h"
+#include "golden.h"
 #include "kernel_leak_checks.h"
 #include "model3d/model3d.h"
 #include "vapi5_standin.h"
@@ -113,55 +114,29 @@ protected:
     }
 };
 
+// The whole conversation with the host is pinned in golden/one_spring_calls.txt; the outline's
+// coordinates are checked here as well, from the section's formulas rather than from that file.
 TEST_F(Model3D, OneSpringCallsTheHostInOrder) {
     SpringDesign d = spring(1, 1, 1, 0);
     build(d);
+    std::string calls;
+    for (const auto& line : log()) {
+        calls += line + "\n";
+    }
+    spr::test::expectGolden(std::string(SPR_SOURCE_DIR) + "/tests/model3d/golden/one_spring_calls.txt",
+                            calls);
+
     const double sinA = std::sin(kAlpha);
     const double cosA = std::cos(kAlpha);
     const double x1 = kD1 / 2 - kT * sinA;
     const double x4 = kD2 / 2 + kT * sinA;
-    const std::vector<std::string> expected = {
-        "host.0() -> application",
-        "application.2() -> document",
-        "document.5(b:false, b:true) -> b:true",
-        "document.3 := null",
-        "document.2 := \"Торвекс. 3D пружина тарельчатая\"",
-        "document.1 := null",
-        "document.41 := i32:3",
-        "document.9() -> b:true",
-        "host.0() -> application",
-        "application.3() -> document",
-        "document.7(i32:-3) -> part",
-        "part.17(i16:1) -> plane",
-        "part.17(i16:5) -> sketch",
-        "sketch.5() -> sketchDefinition",
-        "sketchDefinition.3(plane) -> b:true",
-        "sketch.9() -> b:true",
-        "sketchDefinition.9() -> sketchEditor",
-        segmentCall(kD1 / 2, kT * cosA, x4, kL0, 1, 1),
-        segmentCall(kD1 / 2, kT * cosA, x1, 0, 1, 2),
-        segmentCall(kD2 / 2, kS3, x1, 0, 1, 3),
-        segmentCall(kD2 / 2, kS3, x4, kL0, 1, 4),
-        segmentCall(0, -kS3, 0, kL0 + kS3, 3, 5),
-        "sketchDefinition.2() -> b:true",
-        "part.17(i16:27) -> rotation",
-        "rotation.5() -> rotationDefinition",
-        "rotationDefinition.10() -> wallSettings",
-        "wallSettings.4 := i32:0",
-        "rotationDefinition.6(b:true, f64:360) -> b:true",
-        "rotationDefinition.3(sketch) -> b:true",
-        "rotation.9() -> b:true",
-        "part.10() -> appearance",
-        "appearance.1 := i32:16744535",
-        "appearance.2 := f64:0.69",
-        "appearance.3 := f64:0.87",
-        "appearance.4 := f64:0.4",
-        "appearance.5 := f64:0.14",
-        "appearance.7 := f64:0.55",
-        "part.1 := \"Пружина тарельчатая\"",
-        "part.12() -> b:true",
-    };
-    EXPECT_EQ(log(), expected);
+    EXPECT_EQ(log("sketchEditor"), (std::vector<std::string>{
+                                       segmentCall(kD1 / 2, kT * cosA, x4, kL0, 1, 1),
+                                       segmentCall(kD1 / 2, kT * cosA, x1, 0, 1, 2),
+                                       segmentCall(kD2 / 2, kS3, x1, 0, 1, 3),
+                                       segmentCall(kD2 / 2, kS3, x4, kL0, 1, 4),
+                                       segmentCall(0, -kS3, 0, kL0 + kS3, 3, 5),
+                                   }));
 }
 
 TEST_F(Model3D, OnlyThePartNameGoesThroughTheDictionary) {

@@ -15,7 +15,10 @@ void expectSegment(const host::Segment& s, double x1, double y1, double x2, doub
     EXPECT_NEAR(s.y2, y2, 1e-9);
 }
 
-TEST_F(HostTest, DocumentRecordIsKeptAndAnsweredAsKindMinus3) {
+// The stand-in's drawing document as the calls build it.
+class DocumentModel : public HostTest {};
+
+TEST_F(DocumentModel, DocumentRecordIsKeptAndAnsweredAsKindMinus3) {
     EXPECT_EQ(vlGetCurrentDocument(VL_DOCUMENT_DRAWING), 0);
     EXPECT_EQ(LineSeg(0, 0, 1, 1, 1), 0) << "nothing is drawn without a document";
     const VlDocumentRecord rec = documentRecord(2, 0);
@@ -36,7 +39,7 @@ TEST_F(HostTest, DocumentRecordIsKeptAndAnsweredAsKindMinus3) {
     EXPECT_EQ(back.sheetFormat, 2);
 }
 
-TEST_F(HostTest, ObjectsOfAViewAreInItsCoordinates) {
+TEST_F(DocumentModel, ObjectsOfAViewAreInItsCoordinates) {
     const VlDocumentRecord rec = documentRecord();
     PascalCreateDocument(&rec);
     VlViewRecord v{};
@@ -68,7 +71,7 @@ TEST_F(HostTest, ObjectsOfAViewAreInItsCoordinates) {
     EXPECT_NE(host::lastRefusal().find("scale"), std::string::npos);
 }
 
-TEST_F(HostTest, MacroHoldsItsSegmentsAndHatchesWithTheirBoundary) {
+TEST_F(DocumentModel, MacroHoldsItsSegmentsAndHatchesWithTheirBoundary) {
     const VlDocumentRecord rec = documentRecord();
     PascalCreateDocument(&rec);
     const vlRef macro = drawSpringMacro();
@@ -94,7 +97,7 @@ TEST_F(HostTest, MacroHoldsItsSegmentsAndHatchesWithTheirBoundary) {
     EXPECT_EQ(EndObj(), 0) << "nothing is open any more";
 }
 
-TEST_F(HostTest, PlacementLoopStoresEachPlacedSpringWithItsRecord) {
+TEST_F(DocumentModel, PlacementLoopStoresEachPlacedSpringWithItsRecord) {
     const SampleDrawing s = buildSampleDrawing();
     const auto& doc = host::currentDocument();
     ASSERT_EQ(s.macros.size(), 2u);
@@ -155,7 +158,7 @@ TEST_F(HostTest, PlacementLoopStoresEachPlacedSpringWithItsRecord) {
     EXPECT_EQ(c.macros, 2);
 }
 
-TEST_F(HostTest, PlacementWithoutAnAngleKeepsThePhantomsAngle) {
+TEST_F(DocumentModel, PlacementWithoutAnAngleKeepsThePhantomsAngle) {
     const VlDocumentRecord rec = documentRecord();
     PascalCreateDocument(&rec);
     host::queuePlacement({10, 20, std::nullopt});
@@ -180,7 +183,7 @@ TEST_F(HostTest, PlacementWithoutAnAngleKeepsThePhantomsAngle) {
     EXPECT_DOUBLE_EQ(+phantom.angle, 135.0) << "the chosen angle goes back in the phantom";
 }
 
-TEST_F(HostTest, GroupsCollectDeleteAndClear) {
+TEST_F(DocumentModel, GroupsCollectDeleteAndClear) {
     const VlDocumentRecord rec = documentRecord();
     PascalCreateDocument(&rec);
     const vlRef group = NewGroup(1);
@@ -213,7 +216,7 @@ TEST_F(HostTest, GroupsCollectDeleteAndClear) {
     EXPECT_FALSE(doc.find(doc.find(m2)->children.at(0))->temporary);
 }
 
-TEST_F(HostTest, EditedSpringAnswersItsRecordAndIsDeletedAsPartThree) {
+TEST_F(DocumentModel, EditedSpringAnswersItsRecordAndIsDeletedAsPartThree) {
     const SampleDrawing s = buildSampleDrawing();
     EXPECT_EQ(EditMacroMode(), 0);
     EXPECT_EQ(GetReferenceDocumentPart(VL_PART_EDITED_OBJECT), 0);
@@ -242,7 +245,7 @@ TEST_F(HostTest, EditedSpringAnswersItsRecordAndIsDeletedAsPartThree) {
     EXPECT_EQ(EditMacroMode(), 0);
 }
 
-TEST_F(HostTest, DimensionTextsAndGeometry) {
+TEST_F(DocumentModel, DimensionTextsAndGeometry) {
     const VlDocumentRecord rec = documentRecord();
     PascalCreateDocument(&rec);
     const vlRef texts = CreateArray(VL_ARRAY_TEXTS, 0);
@@ -272,7 +275,7 @@ TEST_F(HostTest, DimensionTextsAndGeometry) {
     EXPECT_EQ(LinDimension(&d), 0);
 }
 
-TEST_F(HostTest, RequirementsAndTitleBlockAreRewrittenNotDoubled) {
+TEST_F(DocumentModel, RequirementsAndTitleBlockAreRewrittenNotDoubled) {
     const SampleDrawing s = buildSampleDrawing();
     const auto& doc = host::currentDocument();
     ASSERT_TRUE(doc.requirements);
@@ -298,7 +301,7 @@ TEST_F(HostTest, RequirementsAndTitleBlockAreRewrittenNotDoubled) {
     (void)s;
 }
 
-TEST_F(HostTest, SpecificationObjectKeepsColumnsAndLink) {
+TEST_F(DocumentModel, SpecificationObjectKeepsColumnsAndLink) {
     const SampleDrawing s = buildSampleDrawing();
     const auto& lines = host::currentDocument().specification;
     ASSERT_EQ(lines.size(), 1u);
@@ -319,7 +322,7 @@ TEST_F(HostTest, SpecificationObjectKeepsColumnsAndLink) {
     EXPECT_EQ(vlSpcObjectCreate("", VL_SPC_SECTION, VL_SPC_KIND_NATI, 0, 0, 0, 0), 0);
 }
 
-TEST_F(HostTest, EveryCallIsRecordedWithItsArguments) {
+TEST_F(DocumentModel, EveryCallIsRecordedWithItsArguments) {
     buildSampleDrawing();
     const auto calls = host::recordedCalls();
     auto count = [&](const std::string& name) {

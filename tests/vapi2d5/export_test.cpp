@@ -66,7 +66,10 @@ void expectSheetSegments(const nlohmann::json& read, double unit) {
     }
 }
 
-TEST_F(HostTest, DxfReadsBackCleanWithTheDocumentsObjects) {
+// The DXF and SVG exports of a document.
+class DrawingExports : public HostTest {};
+
+TEST_F(DrawingExports, DxfReadsBackCleanWithTheDocumentsObjects) {
     buildSampleDrawing();
     // A dimension inside a macro and one in a rotated view go through blocks and transforms too.
     VlViewRecord v{};
@@ -112,7 +115,7 @@ TEST_F(HostTest, DxfReadsBackCleanWithTheDocumentsObjects) {
     EXPECT_EQ(r["style_handles"].size(), 1U);
 }
 
-TEST_F(HostTest, SvgIsWellFormedAndDrawsWhatTheDocumentHolds) {
+TEST_F(DrawingExports, SvgIsWellFormedAndDrawsWhatTheDocumentHolds) {
     buildSampleDrawing();
     const std::string path = file("drawing.svg");
     const host::DrawingCounts counts = host::exportSvg(host::currentDocument(), path);
@@ -131,7 +134,7 @@ TEST_F(HostTest, SvgIsWellFormedAndDrawsWhatTheDocumentHolds) {
     EXPECT_EQ(texts.at(1), "2. Модуль упругости 206000.00 МПа.");
 }
 
-TEST_F(HostTest, HatchLinesStayInsideTheirBoundary) {
+TEST_F(DrawingExports, HatchLinesStayInsideTheirBoundary) {
     const VlDocumentRecord rec = documentRecord();
     PascalCreateDocument(&rec);
     Hatch(0, 0.0, 1.0, 0, 0, 0.5);

@@ -22,7 +22,10 @@ void writeText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-TEST_F(HostTest, DocumentFileKeepsEverythingAcrossSaveAndOpen) {
+// The stand-in's document file, its module data path and its saves.
+class DocumentFiles : public HostTest {};
+
+TEST_F(DocumentFiles, DocumentFileKeepsEverythingAcrossSaveAndOpen) {
     buildSampleDrawing();
     const std::int32_t mark = 77;
     ASSERT_EQ(SetObjParam(vlGetCurrentDocument(VL_DOCUMENT_DRAWING), &mark, 4, 5), 1);
@@ -70,7 +73,7 @@ TEST_F(HostTest, DocumentFileKeepsEverythingAcrossSaveAndOpen) {
     EXPECT_EQ(markBack, 77);
 }
 
-TEST_F(HostTest, DamagedDocumentFileIsRefusedAndTheCurrentDocumentStays) {
+TEST_F(DocumentFiles, DamagedDocumentFileIsRefusedAndTheCurrentDocumentStays) {
     buildSampleDrawing();
     const std::string good = file("good.vdoc");
     host::saveDocument(host::currentDocument(), good);
@@ -123,7 +126,7 @@ TEST_F(HostTest, DamagedDocumentFileIsRefusedAndTheCurrentDocumentStays) {
 
 // A save that wrote in place would change every name of the file, and would follow a link planted
 // at a temporary name; the old file stays whole until the new one is complete.
-TEST_F(HostTest, SavesReplaceTheFileAndNeverWriteInPlaceOrThroughALink) {
+TEST_F(DocumentFiles, SavesReplaceTheFileAndNeverWriteInPlaceOrThroughALink) {
     buildSampleDrawing();
     const host::Document& document = host::currentDocument();
     using Save = std::function<void(const std::string&)>;
@@ -177,7 +180,7 @@ TEST_F(HostTest, SavesReplaceTheFileAndNeverWriteInPlaceOrThroughALink) {
 }
 
 // A named pipe would block the open for ever, a device would grow the text without end.
-TEST_F(HostTest, OnlyRegularFilesOfBoundedSizeAreOpened) {
+TEST_F(DocumentFiles, OnlyRegularFilesOfBoundedSizeAreOpened) {
     ASSERT_EQ(::mkfifo(file("pipe").c_str(), 0600), 0);
     {
         std::ofstream big(file("big.vdoc"), std::ios::binary);
@@ -202,7 +205,7 @@ TEST_F(HostTest, OnlyRegularFilesOfBoundedSizeAreOpened) {
     EXPECT_EQ(host::documentCount(), 0);
 }
 
-TEST_F(HostTest, AttributeTypesGoToTheNamedLibraryFile) {
+TEST_F(DocumentFiles, AttributeTypesGoToTheNamedLibraryFile) {
     auto makeType = [](const char* name, const char* value) {
         const vlRef columns = CreateArray(VL_ARRAY_ATTR_COLUMNS, 0);
         VlAttrColumnItem item{};
@@ -247,7 +250,7 @@ TEST_F(HostTest, AttributeTypesGoToTheNamedLibraryFile) {
     EXPECT_EQ(vlCreateAttrType(&a, file("no/such/dir/x.lat").c_str()), 0);
 }
 
-TEST_F(HostTest, ModuleDataPathStaysInTheModulesDataDirectory) {
+TEST_F(DocumentFiles, ModuleDataPathStaysInTheModulesDataDirectory) {
     const std::string dataDir = (dir_ / "data").string() + "/";
     struct Case {
         const char* name;

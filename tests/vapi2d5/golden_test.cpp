@@ -29,7 +29,10 @@ void compareWithGolden(const std::string& name, const std::string& actualFile) {
     ADD_FAILURE() << name << " differs from its golden file (or has none); the output is in " << actualPath;
 }
 
-TEST_F(HostTest, SampleDrawingMatchesItsGoldenFiles) {
+// The document file and the SVG of the sample drawing against their golden files.
+class DocumentGolden : public HostTest {};
+
+TEST_F(DocumentGolden, SampleDrawingMatchesItsGoldenFiles) {
     buildSampleDrawing();
     host::saveDocument(host::currentDocument(), file("sample.vdoc"));
     compareWithGolden("sample.vdoc", file("sample.vdoc"));
@@ -57,7 +60,7 @@ TEST_F(HostTest, SampleDrawingMatchesItsGoldenFiles) {
 }
 
 // Drawings and libraries already written must keep opening the same way.
-TEST_F(HostTest, GoldenFilesOpen) {
+TEST_F(DocumentGolden, GoldenFilesOpen) {
     host::openDocument(kGoldenDir + "sample.vdoc");
     const host::Document& doc = host::currentDocument();
     const auto macros = doc.objectsOf(host::ObjectKind::Macro);

@@ -37,7 +37,7 @@ struct Sketch {
     VObject editor;
 };
 
-class StandIn : public ::testing::Test {
+class AutomationStandIn : public ::testing::Test {
 protected:
     void SetUp() override { sv::resetHost(); }
     void TearDown() override { sv::resetHost(); }
@@ -102,7 +102,7 @@ double ringVolume(double x0, double y0, double x1, double y1) {
     return std::numbers::pi * (x1 * x1 - x0 * x0) * (y1 - y0);
 }
 
-TEST_F(StandIn, RevolvesClosedProfilesAndUnitesAddedRotations) {
+TEST_F(AutomationStandIn, RevolvesClosedProfilesAndUnitesAddedRotations) {
     {
         Sketch s = openSketch();
         rectangle(s, 10, 0, 20, 2);
@@ -128,7 +128,7 @@ TEST_F(StandIn, RevolvesClosedProfilesAndUnitesAddedRotations) {
     EXPECT_NEAR(part.axialMax, 5.0, 1e-12);
 }
 
-TEST_F(StandIn, RevolutionsAboutDifferentAxesAreUnitedAsTheSolidsThemselves) {
+TEST_F(AutomationStandIn, RevolutionsAboutDifferentAxesAreUnitedAsTheSolidsThemselves) {
     {
         Sketch s = openSketch();
         rectangle(s, 10, 0, 20, 2);
@@ -150,15 +150,15 @@ TEST_F(StandIn, RevolutionsAboutDifferentAxesAreUnitedAsTheSolidsThemselves) {
     EXPECT_NEAR(part.volume, total, 1e-6 * total);
 }
 
-TEST_F(StandIn, FaultsComeBackAsHostErrorsWithTheirReason) {
+TEST_F(AutomationStandIn, FaultsComeBackAsHostErrorsWithTheirReason) {
     struct Row {
         const char* name;
-        std::function<void(StandIn&, Sketch&)> act;
+        std::function<void(AutomationStandIn&, Sketch&)> act;
         const char* text;
     };
     const Row rows[] = {
         {"open profile",
-         [](StandIn&, Sketch& s) {
+         [](AutomationStandIn&, Sketch& s) {
              segment(s, 10, 0, 20, 0, SketchLine::main);
              segment(s, 20, 0, 20, 2, SketchLine::main);
              segment(s, 20, 2, 10, 2, SketchLine::main);
@@ -167,7 +167,7 @@ TEST_F(StandIn, FaultsComeBackAsHostErrorsWithTheirReason) {
          },
          "the profile is not closed: the end (10, 0) meets no other segment"},
         {"two loops",
-         [](StandIn&, Sketch& s) {
+         [](AutomationStandIn&, Sketch& s) {
              rectangle(s, 10, 0, 20, 2);
              segment(s, 30, 0, 31, 0, SketchLine::main);
              segment(s, 31, 0, 31, 1, SketchLine::main);
@@ -176,13 +176,13 @@ TEST_F(StandIn, FaultsComeBackAsHostErrorsWithTheirReason) {
          },
          "separate loop"},
         {"profile across the axis",
-         [](StandIn&, Sketch& s) {
+         [](AutomationStandIn&, Sketch& s) {
              rectangle(s, -5, 0, 5, 2);
              rotate(s, EntityType::baseRotation);
          },
          "crosses the axis of rotation"},
         {"no axis line",
-         [](StandIn&, Sketch& s) {
+         [](AutomationStandIn&, Sketch& s) {
              segment(s, 10, 0, 20, 0, SketchLine::main);
              segment(s, 20, 0, 10, 2, SketchLine::main);
              segment(s, 10, 2, 10, 0, SketchLine::main);
@@ -190,7 +190,7 @@ TEST_F(StandIn, FaultsComeBackAsHostErrorsWithTheirReason) {
          },
          "exactly one axis line, it holds 0"},
         {"editor still open",
-         [](StandIn&, Sketch& s) {
+         [](AutomationStandIn&, Sketch& s) {
              rectangle(s, 10, 0, 20, 2);
              const VObject rot = callMethod(s.part, PartMember::entityByType,
                                             {VArg::i16(spr::host::number(EntityType::baseRotation))})
@@ -201,34 +201,34 @@ TEST_F(StandIn, FaultsComeBackAsHostErrorsWithTheirReason) {
          },
          "the sketch editor is still open"},
         {"integer where a float belongs",
-         [](StandIn&, Sketch& s) {
+         [](AutomationStandIn&, Sketch& s) {
              callMethod(s.editor, SketchEditorMember::sketchSegment,
                         {VArg::f64(0), VArg::i32(0), VArg::f64(1), VArg::f64(1), VArg::i32(1)});
          },
          "argument 2 of sketchEditor.sketchSegment (DISPID 2) must be a 64-bit float, got a 32-bit integer"},
         {"too few arguments",
-         [](StandIn& t, Sketch&) {
+         [](AutomationStandIn& t, Sketch&) {
              callMethod(t.document, DocumentMember::createModelDocument, {VArg::boolean(false)});
          },
          "takes 2 argument(s), got 1"},
         {"method put as a property",
-         [](StandIn& t, Sketch&) {
+         [](AutomationStandIn& t, Sketch&) {
              putProperty(t.document, DocumentMember::applyDocumentSettings, VArg::i32(1));
          },
          "is a method, not a property"},
         {"unknown dispatch number",
-         [](StandIn&, Sketch& s) { spr::host::invoke(s.part, 99, VELDAR_METHOD, {}); },
+         [](AutomationStandIn&, Sketch& s) { spr::host::invoke(s.part, 99, VELDAR_METHOD, {}); },
          "part has no method or property with DISPID 99"},
         {"sketch as the sketch plane",
-         [](StandIn&, Sketch& s) {
+         [](AutomationStandIn&, Sketch& s) {
              callMethod(s.definition, SketchMember::setSketchPlane, {VArg::object(s.entity)});
          },
          "must be a plane entity, got sketch#"},
         {"unknown entity type",
-         [](StandIn&, Sketch& s) { callMethod(s.part, PartMember::entityByType, {VArg::i16(4)}); },
+         [](AutomationStandIn&, Sketch& s) { callMethod(s.part, PartMember::entityByType, {VArg::i16(4)}); },
          "entity type 4 is not known"},
         {"call after the last release",
-         [](StandIn&, Sketch& s) {
+         [](AutomationStandIn&, Sketch& s) {
              VeldarObject* raw = s.editor.get();
              VeldarAddRef(raw);
              s.editor.reset();
@@ -253,7 +253,7 @@ TEST_F(StandIn, FaultsComeBackAsHostErrorsWithTheirReason) {
     }
 }
 
-TEST_F(StandIn, ClosingADocumentTakesItOutAndMakesTheLastOtherCurrent) {
+TEST_F(AutomationStandIn, ClosingADocumentTakesItOutAndMakesTheLastOtherCurrent) {
     app = spr::host::createVeldarObject();
     const auto newDocument = [&] {
         VObject doc = callMethod(app, ApplicationMember::newModelDocument).takeObject();
@@ -280,7 +280,7 @@ TEST_F(StandIn, ClosingADocumentTakesItOutAndMakesTheLastOtherCurrent) {
         << "no current document is left";
 }
 
-TEST_F(StandIn, CountsReferencesHandedOutAndReleased) {
+TEST_F(AutomationStandIn, CountsReferencesHandedOutAndReleased) {
     {
         Sketch s = openSketch();
         rectangle(s, 10, 0, 20, 2);
@@ -293,21 +293,34 @@ TEST_F(StandIn, CountsReferencesHandedOutAndReleased) {
     EXPECT_EQ(sv::misusedReferences(), 0);
 }
 
-TEST_F(StandIn, SavesStepThatReadsBackAndBinaryStl) {
-    {
+// A ring turned from a rectangle, in the current document, and a folder to save it into.
+class SavedRing : public AutomationStandIn {
+protected:
+    void SetUp() override {
+        AutomationStandIn::SetUp();
         Sketch s = openSketch();
         rectangle(s, 10, 0, 20, 2);
         rotate(s, EntityType::baseRotation);
+        dir = std::filesystem::temp_directory_path() / ("vapi5_test_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        doc = sv::currentDocument();
     }
-    const auto dir = std::filesystem::temp_directory_path() / ("vapi5_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const int doc = sv::currentDocument();
-    sv::saveDocument(doc, (dir / "ring.step").string());
-    sv::saveDocument(doc, (dir / "ring.stl").string());
+    void TearDown() override {
+        std::filesystem::remove_all(dir);
+        AutomationStandIn::TearDown();
+    }
+    std::filesystem::path dir;
+    int doc = -1;
+};
 
+TEST_F(SavedRing, StepReadsBackWithTheSameVolume) {
+    sv::saveDocument(doc, (dir / "ring.step").string());
     const double volume = sv::documentInfo(doc).part.volume;
     EXPECT_NEAR(spr::v3d::readStep((dir / "ring.step").string()).volume(), volume, 1e-6 * volume);
+}
 
+TEST_F(SavedRing, StlIsBinaryWithItsTriangleCount) {
+    sv::saveDocument(doc, (dir / "ring.stl").string());
     std::ifstream stl(dir / "ring.stl", std::ios::binary);
     char header[84] = {};
     stl.read(header, sizeof header);
@@ -315,15 +328,16 @@ TEST_F(StandIn, SavesStepThatReadsBackAndBinaryStl) {
     std::memcpy(&triangles, header + 80, 4);
     EXPECT_GT(triangles, 100U);
     EXPECT_EQ(std::filesystem::file_size(dir / "ring.stl"), 84U + 50U * triangles);
+}
 
+TEST_F(SavedRing, UnknownExtensionOrMissingFolderIsAGeometryError) {
     EXPECT_THROW(sv::saveDocument(doc, (dir / "ring.obj").string()), spr::v3d::GeometryError);
     EXPECT_THROW(sv::saveDocument(doc, (dir / "missing" / "ring.step").string()), spr::v3d::GeometryError);
-    std::filesystem::remove_all(dir);
 }
 
 // The kernel's writers open their file by name; the save still never writes in place or through a
 // link planted at a name beside the target, and leaves nothing beside it.
-TEST_F(StandIn, SavesReplaceTheFileAndNeverWriteInPlaceOrThroughALink) {
+TEST_F(AutomationStandIn, SavesReplaceTheFileAndNeverWriteInPlaceOrThroughALink) {
     {
         Sketch s = openSketch();
         rectangle(s, 10, 0, 20, 2);
