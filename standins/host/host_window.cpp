@@ -128,6 +128,7 @@ void HostWindow::buildMenus() {
     a->setObjectName(QStringLiteral("actionOpen"));
     recentMenu_ = file->addMenu(QStringLiteral("Последние файлы"));
     recentMenu_->setObjectName(QStringLiteral("menuRecent"));
+    connect(recentMenu_, &QMenu::aboutToShow, this, &HostWindow::fillRecentMenu);
     saveAction_ = file->addAction(QStringLiteral("&Сохранить"), QKeySequence::Save, this, &HostWindow::save);
     saveAction_->setObjectName(QStringLiteral("actionSave"));
     a = file->addAction(QStringLiteral("Сохранить &как..."), QKeySequence::SaveAs, this,
@@ -226,6 +227,14 @@ void HostWindow::updateActions() {
     deleteAction_->setEnabled(idle && sheet_->selectedMacro() != 0);
     undoAction_->setEnabled(idle && !undo_.empty());
     springAction_->setEnabled(idle);
+    // While the module runs (its windows, a placement) the drawing stays the one it works on.
+    for (const char* name : {"actionNew", "actionOpen", "actionSave", "actionSaveAs", "actionExportDxf",
+                             "actionExportSvg", "actionExportPdf", "actionQuit"}) {
+        if (QAction* a = findChild<QAction*>(QLatin1String(name))) {
+            a->setEnabled(idle);
+        }
+    }
+    recentMenu_->setEnabled(idle);
     springAction_->setText(sheet_->selectedMacro() != 0 ? QStringLiteral("&Тарельчатая пружина: изменить...")
                                                         : QStringLiteral("&Тарельчатая пружина..."));
 }
@@ -263,6 +272,9 @@ bool HostWindow::maySwitchDrawing() {
 }
 
 void HostWindow::newDrawing(int format, bool landscape) {
+    if (commandRunning_) {
+        return;
+    }
     VlDocumentRecord record{};
     record.sheetCount = 1;
     record.drawingStandard = 1;
@@ -285,6 +297,9 @@ void HostWindow::newDrawingDialog() {
 }
 
 bool HostWindow::openFile(const QString& path) {
+    if (commandRunning_) {
+        return false;
+    }
     try {
         vapi2d5::openDocument(path.toStdString());
     } catch (const std::exception& e) {
@@ -396,7 +411,8 @@ void HostWindow::rememberRecent(const QString& path) {
         list.removeLast();
     }
     s.setValue(QStringLiteral("recentFiles"), list);
-    fillRecentMenu();
+    // The menu is made anew when it opens: an entry may be the one being triggered now.
+    recentMenu_->setEnabled(!commandRunning_);
 }
 
 QStringList HostWindow::recentFiles() const {
@@ -413,7 +429,6 @@ void HostWindow::fillRecentMenu() {
             }
         });
     }
-    recentMenu_->setEnabled(!list.isEmpty());
 }
 
 bool HostWindow::deleteSelected() {

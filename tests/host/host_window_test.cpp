@@ -163,11 +163,15 @@ TEST_F(Window, NewAsksForTheSheetAndTheRecentFilesOpenAgain) {
     EXPECT_EQ(window_->recentFiles().mid(0, 2), QStringList({file("second.vdoc"), file("first.vdoc")}));
     auto* recent = window_->findChild<QMenu*>(QStringLiteral("menuRecent"));
     ASSERT_NE(recent, nullptr);
+    emit recent->aboutToShow(); // the user opens the menu
+    QAction* first = nullptr;
     for (QAction* a : recent->actions()) {
         if (a->text() == file("first.vdoc")) {
-            a->trigger();
+            first = a;
         }
     }
+    ASSERT_NE(first, nullptr);
+    first->trigger();
     EXPECT_EQ(window_->filePath(), file("first.vdoc"));
     EXPECT_EQ(placedMacros().size(), 1U);
     // Ctrl+S writes the drawing back where it came from.
@@ -280,6 +284,31 @@ TEST_F(Window, AnAssemblyOfThreeIsUndoneAsOnePlacementAndDeleteTakesOneSpring) {
     EXPECT_EQ(placedMacros().size(), 3U);
     QTest::keyClick(window_.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(placedMacros().size(), 0U);
+}
+
+TEST_F(Window, WhileTheModulePlacesTheDrawingCannotBeSwitchedOrClosed) {
+    useFixture("detail");
+    bool checked = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!window_->placing() || checked) {
+            return;
+        }
+        checked = true;
+        for (const char* name : {"actionNew", "actionOpen", "actionSave", "actionQuit", "actionSpring"}) {
+            EXPECT_FALSE(window_->findChild<QAction*>(QLatin1String(name))->isEnabled()) << name;
+        }
+        EXPECT_FALSE(window_->openFile(file("any.vdoc")));
+        EXPECT_FALSE(window_->close());
+        EXPECT_TRUE(window_->isVisible());
+        window_->sheet()->finishPlacement({150.0, 150.0});
+    });
+    poll.start();
+    ASSERT_TRUE(window_->runSpringCommand());
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(placedMacros().size(), 1U);
+    EXPECT_TRUE(window_->findChild<QAction*>(QStringLiteral("actionOpen"))->isEnabled());
 }
 
 TEST_F(Window, AModuleThatFailsLeavesTheProgramRunningAndTheDrawingAsItWas) {
