@@ -41,10 +41,6 @@ echo "== files"
   --requirements --title-block --scale 2:1 --place 200,150 --out "$out/detail.svg"
 "$bin/spring" draw --state "$out/spring.json" --drawing assembly --image section --dimensions --axis \
   --specification --place 100,150 --place 250,150,90 --out "$out/assembly.svg"
-"$bin/spring" draw --state "$out/spring.json" --drawing detail --image section --dimensions --axis \
-  --requirements --title-block --scale 2:1 --place 200,150 --out "$out/detail.vdoc"
-"$bin/spring" draw --state "$out/spring.json" --drawing assembly --image section --axis \
-  --place 200,150 --out "$out/assembly-one.vdoc"
 "$bin/spring" model3d --state "$out/spring.json" --out "$out/spring.step" >"$out/model3d.json"
 "$py" -c 'import json,sys; d=json.load(open(sys.argv[1])); print("  3D model: %d bodies, volume %.1f mm3, axial extent %.3f..%.3f mm" % (d["bodies"], d["volume"], *d["axialExtent"]))' "$out/model3d.json"
 
@@ -52,7 +48,7 @@ echo "== files"
 export SPR_TLV_DATA_DIR=${SPR_TLV_DATA_DIR:-$(cd "$out" && pwd)/data}
 if [ -n "${DISPLAY:-}" ]; then
   echo "== veldar (the drawing program with the module) on $DISPLAY"
-  exec "$bin/veldar" "$out/detail.vdoc"
+  exec "$bin/veldar"
 fi
 echo "== veldar --script data/examples/example.veldar"
 # The windows' stored settings of this run stay with it, apart from the user's own.

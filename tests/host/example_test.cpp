@@ -2,10 +2,12 @@
 // files it leaves are read back (the drawing with its springs and their records, the DXF audited,
 // the PDF as text, the STEP with its solid).
 #include "cli_run.h"
+#include "core/spring_record.h"
 #include "v3ddoc.h"
 #include "vapi2d5/standin.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -31,23 +33,6 @@ TEST(Example, TheBundledScriptLeavesADrawingItsExportsAndTheSolid) {
     const fs::path dir = fs::temp_directory_path() / ("spr_example_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const std::string bin = SPR_RUNTIME_DIR;
-    const std::string input = std::string(SPR_SOURCE_DIR) + "/data/examples/design_input.json";
-    const RunResult accepted =
-        runSpring({"accept", "--state", input, "--table", bin + "/Base/book1_3.xls", "--row", "1"});
-    ASSERT_EQ(accepted.status, 0) << accepted.err;
-    { std::ofstream(dir / "spring.json") << nlohmann::json::parse(accepted.out).at("state").dump(); }
-    const std::string state = (dir / "spring.json").string();
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"draw", "--state", state, "--drawing", "detail", "--image", "section",
-                                   "--dimensions", "--axis", "--requirements", "--title-block", "--scale",
-                                   "2:1", "--place", "200,150", "--out", (dir / "detail.vdoc").string()},
-          std::vector<std::string>{"draw", "--state", state, "--drawing", "assembly", "--image", "section",
-                                   "--axis", "--place", "200,150", "--out",
-                                   (dir / "assembly-one.vdoc").string()}}) {
-        const RunResult drawn = runSpring(args);
-        ASSERT_EQ(drawn.status, 0) << drawn.err;
-    }
-
     int status = -1;
     const std::string log =
         output("SPR_TLV_DATA_DIR=" + shellQuote((dir / "data").string()) + " XDG_CONFIG_HOME=" +
@@ -63,8 +48,14 @@ TEST(Example, TheBundledScriptLeavesADrawingItsExportsAndTheSolid) {
     int macros = 0;
     for (const vapi2d5::Object* o : vapi2d5::currentDocument().objectsOf(vapi2d5::ObjectKind::Macro, true)) {
         ++macros;
-        EXPECT_EQ(o->record.size(), 400U);
+        ASSERT_EQ(o->record.size(), sizeof(spring_t));
+        // The spring accepted in the results window: 40 x 20.4 from the standard table.
+        spring_t r{};
+        std::memcpy(&r, o->record.data(), sizeof r);
+        EXPECT_DOUBLE_EQ(r.outerDiameter, 40.0);
+        EXPECT_NEAR(r.innerDiameter, 20.4, 1e-9);
     }
+    EXPECT_FALSE(vapi2d5::currentDocument().specification.empty());
     EXPECT_EQ(macros, 3);
 
     const std::string reader = std::string(SPR_SOURCE_DIR) + "/tests/vapi2d5/read_dxf.py";
@@ -77,10 +68,17 @@ TEST(Example, TheBundledScriptLeavesADrawingItsExportsAndTheSolid) {
     EXPECT_EQ(status, 0);
     EXPECT_NE(pdf.find("⌀40h14"), std::string::npos) << pdf;
     EXPECT_GT(v3d::readStep((dir / "drawing-spring.step").string()).volume(), 100.0);
-    // The detail drawing placed again by the module keeps its one spring.
-    vapi2d5::openDocument((dir / "detail-placed.vdoc").string());
-    EXPECT_EQ(vapi2d5::currentDocument().objectsOf(vapi2d5::ObjectKind::Macro, true).size(), 1U);
-    EXPECT_TRUE(vapi2d5::currentDocument().requirements.has_value());
+    // The detail drawing: one spring, its requirements and title block, at the scale chosen.
+    vapi2d5::openDocument((dir / "detail.vdoc").string());
+    const vapi2d5::Document& detail = vapi2d5::currentDocument();
+    EXPECT_EQ(detail.objectsOf(vapi2d5::ObjectKind::Macro, true).size(), 1U);
+    EXPECT_TRUE(detail.requirements.has_value());
+    ASSERT_TRUE(detail.titleBlock.has_value());
+    ASSERT_FALSE(detail.views.empty());
+    EXPECT_DOUBLE_EQ(detail.views.back().record.scale, 2.0);
+    const std::string detailPdf =
+        output("pdftotext " + shellQuote((dir / "detail.pdf").string()) + " -", status);
+    EXPECT_NE(detailPdf.find("Пружина тарельчатая"), std::string::npos) << detailPdf;
     for (const char* picture :
          {"veldar-detail.png", "veldar-placement.png", "veldar-assembly.png", "veldar-3d.png"}) {
         EXPECT_GT(fs::file_size(dir / picture), 1000U) << picture;
