@@ -67,7 +67,18 @@ TEST(Example, TheBundledScriptLeavesADrawingItsExportsAndTheSolid) {
     const std::string pdf = output("pdftotext " + shellQuote((dir / "drawing.pdf").string()) + " -", status);
     EXPECT_EQ(status, 0);
     EXPECT_NE(pdf.find("⌀40h14"), std::string::npos) << pdf;
-    EXPECT_GT(v3d::readStep((dir / "drawing-spring.step").string()).volume(), 100.0);
+    // The solid of the package read back: as much steel as its discs hold (flat rings of the
+    // disc's thickness, within what the cone and the edges change).
+    const auto macrosNow = vapi2d5::currentDocument().objectsOf(vapi2d5::ObjectKind::Macro, true);
+    ASSERT_FALSE(macrosNow.empty());
+    spring_t package{};
+    std::memcpy(&package, macrosNow[0]->record.data(), sizeof package);
+    const double discs = package.seriesCount > 0 ? package.seriesCount : package.parallelCount;
+    const double rings =
+        discs * 3.14159265358979 / 4.0 *
+        (package.outerDiameter * package.outerDiameter - package.innerDiameter * package.innerDiameter) *
+        package.thickness;
+    EXPECT_NEAR(v3d::readStep((dir / "drawing-spring.step").string()).volume(), rings, rings * 0.05);
     // The detail drawing: one spring, its requirements and title block, at the scale chosen.
     vapi2d5::openDocument((dir / "detail.vdoc").string());
     const vapi2d5::Document& detail = vapi2d5::currentDocument();
