@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <string>
 
@@ -18,13 +19,18 @@ int main(int argc, char** argv) {
             d.paramBlock.maxTravel = 0; // any travel: every row within the diameters is listed
         }
         spr::ResultsTable table;
+        // The processor time beside the wall time: on a shared machine the two part.
+        const std::clock_t cpuStart = std::clock();
         const auto start = std::chrono::steady_clock::now();
         const spr::FillOutcome outcome = spr::fillResultsTable(d, table);
         const auto end = std::chrono::steady_clock::now();
-        std::printf("%s listing of %d rows, first in the process: %.2f ms, %zu listed%s\n",
-                    kind == 2 ? "verification" : "design", d.tableRowCount,
-                    std::chrono::duration<double, std::milli>(end - start).count(), table.rows.size(),
-                    outcome.message.empty() ? "" : " (nothing qualifies)");
+        const std::clock_t cpuEnd = std::clock();
+        std::printf(
+            "%s listing of %d rows, first in the process: %.2f ms (processor %.2f ms), %zu listed%s\n",
+            kind == 2 ? "verification" : "design", d.tableRowCount,
+            std::chrono::duration<double, std::milli>(end - start).count(),
+            1000.0 * static_cast<double>(cpuEnd - cpuStart) / CLOCKS_PER_SEC, table.rows.size(),
+            outcome.message.empty() ? "" : " (nothing qualifies)");
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';
         return 2;

@@ -66,6 +66,24 @@ std::size_t fieldLength(std::string_view cell) {
     return fieldCut(cell).size();
 }
 
+// Every comma of the `n` bytes at `p` becomes a point; the 8 bytes from `p` are writable. A short
+// field is done as one word: the commas found exactly, then flipped to points (',' ^ '.' is 2).
+void pointsForCommas(char* p, std::size_t n) {
+    if (n > 8) {
+        std::replace(p, p + n, ',', '.');
+        return;
+    }
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, 8);
+    const std::uint64_t x = w ^ (kOnes * ',');
+    const std::uint64_t commas = ~(((x & kLow7) + kLow7) | x | kLow7); // high bit of each zero byte
+    const std::uint64_t inField = n == 8 ? ~0ULL : (1ULL << (8 * n)) - 1;
+    w ^= ((commas & inField) >> 7) * static_cast<std::uint64_t>(',' ^ '.');
+    std::memcpy(p, &w, 8);
+}
+
 void appendReferenceRow(ResultsTable& results,
                         const std::array<std::string_view, ReferenceTable::kDenseColumns>& cells) {
     std::array<std::string_view, 7> fields;
@@ -292,7 +310,9 @@ void ResultsRows::appendGost(const std::array<std::string_view, 7>& fields) {
     }
     Entry e;
     e.start = static_cast<std::uint32_t>(text_.size());
-    text_.resize(text_.size() + bytes);
+    // Eight bytes of slack for the word-wide comma replacement, given back at the end.
+    constexpr std::size_t kSlack = 8;
+    text_.resize(text_.size() + bytes + kSlack);
     char* p = text_.data() + e.start;
     for (std::size_t c = 0; c < fields.size(); ++c) {
         const std::string_view f = fields[c];
@@ -300,10 +320,11 @@ void ResultsRows::appendGost(const std::array<std::string_view, 7>& fields) {
         std::memcpy(p, f.data(), f.size());
         // The number cell goes in unchanged; only the values get points for commas.
         if (c != 0) {
-            std::replace(p, p + f.size(), ',', '.');
+            pointsForCommas(p, f.size());
         }
         p += f.size();
     }
+    text_.resize(text_.size() - kSlack);
     entries_.push_back(e);
 }
 

@@ -284,6 +284,31 @@ TEST(Listing, RowsTheGostMethodCannotEvaluateAreNeitherListedNorKept) {
     }
 }
 
+// The listed rows keep their fields side by side and give them back with points for commas in the
+// values only; own-variant rows come back as they went in.
+TEST(Listing, RowsGiveBackTheirFieldsWithPointsForCommas) {
+    ResultsRows rows;
+    rows.appendGost({"1,5", "2,5,0", ",", "12345678", "1,2345,6", "7,", "0,5"});
+    rows.push_back({"", "10.00", "40.00", "20.00", "2.00", "1.00", "3.00", "NATI"});
+    rows.appendGost({"", "", "12,345678901234,5", "x,y", "", "ж,1", ",,,,,,,,"});
+    ASSERT_EQ(rows.size(), 3U);
+    const ResultsRow first = rows[0];
+    EXPECT_EQ(first.numer, "1,5");
+    EXPECT_EQ(
+        std::vector<std::string>({first.F3, first.D1, first.D2, first.t, first.S3, first.lo, first.Da_No}),
+        (std::vector<std::string>{"2.5.0", ".", "12345678", "1.2345.6", "7.", "0.5", "GOST"}));
+    EXPECT_EQ(rows[1].Da_No, "NATI");
+    EXPECT_EQ(rows[1].F3, "10.00");
+    const ResultsRow last = rows.back();
+    EXPECT_EQ(std::vector<std::string>({last.F3, last.D1, last.D2, last.t, last.S3, last.lo}),
+              (std::vector<std::string>{"", "12.345678901234.5", "x.y", "", "ж.1", "........"}));
+    std::size_t seen = 0;
+    for (const auto& row : rows) {
+        seen += row.Da_No.empty() ? 0 : 1;
+    }
+    EXPECT_EQ(seen, 3U);
+}
+
 const ResultsRow kGostRow{"7", "2500", "40", "20.4", "2", "0.9", "2.9", "GOST"};
 
 TEST(Accepting, AGostRowIsRecomputedAndConfirmedWithItsForceDiametersAndCount) {
