@@ -229,7 +229,18 @@ std::vector<Item> forceDiagramItems(const SpringDesign& design, bool package, co
                          kThin,
                          true,
                          report::Fill::Black});
-        pen.text(p.x - 4.0, p.y - 5.0, 4.0, 3.5, std::to_string(number), 7.5, Align::Right);
+        // Points that fall together (s2 at h0, as a NATI spring has it) share one label: "2, 3".
+        auto same = [&](const MarkedPoint& o) { return o.deflection == m.deflection && o.force == m.force; };
+        const auto first = std::find_if(curve->marked.begin(), curve->marked.end(), same);
+        if (&*first == &m) {
+            std::string label;
+            for (std::size_t k = 0; k < curve->marked.size(); ++k) {
+                if (same(curve->marked[k])) {
+                    label += (label.empty() ? "" : ", ") + std::to_string(k + 1);
+                }
+            }
+            pen.text(p.x - 10.0, p.y - 5.0, 10.0, 3.5, label, 7.5, Align::Right);
+        }
         pen.text(box.x + 4.0, legendY, box.width - 8.0, 4.0,
                  std::to_string(number) + " — " + markedPointText(m), 8, Align::Left);
         legendY += 4.5;

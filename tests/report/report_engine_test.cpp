@@ -368,6 +368,20 @@ TEST(ForceDiagram, TheSheetLabelsEachPointAndTheCurvePassesThroughItsMarks) {
     EXPECT_EQ(diagrams, 2); // the spring and the package
 }
 
+TEST(ForceDiagram, PointsThatFallTogetherShareOneLabel) {
+    // A NATI spring works at its full travel: s2 is h0.
+    const SpringDesign d = acceptedSpring(1, true);
+    ASSERT_EQ(d.paramBlock.workingDeflection, d.paramBlock.maxTravel);
+    std::vector<std::string> labels;
+    for (const auto& item : forceDiagramItems(d, false, report::Box{0, 0, 88, 92})) {
+        if (const auto* t = std::get_if<TextItem>(&item);
+            t != nullptr && t->font.size == 7.5 && t->width == 10.0) {
+            labels.push_back(t->text);
+        }
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"1", "2, 3"}));
+}
+
 TEST(SectionSketch, IsDrawnFromTheSectionPointsWithItsLetters) {
     SpringDesign d = acceptedSpring(1, true); // execution type 2: six corners
     const report::Box box{10, 20, 180, 42};
