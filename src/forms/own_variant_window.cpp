@@ -71,6 +71,8 @@ TFr_dial_sv::TFr_dial_sv(RunContext& run, ResultsTable& table, QWidget* owner)
     PageControl2_->setShape(QTabBar::RoundedNorth);
     PageControl2_->setExpanding(true);
     PageControl2_->setDrawBase(false);
+    PageControl2_->setUsesScrollButtons(false);
+    PageControl2_->setElideMode(Qt::ElideNone);
     Energ_poten_ = edit(pnl_proj_, "Energ_poten");
     Max_power_ = edit(pnl_proj_, "Max_power");
     Ot_pred_max_deform1_ = ratioList(pnl_proj_, "Ot_pred_max_deform1");
@@ -83,8 +85,8 @@ TFr_dial_sv::TFr_dial_sv(RunContext& run, ResultsTable& table, QWidget* owner)
         label(pnl_proj_, "lbl_ratio1",
               "Отношение предварительной деформации\r\n                     к максимальной деформации",
               Ot_pred_max_deform1_),
-        2, 0);
-    proj->addWidget(Ot_pred_max_deform1_, 2, 1, Qt::AlignVCenter);
+        2, 0, 1, 2);
+    proj->addWidget(Ot_pred_max_deform1_, 3, 1);
 
     pnl_prov_ = new QWidget(this);
     pnl_prov_->setObjectName(QStringLiteral("pnl_prov"));
@@ -102,8 +104,8 @@ TFr_dial_sv::TFr_dial_sv(RunContext& run, ResultsTable& table, QWidget* owner)
         label(pnl_prov_, "lbl_ratio2",
               "Отношение предварительной деформации \r\n                     к максимальной деформации",
               Ot_pred_max_deform2_),
-        2, 0);
-    prov->addWidget(Ot_pred_max_deform2_, 2, 1, Qt::AlignVCenter);
+        2, 0, 1, 2);
+    prov->addWidget(Ot_pred_max_deform2_, 3, 1);
 
     btn_Da_ = button(this, "btn_Da", "OK");
     Btn_cancel_ = button(this, "Btn_cancel", "Отмена");

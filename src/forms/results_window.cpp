@@ -162,7 +162,7 @@ TFr_tab_gost::TFr_tab_gost(RunContext& run, QWidget* owner) : ModuleWindow(run, 
     QHeaderView* titles = DBGridEh1_->horizontalHeader();
     titles->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     titles->setSectionResizeMode(QHeaderView::Fixed);
-    titles->setFixedHeight(titles->fontMetrics().lineSpacing() * 2 + 8);
+    titles->setFixedHeight(titles->fontMetrics().lineSpacing() * 4 + 4);
     titles->setHighlightSections(false);
     QHeaderView* indicator = DBGridEh1_->verticalHeader();
     indicator->setSectionResizeMode(QHeaderView::Fixed);

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -703,6 +704,48 @@ TEST_F(OwnVariantTest, AnEnglishDictionaryTranslatesTheGridAndTheDialog) {
                       QStringLiteral("Maximum force F3, N"));
             EXPECT_EQ(control<QLabel>(&w, "lbl")->text(), QStringLiteral("Own design"));
         });
+}
+
+// Every text of both windows that a user sees, with the shipped English dictionary.
+QStringList cyrillicTexts(QWidget& window) {
+    static const QRegularExpression cyrillic(QStringLiteral("[\u0400-\u04FF]"));
+    QStringList found;
+    QStringList texts{window.windowTitle()};
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            texts << l->text();
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            texts << b->text();
+        } else if (auto* t = qobject_cast<QTabBar*>(w)) {
+            for (int i = 0; i < t->count(); ++i) {
+                texts << t->tabText(i);
+            }
+        } else if (auto* v = qobject_cast<QTableView*>(w)) {
+            for (int c = 0; c < v->model()->columnCount(); ++c) {
+                texts << v->model()->headerData(c, Qt::Horizontal).toString();
+            }
+        }
+    }
+    for (const QString& t : texts) {
+        if (t.contains(cyrillic)) {
+            found << t;
+        }
+    }
+    return found;
+}
+
+TEST_F(OwnVariantTest, TheShippedEnglishDictionaryCoversBothWindows) {
+    std::filesystem::copy_file(std::filesystem::path(SPR_SOURCE_DIR) / "data/spring_en.dic",
+                               library.file("spring.dic"));
+    for (int kind : {1, 2}) {
+        ownVariant(
+            kind, kind == 1 ? designInputs() : verifyInputs(),
+            [&](QDialog& d) {
+                EXPECT_EQ(cyrillicTexts(d), QStringList());
+                click(&d, "Btn_cancel");
+            },
+            [&](TFr_tab_gost& w) { EXPECT_EQ(cyrillicTexts(w), QStringList()); });
+    }
 }
 
 // The whole road through the module's own calculation windows: their "OK" opens the results window.

@@ -11,10 +11,12 @@
 #include "core/shared_library.h"
 #include "forms/build_window.h"
 #include "forms/main_window.h"
+#include "forms/own_variant_window.h"
 #include "forms/platform_service.h"
 #include "forms/proj_sch.h"
 #include "forms/prov_sch.h"
 #include "forms/report_view.h"
+#include "forms/results_window.h"
 #include "forms/scale_window.h"
 #include "forms/translator.h"
 #include "host/smaterial.h"
@@ -156,10 +158,43 @@ QWidget* showCalcWindow(RunContext& run, bool verify) {
     return window;
 }
 
+// The state as "OK" of the design window leaves it for D1 ≥ 40, D2 ≤ 30 and a working force of
+// 2000 N: seven springs of the standard table qualify.
+void designInputsStored(RunContext& run) {
+    SpringDesign& d = run.design;
+    d.paramBlock = typicalSpring();
+    d.paramBlock.elasticModulus = 213000;
+    d.paramBlock.poissonRatio = 0.3;
+    d.paramBlock.density = 7.85e-6;
+    d.paramBlock.preloadRatio = 0.2;
+    d.paramBlock.workingRatio = 0.5;
+    d.paramBlock.workingTravel = 3;
+    d.outerDiameterLimit = 40;
+    d.innerDiameterLimit = 30;
+    d.libraryDir = run.libraryDirectory;
+    d.dictionary.load(libraryPath(d.libraryDir, "spring.dic"));
+    loadReferenceTable(d);
+}
+
 const std::vector<Picture>& calcPictures() {
     static const std::vector<Picture> table = {
         {"design_window", [](RunContext& run) { return showCalcWindow(run, false); }},
         {"verify_window", [](RunContext& run) { return showCalcWindow(run, true); }},
+        {"results_window",
+         [](RunContext& run) -> QWidget* {
+             designInputsStored(run);
+             auto* window = new TFr_tab_gost(run, nullptr);
+             window->show();
+             return window;
+         }},
+        {"own_variant_window",
+         [](RunContext& run) -> QWidget* {
+             designInputsStored(run);
+             static ResultsTable rows;
+             auto* window = new TFr_dial_sv(run, rows, nullptr);
+             window->show();
+             return window;
+         }},
     };
     return table;
 }
