@@ -132,13 +132,11 @@ void ResultsModel::reload() {
 }
 
 void ResultsModel::setCurrent(int row) {
-    const std::size_t before = table_.current;
     table_.current = row < 0 ? table_.rows.size() : static_cast<std::size_t>(row);
     const int count = rowCount();
     if (count > 0) {
         emit headerDataChanged(Qt::Vertical, 0, count - 1);
     }
-    (void)before;
 }
 
 TFr_tab_gost::TFr_tab_gost(RunContext& run, QWidget* owner) : ModuleWindow(run, kResultsHelpTopic, owner) {

@@ -632,6 +632,14 @@ const MessageCase kMessageCases[] = {
      },
      "Невозможно определить количество пружин.\nХод пружины меньше 0,01 мм.\nИзмените исходные данные.",
      MessageIcon::Warning, "TELVORA"},
+    // Outside what the NATI formulas are defined on.
+    {"DesignInnerNotBelowOuter", 1, [](CalcInputs&) {},
+     [](SpringDesign& s, QDialog& d) {
+         s.innerDiameterLimit = 40;
+         typeEnergy(d, QStringLiteral("14"));
+     },
+     "Невозможно произвести расчет\n    с заданными параметрами.\nИзмените исходные данные.",
+     MessageIcon::Warning, "TELVORA"},
     {"VerifyNoThickness", 2, [](CalcInputs&) {},
      [](SpringDesign&, QDialog& d) {
          replaceText(control<QLineEdit>(&d, "Thick_of_spr"), QStringLiteral("0"));
