@@ -16,17 +16,21 @@
 namespace {
 
 // A directory of this process's own for the two files of each run, in memory where the system has
-// such a file system (the save flushes its file, which a disk makes slow).
+// such a file system (the save flushes its file, which a disk makes slow). Its name is never
+// destroyed, so that the removal at exit can still read it.
 std::string scratch(const char* name) {
-    static const std::string dir = [] {
+    static const std::string* const dir = [] {
         struct stat st {};
         const std::string base = ::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : "/tmp";
-        std::string d = base + "/spr_document_fuzz_" + std::to_string(::getpid());
-        ::mkdir(d.c_str(), 0700);
-        std::atexit([] { std::filesystem::remove_all(scratch("")); });
+        auto* d = new std::string(base + "/spr_document_fuzz_" + std::to_string(::getpid()));
+        ::mkdir(d->c_str(), 0700);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(*dir, ignored);
+        });
         return d;
     }();
-    return dir + "/" + name;
+    return *dir + "/" + name;
 }
 
 } // namespace
@@ -43,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         host::openDocument(in);
     } catch (const host::HostFileError&) {
         SPR_FUZZ_CHECK(!host::hasCurrentDocument());
+        ::unlink(in.c_str());
         return 0;
     }
     SPR_FUZZ_CHECK(host::hasCurrentDocument());
@@ -50,5 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host::saveDocument(host::currentDocument(), out);
     host::resetHost();
     host::openDocument(out);
+    // libFuzzer may end without running the exit handlers: no file outlives its run.
+    ::unlink(in.c_str());
+    ::unlink(out.c_str());
     return 0;
 }
