@@ -104,7 +104,7 @@ long double forceAtDeflection(const SpringDesign& design, long double s) {
     const spring_t& r = design.paramBlock;
     const std::int32_t type = r.executionType;
     const bool plain = type == 1 || type == 3;
-    if (!plain && type != 2 && type != 4) {
+    if (!plain && !hasBearingFlats(type)) {
         return std::numeric_limits<long double>::quiet_NaN();
     }
     const Wide t = r.thickness;

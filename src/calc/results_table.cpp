@@ -3,6 +3,7 @@
 
 #include "calc/spring_methods.h"
 #include "core/number_text.h"
+#include "core/record_kinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,7 +103,7 @@ void resetTable(ResultsTable& results, int expectedRows = 0) {
 
 FillOutcome finishFill(SpringDesign& design, ResultsTable& results) {
     FillOutcome outcome;
-    outcome.ownVariantEnabled = design.paramBlock.assemblyScheme != 2;
+    outcome.ownVariantEnabled = !isParallel(design.paramBlock);
     results.current = results.rows.empty() ? 0 : results.rows.size() - 1;
     if (!results.rows.empty() && !results.rows.back().F3.empty()) {
         outcome.rowButtonsEnabled = true;

@@ -3,6 +3,7 @@
 
 #include "calc/spring_methods.h"
 #include "core/number_text.h"
+#include "core/record_kinds.h"
 #include "draw2d/section_points.h"
 
 #include <algorithm>
@@ -117,7 +118,7 @@ std::optional<ForceCurve> forceDeflectionCurve(const SpringDesign& design, bool 
     const spring_t& r = design.paramBlock;
     ForceCurve curve;
     curve.package = package;
-    const bool parallel = r.assemblyScheme == 2;
+    const bool parallel = isParallel(r);
     curve.count = package ? std::max(1, parallel ? r.parallelCount : r.seriesCount) : 1;
     // A series package travels n times as far under the same force; a parallel one carries n times
     // the force over the same travel.
@@ -273,7 +274,7 @@ std::vector<Item> sectionSketchItems(const SpringDesign& design, const Box& box)
     const double base = box.y + box.height / 2.0 + l0 * k / 2.0;
     auto at = [&](double x, double y) { return Point{cx + x * k, base - y * k}; };
 
-    const bool six = rec.executionType == 2 || rec.executionType == 4;
+    const bool six = hasBearingFlats(rec.executionType);
     const std::vector<std::size_t> outline = six ? std::vector<std::size_t>{P1, P2, P3, P4, P5, P6}
                                                  : std::vector<std::size_t>{outerLowerCorner(d), P3, P4, P6};
     for (const double side : {1.0, -1.0}) {
