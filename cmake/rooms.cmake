@@ -48,6 +48,13 @@ function(spr_add_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
   target_compile_definitions(${name} PRIVATE
     SPR_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SPR_RUNTIME_DIR="${SPR_RUNTIME_DIR}")
+  if(WIN32)
+    # Under wine every start of a program costs a good part of a second: one test a binary, all of
+    # its cases in one run, rather than one wine start per case.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "SPR_RUNTIME_DIR=${SPR_RUNTIME_DIR}")
+    return()
+  endif()
   # Named without the bytes of their parameter values, which change from build to build.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "SPR_RUNTIME_DIR=${SPR_RUNTIME_DIR}")

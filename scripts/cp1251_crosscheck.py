@@ -4,19 +4,20 @@
 TABLE is the program that prints the engine's table (tests/core/cp1251_table.cpp): for each byte,
 the characters it decodes to and the bytes they encode back to. Every byte must decode to the
 character Python gives and encode back to itself; the one byte Python leaves undefined (0x98) must
-decode to U+FFFD, which encodes to '?'. Exit status 1 lists the differences.
+decode to U+FFFD, which encodes to '?'. Exit status 1 lists the differences. A table built for
+another system is run through EMULATOR (wine for the Windows build).
 
-    /usr/bin/python3 scripts/cp1251_crosscheck.py TABLE
+    /usr/bin/python3 scripts/cp1251_crosscheck.py [EMULATOR] TABLE
 """
 import subprocess
 import sys
 
 
 def main(argv):
-    if len(argv) != 2:
+    if len(argv) not in (2, 3):
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    out = subprocess.run([argv[1]], check=True, capture_output=True, text=True).stdout
+    out = subprocess.run(argv[1:], check=True, capture_output=True, text=True).stdout
     rows = [line.split("\t") for line in out.splitlines()]
     problems = []
     if [int(r[0], 16) for r in rows] != list(range(256)):

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the benchmarks need; safe to run again.
+# With --windows: what the 32-bit Windows build and its tests under wine need instead (the i686
+# mingw-w64 cross-compilers, wine with its 32-bit part, GoogleTest's sources, the header packages).
 set -euo pipefail
 
 packages=(
@@ -12,6 +14,14 @@ packages=(
   python3 python3-xlrd python3-xlwt python3-ezdxf
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core poppler-utils
 )
+
+if [ "${1:-}" = "--windows" ]; then
+  packages=(
+    build-essential cmake ninja-build git python3 python3-xlrd
+    g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
+    wine wine32:i386 googletest nlohmann-json3-dev libcli11-dev
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -29,5 +39,9 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo_cmd=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
+# wine32 is a package of the i386 architecture.
+if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${sudo_cmd[@]}" dpkg --add-architecture i386
+fi
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -6,7 +6,7 @@ general decimal text with the comma, texts, booleans, errors, cached formula res
 the non-empty cells xlrd reads from the first worksheet, and that each formula result follows the
 formula event of its cell. Exit status 1 lists the differences.
 
-    /usr/bin/python3 scripts/xls_crosscheck.py SPRING FILE...
+    /usr/bin/python3 scripts/xls_crosscheck.py [--emulator EMULATOR] SPRING FILE...
 """
 import subprocess
 import sys
@@ -59,7 +59,7 @@ def xlrd_cells(path):
 
 
 def reader_cells(spring, path):
-    out = subprocess.run([spring, "xls", "cells", path], check=True, capture_output=True, text=True).stdout
+    out = subprocess.run(spring + ["xls", "cells", path], check=True, capture_output=True, text=True).stdout
     cells, problems, last_formula = {}, [], None
     for line in out.split("\n")[:-1]:
         kind, col, row, text = line.split("\t", 3)
@@ -77,7 +77,12 @@ def reader_cells(spring, path):
 
 
 def main():
-    spring, files = sys.argv[1], sys.argv[2:]
+    args = sys.argv[1:]
+    # A spring command built for another system runs through its emulator (wine for Windows).
+    prefix = []
+    if args[:1] == ["--emulator"]:
+        prefix, args = args[1:2], args[2:]
+    spring, files = prefix + args[:1], args[1:]
     problems = []
     for path in files:
         ours, found = reader_cells(spring, path)

@@ -347,8 +347,8 @@ std::optional<StreamView> CompoundFile::openStream(std::string_view name) const 
             for (const std::uint32_t m : miniChain(e.start, needed, what)) {
                 const std::uint64_t len = std::min<std::uint64_t>(kMiniSectorSize, e.size - pos);
                 // A mini sector never straddles a regular sector, so it maps to one file range.
-                const auto part =
-                    miniStream_.read(static_cast<std::uint64_t>(m) * kMiniSectorSize, len, scratch);
+                const auto part = miniStream_.read(static_cast<std::uint64_t>(m) * kMiniSectorSize,
+                                                   static_cast<std::size_t>(len), scratch);
                 const auto off = static_cast<std::uint64_t>(part.data() - bytes_.data());
                 if (!extents.empty() && extents.back().filePos + extents.back().length == off) {
                     extents.back().length += len;

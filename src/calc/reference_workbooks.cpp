@@ -2,6 +2,7 @@
 #include "calc/reference_workbooks.h"
 
 #include "calc/xls_reader.h"
+#include "core/file_io.h"
 #include "core/number_text.h"
 #include "core/paths.h"
 #include "core/record_kinds.h"
@@ -11,10 +12,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <unordered_set>
-
-#ifdef __linux__
-#include <fcntl.h>
-#endif
 
 namespace spr {
 namespace {
@@ -132,25 +129,6 @@ void countTableRows(SpringDesign& design) {
         ++row;
     }
     design.tableRowCount = row - 1;
-}
-
-// A rename that fails when the target exists, as renaming does on Windows; replacing a file of
-// that name would lose it.
-bool renameNoReplace(const std::string& from, const std::string& to) {
-#ifdef __linux__
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return true;
-    }
-    // Network and FUSE file systems may not know the flag; they would report every workbook in use.
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-        return false;
-    }
-#endif
-    std::error_code ec;
-    if (std::filesystem::exists(to, ec) || ec) {
-        return false;
-    }
-    return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 WorkbookCheck checkWorkbooksFree(const SpringDesign& design) {

@@ -5,6 +5,7 @@
 #include "calc/compound_file.h"
 #include "calc/xls_formula.h"
 #include "core/file_io.h"
+#include "core/paths.h"
 
 #include <algorithm>
 #include <array>
@@ -641,7 +642,7 @@ std::optional<std::string> readXlsBytes(std::span<const std::uint8_t> bytes, std
 
 std::optional<std::string> readXlsFile(const std::string& path, XlsCellEvents& events) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
+    if (std::filesystem::is_directory(filePath(path), ec)) {
         return fileError(path, "is a directory, not a workbook");
     }
     // The module's one bounded reader: a regular file only (a named pipe would block the open),

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
@@ -108,6 +109,23 @@ bool writeAll(int fd, std::string_view bytes, int& err) {
 }
 
 } // namespace
+
+bool renameNoReplace(const std::string& from, const std::string& to) {
+#ifdef __linux__
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    // Network and FUSE file systems may not know the flag; they would report every workbook in use.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+        return false;
+    }
+#endif
+    std::error_code ec;
+    if (std::filesystem::exists(to, ec) || ec) {
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
 
 FileResult readWholeFile(const std::string& path, std::string& bytes) {
     bytes.clear();

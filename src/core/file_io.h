@@ -25,6 +25,10 @@ inline constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
 // kMaxFileBytes.
 FileResult readWholeFile(const std::string& path, std::string& bytes);
 
+// Renames `from` to `to` unless `to` exists, as renaming does on Windows (where a file another
+// program holds open cannot be renamed either): replacing a file of that name would lose it.
+bool renameNoReplace(const std::string& from, const std::string& to);
+
 // Writes `bytes` to a new temporary file of its own beside `path` (created exclusively, never
 // through a link), flushes it to disk and renames it over `path`: a failed or killed save leaves
 // the previous file exactly as it was, at most with a stray temporary file beside it. A link at

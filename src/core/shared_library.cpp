@@ -2,6 +2,8 @@
 #include "core/shared_library.h"
 
 #ifdef _WIN32
+#include "core/win32_text.h"
+
 #include <windows.h>
 #else
 #include <dlfcn.h>
@@ -11,7 +13,17 @@ namespace spr {
 
 SharedLibrary::SharedLibrary(const std::string& path) {
 #ifdef _WIN32
-    handle_ = reinterpret_cast<void*>(LoadLibraryA(path.c_str()));
+    // The wide call: a library in a folder named in Russian loads on any system language. The loader
+    // takes only backslashes, and the module's paths may carry slashes.
+    std::wstring wide;
+    if (win32::widen(path, wide)) {
+        for (wchar_t& c : wide) {
+            if (c == L'/') {
+                c = L'\\';
+            }
+        }
+        handle_ = reinterpret_cast<void*>(LoadLibraryW(wide.c_str()));
+    }
 #else
     // Local symbols: the library's own names must not answer for the module's, nor the other way.
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -12,9 +12,9 @@
 namespace spr {
 
 namespace {
+#ifndef _WIN32
 constexpr const char* kHostProgram = "Veldar.exe";
 
-#ifndef _WIN32
 int findHostModule(dl_phdr_info* info, std::size_t, void* data) {
     if (info->dlpi_name != nullptr && *info->dlpi_name != '\0' &&
         std::filesystem::path(info->dlpi_name).filename() == kHostProgram) {
@@ -28,9 +28,10 @@ int findHostModule(dl_phdr_info* info, std::size_t, void* data) {
 
 std::filesystem::path hostProgramDirectory() {
 #ifdef _WIN32
-    HMODULE module = GetModuleHandleA(kHostProgram);
-    char buf[MAX_PATH] = {};
-    GetModuleFileNameA(module, buf, MAX_PATH); // a null module is the current process's executable
+    // A null module is the current process's executable; wide names keep any folder's letters.
+    HMODULE module = GetModuleHandleW(L"Veldar.exe");
+    std::wstring buf(32768, L'\0');
+    buf.resize(GetModuleFileNameW(module, buf.data(), static_cast<DWORD>(buf.size())));
     return std::filesystem::path(buf).parent_path();
 #else
     std::filesystem::path file;

@@ -2,6 +2,7 @@
 #include "report/report_template.h"
 
 #include "core/file_io.h"
+#include "core/paths.h"
 #include "report/text_format.h"
 
 #include <cmath>
@@ -279,7 +280,7 @@ private:
                 c = '/';
             }
         }
-        const std::string path = (std::filesystem::path(baseDir_) / relative).string();
+        const std::string path = pathText(filePath(baseDir_) / filePath(relative));
         const FileResult read = readWholeFile(path, it.imageBytes);
         if (!read.ok()) {
             a.fail(read.error);
@@ -318,7 +319,7 @@ TemplateLoad loadReportTemplate(const std::string& path) {
     if (!read.ok()) {
         return TemplateLoad{{}, read.error};
     }
-    return parseReportTemplate(bytes, path, std::filesystem::path(path).parent_path().string());
+    return parseReportTemplate(bytes, path, pathText(filePath(path).parent_path()));
 }
 
 } // namespace spr::report

@@ -3,6 +3,7 @@
 
 #include "core/finite_members.h"
 #include "core/number_text.h"
+#include "core/paths.h"
 #include "core/record_kinds.h"
 #include "report/record_text.h"
 
@@ -377,7 +378,7 @@ FileResult readValues(SpringDesign& design, std::string_view bytes, const std::s
 StateFileLoad loadStateFile(SpringDesign& design, const std::string& path) {
     StateFileLoad load;
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
+    if (!std::filesystem::exists(filePath(path), ec)) {
         return load;
     }
     std::string bytes;

@@ -249,6 +249,7 @@ TEST(XlsReader, MissingFileIsAnError) {
     EXPECT_NE(error->find("no_such.xls': cannot be opened"), std::string::npos) << *error;
 }
 
+#ifndef _WIN32 // named pipes and devices of POSIX
 // A named pipe blocked the open for ever; a device or a huge file is not a workbook either.
 TEST(XlsReader, OnlyARegularFileOfBoundedSizeIsRead) {
     const auto dir = std::filesystem::temp_directory_path() / ("spr_xls_" + std::to_string(::getpid()));
@@ -267,6 +268,7 @@ TEST(XlsReader, OnlyARegularFileOfBoundedSizeIsRead) {
     }
     std::filesystem::remove_all(dir);
 }
+#endif
 
 TEST(XlsFormula, TokensOtherWritersUse) {
     const xls::FormulaNames names{{"Лист1", "Two words"}, {{true, 1, 1}, {false, 0, 0}}, {"Размеры"}};

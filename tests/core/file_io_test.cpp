@@ -1,12 +1,21 @@
 // The bounded reader and the replace-by-rename writer that every file of the module goes through.
 #include "../report/temp_dir.h"
 #include "core/file_io.h"
+#include "core/paths.h"
+#ifdef _WIN32
+#include "core/win32_text.h"
+
+#include <windows.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
+#endif
 #include <thread>
 #include <vector>
 
@@ -21,7 +30,7 @@ using test::TempDir;
 std::vector<std::string> entries(const fs::path& dir) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) {
-        names.push_back(e.path().filename().string());
+        names.push_back(pathText(e.path().filename()));
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -36,6 +45,7 @@ TEST(FileRead, ReadsARegularFileWhole) {
     EXPECT_EQ(read, bytes);
 }
 
+#ifndef _WIN32 // named pipes, modes and links of POSIX
 // A named pipe without a writer would block the reader for ever; a device never ends.
 TEST(FileRead, RefusesWhatIsNotARegularFileWithoutWaiting) {
     TempDir dir;
@@ -55,6 +65,7 @@ TEST(FileRead, RefusesWhatIsNotARegularFileWithoutWaiting) {
         EXPECT_TRUE(read.empty()) << c.path;
     }
 }
+#endif
 
 TEST(FileRead, RefusesAFileBeyondTheBound) {
     TempDir dir;
@@ -72,6 +83,7 @@ TEST(FileRead, RefusesAFileBeyondTheBound) {
     EXPECT_EQ(read.size(), kMaxFileBytes);
 }
 
+#ifndef _WIN32 // modes and links of POSIX
 TEST(FileReplace, WritesANewFileAndReplacesAnOldOneLeavingNothingBeside) {
     TempDir dir;
     ASSERT_TRUE(replaceFile(dir.file("f"), "first").ok());
@@ -107,6 +119,7 @@ TEST(FileReplace, ALinkAtTheTargetIsReplacedNotFollowed) {
     EXPECT_EQ(slurp(dir.file("T.rec")), "record");
     EXPECT_EQ(slurp(dir.file("victim.txt")), "victim");
 }
+#endif
 
 TEST(FileReplace, SavesToOnePathAtOnceNeverMixTheirBytes) {
     TempDir dir;
@@ -128,6 +141,7 @@ TEST(FileReplace, SavesToOnePathAtOnceNeverMixTheirBytes) {
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"f"});
 }
 
+#ifndef _WIN32 // modes of POSIX
 // Each failure says why: the reason of the system, not "Success".
 TEST(FileReplace, AFailedSaveNamesTheCauseAndLeavesTheTargetAsItWas) {
     TempDir dir;
@@ -156,6 +170,69 @@ TEST(FileReplace, AFailedSaveNamesTheCauseAndLeavesTheTargetAsItWas) {
     EXPECT_EQ(entries(dir.file("ro")), std::vector<std::string>{"kept"});
     EXPECT_TRUE(fs::is_directory(dir.file("sub")));
 }
+#endif
+
+#ifdef _WIN32
+// The Windows branch: UTF-8 names reach folders named in Russian, a save replaces an existing
+// file leaving nothing beside it, and a file another program holds without sharing stays as it was.
+TEST(FileWindows, CyrillicFoldersAreReadAndWrittenThroughTheirUtf8Names) {
+    TempDir dir;
+    const std::string folder = dir.file("Модуль пружин");
+    ASSERT_TRUE(fs::create_directory(filePath(folder)));
+    const std::string path = folder + "\\Данные.tlv";
+    ASSERT_TRUE(replaceFile(path, "first").ok());
+    ASSERT_TRUE(replaceFile(path, "second\r\n").ok());
+    std::string read;
+    ASSERT_TRUE(readWholeFile(path, read).ok());
+    EXPECT_EQ(read, "second\r\n");
+    EXPECT_EQ(entries(filePath(folder)), std::vector<std::string>{"Данные.tlv"});
+    EXPECT_TRUE(renameNoReplace(path, folder + "/Копия.tlv"));
+    ASSERT_TRUE(replaceFile(path, "again").ok());
+    EXPECT_FALSE(renameNoReplace(path, folder + "/Копия.tlv")) << "an existing target is kept";
+    ASSERT_TRUE(readWholeFile(folder + "/Копия.tlv", read).ok());
+    EXPECT_EQ(read, "second\r\n");
+}
+
+TEST(FileWindows, AFileHeldOpenWithoutSharingIsNotReplacedAndTheReasonSaysSo) {
+    TempDir dir;
+    const std::string path = dir.file("held.tas");
+    ASSERT_TRUE(replaceFile(path, "kept").ok());
+    std::wstring wide;
+    ASSERT_TRUE(win32::widen(path, wide));
+    const HANDLE held = CreateFileW(wide.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const FileResult result = replaceFile(path, "new bytes");
+    std::string read;
+    const FileResult reading = readWholeFile(path, read);
+    CloseHandle(held);
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.error.find(path), std::string::npos) << result.error;
+    EXPECT_FALSE(reading.ok());
+    EXPECT_NE(reading.error.find("in use"), std::string::npos) << reading.error;
+    ASSERT_TRUE(readWholeFile(path, read).ok());
+    EXPECT_EQ(read, "kept");
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"held.tas"});
+}
+
+TEST(FileWindows, FailuresNameTheFileAndTheReason) {
+    TempDir dir;
+    fs::create_directories(dir.file("sub"));
+    const struct {
+        std::string path;
+        std::string says;
+    } cases[] = {{dir.file("sub"), "is a directory"},
+                 {dir.file("none\\f"), "No such file or directory"},
+                 {"", "no file name"},
+                 {std::string("bad\xff\xfename"), "not UTF-8"}};
+    for (const auto& c : cases) {
+        const FileResult result = replaceFile(c.path, "bytes");
+        EXPECT_NE(result.error.find(c.says), std::string::npos) << c.path << ": " << result.error;
+        std::string read;
+        const FileResult reading = readWholeFile(c.path, read);
+        EXPECT_FALSE(reading.ok()) << c.path;
+    }
+}
+#endif
 
 } // namespace
 } // namespace spr

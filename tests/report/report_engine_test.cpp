@@ -1,6 +1,7 @@
 // The report engine: the four templates filled from accepted springs, fields and pages, the
 // template's faults, and the force-deflection diagram against the force law.
 #include "accepted_springs.h"
+#include "core/paths.h"
 #include "report/report_figures.h"
 #include "report/report_variables.h"
 #include "report/spring_report.h"
@@ -75,7 +76,7 @@ TEST(ReportSheets, EachTemplatePreparesWithEveryVariableAtItsPlace) {
             const SpringDesign d = acceptedSpring(c.calcKind, c.nati, scheme, scheme == 2 ? 3 : 1);
             const SpringReport made = prepareSpringReport(d, kDate);
             ASSERT_TRUE(made.ok()) << label << ": " << made.error;
-            EXPECT_TRUE(made.templatePath.ends_with(std::string("Forms/Report/") + c.file))
+            EXPECT_TRUE(made.templatePath.ends_with(libraryPath("", std::string("Forms\\Report\\") + c.file)))
                 << made.templatePath;
             const report::TemplateLoad t = report::loadReportTemplate(made.templatePath);
             ASSERT_TRUE(t.ok()) << t.error;
@@ -253,7 +254,8 @@ TEST(ReportTemplateFaults, AMissingTemplateIsNamedByTheReport) {
     d.libraryDir = dir.path().string() + "/";
     const SpringReport made = prepareSpringReport(d, kDate);
     EXPECT_FALSE(made.ok());
-    EXPECT_NE(made.error.find(dir.file("Forms/Report/spr_tlv_pj.frf")), std::string::npos) << made.error;
+    EXPECT_NE(made.error.find(libraryPath(d.libraryDir, "Forms\\Report\\spr_tlv_pj.frf")), std::string::npos)
+        << made.error;
     EXPECT_NE(made.error.find("cannot be opened"), std::string::npos) << made.error;
     EXPECT_TRUE(made.report.pages.empty());
 

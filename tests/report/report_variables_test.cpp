@@ -1,5 +1,6 @@
 // Report variables and template choice: which names each calculation answers, and their texts.
 #include "core/cp1251.h"
+#include "core/paths.h"
 #include "fixtures.h"
 #include "report/report_variables.h"
 
@@ -163,7 +164,7 @@ TEST(ReportVariables, TemplateByCalculationAndMethod) {
         d.libraryDir = "/opt/spr/";
         d.paramBlock.calcKind = c.calcKind;
         setRecordText(d.paramBlock.methodName, c.method);
-        EXPECT_EQ(chooseReportTemplate(d), std::string("/opt/spr/Forms/Report/") + c.file);
+        EXPECT_EQ(chooseReportTemplate(d), libraryPath("/opt/spr/", std::string("Forms\\Report\\") + c.file));
     }
     SpringDesign none;
     none.paramBlock.calcKind = 1;

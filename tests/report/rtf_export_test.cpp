@@ -16,6 +16,7 @@ namespace {
 
 using namespace report;
 
+#ifndef _WIN32
 // Runs of blanks as one, the way HTML shows them.
 std::string collapsed(const std::string& text) {
     std::string out;
@@ -63,7 +64,9 @@ std::string unrtfHtml(const std::string& rtfPath, const std::string& outPath) {
     }
     return collapsed(out);
 }
+#endif
 
+#ifndef _WIN32 // unrtf is a program of the build machine, not of the Windows build
 TEST(RtfExport, ReadsBackInUnrtfWithTheSameTextsAndRealTables) {
     test::TempDir dir;
     for (const bool nati : {false, true}) {
@@ -111,6 +114,7 @@ TEST(RtfExport, ReadsBackInUnrtfWithTheSameTextsAndRealTables) {
         EXPECT_EQ(figures, 3u); // the sketch and the two diagrams
     }
 }
+#endif
 
 TEST(RtfExport, FiguresBecomeWellFormedMetafiles) {
     const SpringReport made =

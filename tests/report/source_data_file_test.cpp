@@ -516,7 +516,7 @@ TEST(SourceDataFile, ValuesThatAreNotFiniteAreNeverWritten) {
 TEST(SourceDataFile, UnreadableFileIsReportedAndLeavesTheStateAsItWas) {
     TempDir dir;
     // A missing file, a directory, and a device that never ends (it must not take all memory).
-    for (const std::string& path : {dir.file("missing.tlv"), dir.path().string(), std::string("/dev/zero")}) {
+    for (const std::string& path : {dir.file("missing.tlv"), dir.path().string(), std::string(kDeviceFile)}) {
         SpringDesign d = natiDesign();
         const auto before = recordBytes(d.paramBlock);
         const auto load = loadSourceDataDesign(d, path);
@@ -530,6 +530,7 @@ TEST(SourceDataFile, FailedSaveKeepsTheOldFile) {
     TempDir dir;
     const std::string path = dir.file("old.tlv");
     ASSERT_TRUE(saveSourceDataFile(gostDesign(), path).ok());
+#ifndef _WIN32
     const std::string old = slurp(path);
     // The disk takes no more than 10 bytes of the new file.
     const FileResult result = [&] {
@@ -539,6 +540,7 @@ TEST(SourceDataFile, FailedSaveKeepsTheOldFile) {
     EXPECT_FALSE(result.ok());
     EXPECT_NE(result.error.find(path), std::string::npos) << result.error;
     EXPECT_EQ(slurp(path), old);
+#endif
 
     const std::string nowhere = dir.file("no/such/dir.tlv");
     EXPECT_NE(saveSourceDataFile(gostDesign(), nowhere).error.find(nowhere), std::string::npos);

@@ -178,7 +178,12 @@ TEST(StateFile, NoFileLeavesEveryFieldAsItWas) {
 TEST(StateFile, UnreadableFileIsReportedAndLeavesTheStateAsItWas) {
     TempDir dir;
     // A directory where the file should be, and a device that never ends (it must not take all memory).
-    for (const std::string& path : {dir.path().string(), std::string("/dev/zero")}) {
+#ifdef _WIN32
+    // There a device is no file at all: the load finds no state file, which is no failure.
+    for (const std::string& path : {dir.path().string()}) {
+#else
+    for (const std::string& path : {dir.path().string(), std::string(kDeviceFile)}) {
+#endif
         SpringDesign d = natiDesign();
         const auto before = recordBytes(d.paramBlock);
         const auto load = loadStateFile(d, path);
@@ -303,6 +308,7 @@ TEST(StateFile, SchemeCaptionGoesThroughTheTranslator) {
     EXPECT_EQ(d.schemeText, "parallel");
 }
 
+#ifndef _WIN32 // a file size limit of the process is POSIX's
 TEST(StateFile, FailedSaveKeepsTheOldFile) {
     TempDir dir;
     const std::string path = dir.file("spr_tlv.tas");
@@ -320,6 +326,7 @@ TEST(StateFile, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
         << "a temporary file is left";
 }
+#endif
 
 } // namespace
 } // namespace spr::test

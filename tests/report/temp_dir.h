@@ -1,14 +1,18 @@
 // A fresh directory per test, removed afterwards.
 #pragma once
 
+#include "../test_platform.h"
+
 #include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 namespace spr::test {
 
@@ -17,7 +21,7 @@ public:
     TempDir() {
         static std::atomic<int> counter{0};
         path_ = std::filesystem::temp_directory_path() /
-                ("spr_report_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+                ("spr_report_" + std::to_string(processId()) + "_" + std::to_string(counter++));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
@@ -35,6 +39,7 @@ private:
     std::filesystem::path path_;
 };
 
+#ifndef _WIN32
 // While it lives, no file of the process may grow beyond `bytes`: a write past it fails with
 // "File too large", as a full disk makes it fail, and works so even for root.
 class FileSizeLimit {
@@ -57,6 +62,7 @@ private:
     rlimit old_{};
     void (*previous_)(int) = SIG_DFL;
 };
+#endif
 
 inline std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

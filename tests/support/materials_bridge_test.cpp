@@ -1,15 +1,14 @@
 // The materials bridge: the request text, the rules that take or refuse an answer, and the calls
 // through a module loaded for each call.
+#include "../test_platform.h"
 #include "core/cp1251.h"
 #include "support/materials_bridge.h"
 
 #include <cstdlib>
-#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <unistd.h>
 
 namespace spr {
 namespace {
@@ -113,18 +112,18 @@ class MaterialsModuleCall : public testing::Test {
 protected:
     void SetUp() override {
         log_ = (std::filesystem::temp_directory_path() /
-                ("spr_smaterial_" + std::to_string(::getpid()) + ".log"))
+                ("spr_smaterial_" + std::to_string(test::processId()) + ".log"))
                    .string();
         std::filesystem::remove(log_);
-        ::setenv("SPR_TEST_SMATERIAL_LOG", log_.c_str(), 1);
-        ::setenv("SPR_TEST_SMATERIAL_CHOSEN", "1", 1);
-        ::setenv("SPR_TEST_SMATERIAL_ANSWER", utf8ToCp1251(kGood).c_str(), 1);
+        test::setEnv("SPR_TEST_SMATERIAL_LOG", log_.c_str());
+        test::setEnv("SPR_TEST_SMATERIAL_CHOSEN", "1");
+        test::setEnv("SPR_TEST_SMATERIAL_ANSWER", utf8ToCp1251(kGood).c_str());
     }
     void TearDown() override {
         std::filesystem::remove(log_);
-        ::unsetenv("SPR_TEST_SMATERIAL_LOG");
-        ::unsetenv("SPR_TEST_SMATERIAL_ANSWER");
-        ::unsetenv("SPR_TEST_SMATERIAL_CHOSEN");
+        test::unsetEnv("SPR_TEST_SMATERIAL_LOG");
+        test::unsetEnv("SPR_TEST_SMATERIAL_ANSWER");
+        test::unsetEnv("SPR_TEST_SMATERIAL_CHOSEN");
     }
     static std::string dir(const char* kind) { return std::string(SPR_TEST_MODULES_DIR) + "/" + kind + "/"; }
     std::string logged() const {
@@ -133,13 +132,7 @@ protected:
         s << in.rdbuf();
         return cp1251ToUtf8(s.str());
     }
-    static bool stillLoaded(const SpringDesign& d) {
-        void* h = dlopen(materialsModulePath(d).c_str(), RTLD_NOW | RTLD_NOLOAD);
-        if (h != nullptr) {
-            dlclose(h);
-        }
-        return h != nullptr;
-    }
+    static bool stillLoaded(const SpringDesign& d) { return test::libraryLoaded(materialsModulePath(d)); }
     std::string log_;
 };
 
@@ -161,7 +154,7 @@ TEST_F(MaterialsModuleCall, PickSendsTheRequestTakesTheAnswerAndReleasesTheModul
 }
 
 TEST_F(MaterialsModuleCall, PickerCancelledLeavesTheStateAsItWas) {
-    ::setenv("SPR_TEST_SMATERIAL_CHOSEN", "0", 1);
+    test::setEnv("SPR_TEST_SMATERIAL_CHOSEN", "0");
     SpringDesign d = steelState();
     d.libraryDir = dir("answering");
     pickMaterial(d, 1);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include <iterator>
+#include <random>
 #include <system_error>
 
 namespace spr::cli {
@@ -99,16 +100,39 @@ void writeOutputs(const std::vector<std::pair<std::string, std::string_view>>& o
     }
 }
 
+namespace {
+
+// A directory of this run's own under the system's temporary directory.
+std::filesystem::path newTemporaryDirectory() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path base = fs::temp_directory_path(ec);
+#ifdef _WIN32
+    // No mkdtemp there: a name tried until create_directory makes it new.
+    std::random_device random;
+    for (int attempt = 0; !ec && attempt < 100; ++attempt) {
+        const fs::path dir = base / ("spring_out_" + std::to_string(random()));
+        if (fs::create_directory(dir, ec)) {
+            return dir;
+        }
+    }
+#else
+    std::string pattern = (base / "spring_out_XXXXXX").string();
+    if (!ec && ::mkdtemp(pattern.data()) != nullptr) {
+        return pattern;
+    }
+#endif
+    throw CommandError("no temporary directory for the output");
+}
+
+} // namespace
+
 std::string bytesThrough(const std::string& extension,
                          const std::function<void(const std::string& path)>& write) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    std::string pattern = (fs::temp_directory_path(ec) / "spring_out_XXXXXX").string();
-    if (ec || ::mkdtemp(pattern.data()) == nullptr) {
-        throw CommandError("no temporary directory for the output");
-    }
-    const fs::path dir = pattern;
-    const std::string path = (dir / ("out" + extension)).string();
+    const fs::path dir = newTemporaryDirectory();
+    const std::string path = spr::pathText(dir / ("out" + extension));
     std::string bytes;
     try {
         write(path);

@@ -4,6 +4,11 @@
 #include <iostream>
 #include <string_view>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 // CLI11 reports a word it has no subcommand for as an unexpected argument; the command says
@@ -41,9 +46,17 @@ std::string commandPath(const CLI::App* app) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // Files written to standard output (--out -) and states read from standard input are bytes: the
+    // text mode of the Windows runtime would put a CR before every LF and stop at a Ctrl+Z.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
     namespace cli = spr::cli;
     CLI::App app{"Disc-spring calculations, drawings and files on the command line", "spring"};
     app.require_subcommand(1);
+    // CLI11 takes "/name" for an option on Windows; there it is a path from the drive's root.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", "spring " SPR_VERSION);
     for (const auto& registration : cli::registrations()) {
         registration(app);

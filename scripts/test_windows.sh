@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The 32-bit Windows build (build-win32/, or BUILD_DIR): installs the cross-compilers and wine when
+# missing, builds the engine rooms, their tests, the spring command and Spr_Tlv.dll with the i686
+# mingw-w64 compilers, and runs every test under wine in a prefix inside the build directory. The
+# prefix's wineserver is stopped at the end, whatever the outcome, so that nothing is left running.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh --windows
+build_dir=${BUILD_DIR:-build-win32}
+start=$(date +%s)
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+  -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} ${CMAKE_ARGS:-} >/dev/null
+cmake --build "$build_dir" -j"$(nproc)"
+export WINEPREFIX=$PWD/$build_dir/wine-prefix WINEDEBUG=-all
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+export GTEST_SHUFFLE=1
+ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" --timeout 600
+echo "Windows build and tests under wine: $(($(date +%s) - start)) s"
