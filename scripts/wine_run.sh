@@ -23,6 +23,9 @@ mkdir -p "$WINEPREFIX"
     wineserver -p </dev/null >/dev/null 2>&1 9>&- || true
     wineboot -i </dev/null >/dev/null 2>&1 9>&-
     wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1 9>&-
+    # The desktop that wineboot started looked for a display; the next server starts one on null.
+    wineserver -k </dev/null >/dev/null 2>&1 9>&- || true
+    wineserver -w </dev/null >/dev/null 2>&1 9>&- || true
     touch "$WINEPREFIX/.spr-ready"
   fi
   # A persistent server, kept apart from the caller's standard streams.

@@ -1,7 +1,7 @@
 // EXP_Plane_Spring of the Windows build: the entry's steps on the engine (owner window, new spring
 // or edited macro, the library's own folder, the dictionary and the reference table), then the
 // main window through the windows layer's seam. Nothing escapes into the host.
-#include "calc/reference_tables.h"
+#include "calc/reference_workbooks.h"
 #include "core/paths.h"
 #include "core/spring_design.h"
 #include "entry_win32/windows_seam.h"
