@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The main job: builds the module and takes the bundled example along the whole road on the
-# engine and the stand-in hosts: the design listing of the standard table, accepting a spring,
-# its report variables and calculation report (PDF, RTF, prepared report), data and state files,
-# a detail and an assembly drawing, and the 3D model.
+# The main job: builds the module and runs it in the drawing program veldar, as the host does. On a
+# display the engineer's own session starts; without one the bundled example script works the
+# module's windows headless (design, acceptance, detail and assembly drawings placed with the mouse,
+# save, reopen, edit, 3D solid, exports). Then the same spring goes through the spring command in
+# batch: listing, acceptance, report variables, the calculation report (PDF, RTF, prepared report),
+# data and state files, record, drawings and the 3D model.
 # The files are left in OUT_DIR (build/example by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,6 +15,17 @@ mkdir -p "$out"
 py=/usr/bin/python3
 field() { "$py" -c 'import json,sys; d=json.load(open(sys.argv[1])); print(json.dumps(d[sys.argv[2]], ensure_ascii=False))' "$@"; }
 
+# The host program: on a display the engineer's own session, else the bundled example script.
+export SPR_TLV_DATA_DIR=${SPR_TLV_DATA_DIR:-$(cd "$out" && pwd)/data}
+if [ -n "${DISPLAY:-}" ]; then
+  echo "== veldar (the drawing program with the module) on $DISPLAY"
+  exec "$bin/veldar"
+fi
+echo "== veldar --script data/examples/example.veldar"
+# The windows' stored settings of this run stay with it, apart from the user's own.
+XDG_CONFIG_HOME="$out/config" "$bin/veldar" --script data/examples/example.veldar --dir "$out" 2>/dev/null
+
+# The same spring in batch, through the spring command on the engine and the stand-in hosts.
 echo "== design listing of Base/book1_3.xls for data/examples/design_input.json"
 "$bin/spring" list --state data/examples/design_input.json --table "$bin/Base/book1_3.xls" >"$out/listing.json"
 "$py" -c 'import json,sys; d=json.load(open(sys.argv[1]))
@@ -44,14 +57,5 @@ echo "== files"
 "$bin/spring" model3d --state "$out/spring.json" --out "$out/spring.step" >"$out/model3d.json"
 "$py" -c 'import json,sys; d=json.load(open(sys.argv[1])); print("  3D model: %d bodies, volume %.1f mm3, axial extent %.3f..%.3f mm" % (d["bodies"], d["volume"], *d["axialExtent"]))' "$out/model3d.json"
 
-# The host program: on a display the engineer's own session, else the bundled example script.
-export SPR_TLV_DATA_DIR=${SPR_TLV_DATA_DIR:-$(cd "$out" && pwd)/data}
-if [ -n "${DISPLAY:-}" ]; then
-  echo "== veldar (the drawing program with the module) on $DISPLAY"
-  exec "$bin/veldar"
-fi
-echo "== veldar --script data/examples/example.veldar"
-# The windows' stored settings of this run stay with it, apart from the user's own.
-XDG_CONFIG_HOME="$out/config" "$bin/veldar" --script data/examples/example.veldar --dir "$out" 2>/dev/null
 echo "== made in $out"
 ls -1 "$out" | sed 's/^/  /'
