@@ -23,7 +23,7 @@ char32_t foldChar(char32_t c) {
     return c;
 }
 
-// Delphi-style Copy(s, start, count) on bytes, start counted from 1; out-of-range parts are empty.
+// Copy(s, start, count) on bytes, start counted from 1; out-of-range parts are empty.
 std::string_view copyFrom(std::string_view s, long start, long count) {
     if (count <= 0 || start > static_cast<long>(s.size())) {
         return {};
