@@ -6,6 +6,9 @@
 #include "forms/platform_service.h"
 
 #include <QApplication>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
 
 #if defined(_WIN32)
 #define SPR_EXPORT extern "C" __declspec(dllexport)
@@ -35,6 +38,14 @@ SPR_EXPORT void SPR_CALL EXP_Plane_Spring() {
             char* argv[] = {name, nullptr};
             QApplication application(argc, argv);
             designRun();
+            // Windows the run left open (a help viewer) go with the application made for it.
+            QList<QPointer<QWidget>> left;
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                left.append(window);
+            }
+            for (const QPointer<QWidget>& window : left) {
+                delete window.data();
+            }
         } else if (qobject_cast<QApplication*>(existing) != nullptr) {
             designRun();
         }

@@ -71,7 +71,7 @@ QString helpTopicHtml(const HelpTopic& topic, const HelpFile& file, const QStrin
         for (const std::string& id : topic.seeAlso) {
             const HelpTopic* other = file.find(id);
             html += QStringLiteral("<li><a href=\"topic:%1\">%2</a></li>")
-                        .arg(q(id), q(other != nullptr ? other->title : id).toHtmlEscaped());
+                        .arg(q(id).toHtmlEscaped(), q(other != nullptr ? other->title : id).toHtmlEscaped());
         }
         html += QStringLiteral("</ul>");
     }

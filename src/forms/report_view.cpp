@@ -204,8 +204,9 @@ TfrReportView::TfrReportView(RunContext& run, QWidget* owner)
     printer_->setPageSize(QPageSize(QPageSize::A4));
     frPreview_ = new QPrintPreviewWidget(printer_, this);
     frPreview_->setObjectName(QStringLiteral("frPreview"));
-    connect(frPreview_, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* printer) { report::printReport(report_, *printer); });
+    connect(frPreview_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
+        guarded(this->run(), [this, printer] { report::printReport(report_, *printer); });
+    });
     frPreview_->fitToWidth();
     layout->addWidget(frPreview_, 1);
 

@@ -364,8 +364,12 @@ void TFr_tab_gost::btn_detalClick() {
 void TFr_tab_gost::RxSdBtnClick() {
     TFr_dial_sv dialog(run(), table_, this);
     run().ownVariantForm = &dialog;
+    // The reference goes with the dialog, also when an error ends its run.
+    struct Forget {
+        RunContext& run;
+        ~Forget() { run.ownVariantForm = nullptr; }
+    } forget{run()};
     const int result = runWindow(run(), dialog);
-    run().ownVariantForm = nullptr;
     if (result == QDialog::Accepted) {
         ownVariantAppended();
     }

@@ -1,9 +1,7 @@
 // The seam between the main window and the windows it opens: one function per window, each
-// creating its window anew, running it modally (runWindow) and releasing it. A window that is not
-// built yet has a function that opens nothing. To add a window, define its function in the window's
-// own file instead of its open_*.cpp placeholder (and drop the placeholder from src/forms'
-// CMakeLists); tests may put their own function in the run's WindowOpeners to see what the main
-// window asked for. A window's function looks like this:
+// creating its window anew, running it modally (runWindow) and releasing it. Each window's function
+// lives in that window's own file; tests may put their own function in the run's WindowOpeners to
+// see what the main window asked for. A window's function looks like this:
 //   void openDesignWindow(RunContext& run) {
 //       TFr_proj_sch window(run, activeWindow(run)); // owned by the window that opens it
 //       run.designForm = &window;
