@@ -152,8 +152,9 @@ private:
 
     int whole(const Attributes& a, std::string_view key) {
         const double v = need(a, key);
-        // Table rows and columns: small whole numbers, checked before the conversion can overflow.
-        if (!(std::fabs(v) < 1e9) || v != std::floor(v)) {
+        // Table rows and columns: small whole numbers. An exporter lays out a table cell for every
+        // column up to the largest, so a huge one from a damaged file would exhaust the memory.
+        if (!(std::fabs(v) <= 1000.0) || v != std::floor(v)) {
             a.fail(std::string(key) + " is not a whole number");
             return 0;
         }

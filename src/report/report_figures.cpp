@@ -182,7 +182,9 @@ std::vector<Item> forceDiagramItems(const SpringDesign& design, bool package, co
         xMax = std::max(xMax, p.x);
         yMax = std::max(yMax, p.y);
     }
-    if (!(xMax > 0.0) || !(yMax > 0.0) || !std::isfinite(yMax)) {
+    // Both ranges finite and well inside the double range, so that the rounded axis ends and the
+    // tick loops below stay finite.
+    if (!(xMax > 0.0) || !(yMax > 0.0) || !(xMax < 1e300) || !(yMax < 1e300)) {
         pen.text(box.x, box.y + 6.0, box.width, box.height - 6.0, "Нет данных для построения характеристики",
                  9);
         return std::move(pen.items);
@@ -194,12 +196,12 @@ std::vector<Item> forceDiagramItems(const SpringDesign& design, bool package, co
         return Point{left + p.x / xEnd * (right - left), bottom - p.y / yEnd * (bottom - top)};
     };
 
-    for (int k = 0; k * xStep <= xEnd * (1 + 1e-9); ++k) {
+    for (int k = 0; k <= 100 && k * xStep <= xEnd * (1 + 1e-9); ++k) {
         const double x = map({k * xStep, 0}).x;
         pen.line({x, bottom}, {x, top}, kGrid);
         pen.text(x - 8.0, bottom + 0.8, 16.0, 3.5, tickText(k * xStep, xStep), 7);
     }
-    for (int k = 0; k * yStep <= yEnd * (1 + 1e-9); ++k) {
+    for (int k = 0; k <= 100 && k * yStep <= yEnd * (1 + 1e-9); ++k) {
         const double y = map({0, k * yStep}).y;
         pen.line({left, y}, {right, y}, kGrid);
         pen.text(box.x, y - 1.75, left - box.x - 1.0, 3.5, tickText(k * yStep, yStep), 7, Align::Right);

@@ -143,8 +143,9 @@ std::optional<std::string> valueOf(const SpringDesign& design, std::string_view 
     if (name == "KPP") {
         // Nested discs stack by one thickness each on the first disc's free height, as the drawing
         // of the package steps them.
-        return num.dec(
-            parallel ? r.freeHeight + (r.parallelCount - 1) * r.thickness : r.seriesCount * r.freeHeight, 2);
+        return num.dec(parallel ? r.freeHeight + (static_cast<double>(r.parallelCount) - 1.0) * r.thickness
+                                : r.seriesCount * r.freeHeight,
+                       2);
     }
     if (name == "KPD")
         return parallel ? formatInteger(r.parallelCount) : formatInteger(r.seriesCount, 3);

@@ -85,6 +85,8 @@ TEST(PreparedReportFile, ADamagedFileIsRefusedWithItsReason) {
         {"badPicture", replaced("data=iVBOR", "data=*VBOR"), "the picture's data is damaged"},
         {"badFill", replaced("fill=black", "fill=pink"), "fill=pink is not none, grey or black"},
         {"oddPoints", replaced("points=0,0,", "points=0,"), "points is not a list of x,y pairs"},
+        // An exporter lays out every column up to the largest: a huge one must not get that far.
+        {"hugeColumn", replaced("col=2", "col=99999999"), "col is not a whole number"},
         {"itemOutsideBand",
          replaced("band kind=pagefooter x=0 y=0 w=0 h=0\nend\n", "rect x=1 y=1 w=1 h=1 width=1\n"),
          "'rect' does not belong here"},
