@@ -74,6 +74,40 @@ bool readPlainCell(std::string_view cell, double& value) {
     return true;
 }
 
+// The decimal exponent of a number text's first significant digit ("123.4" 2, "0.05" -2,
+// "1e-400" -400), from the digits themselves: it tells an overflow from an underflow whatever the
+// mantissa looks like. A text of zeros only counts as tiny.
+long long leadingDigitExponent(std::string_view t) {
+    const std::size_t e = t.find_first_of("eE");
+    long long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::size_t j = e + 1;
+        const bool negative = j < t.size() && t[j] == '-';
+        if (j < t.size() && (t[j] == '+' || t[j] == '-')) {
+            ++j;
+        }
+        for (; j < t.size() && t[j] >= '0' && t[j] <= '9'; ++j) {
+            exponent = std::min<long long>(exponent * 10 + (t[j] - '0'), 1'000'000'000);
+        }
+        exponent = negative ? -exponent : exponent;
+    }
+    std::string_view mantissa = t.substr(0, e);
+    if (!mantissa.empty() && (mantissa.front() == '-' || mantissa.front() == '+')) {
+        mantissa.remove_prefix(1);
+    }
+    const std::size_t point = mantissa.find('.');
+    const std::string_view whole = mantissa.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view{} : mantissa.substr(point + 1);
+    if (const std::size_t nz = whole.find_first_not_of('0'); nz != std::string_view::npos) {
+        return exponent + static_cast<long long>(whole.size() - nz) - 1;
+    }
+    if (const std::size_t nz = fraction.find_first_not_of('0'); nz != std::string_view::npos) {
+        return exponent - static_cast<long long>(nz) - 1;
+    }
+    return -1;
+}
+
 } // namespace
 
 std::string formatFixed(double value, int width, int decimals) {
@@ -377,7 +411,7 @@ double readNumber(std::string_view text) {
     if (res.ec == std::errc::result_out_of_range) {
         // from_chars leaves the value alone on overflow and underflow; give the limit the text meant.
         const bool negative = accepted.front() == '-';
-        const bool tiny = accepted.find("e-") != std::string::npos;
+        const bool tiny = leadingDigitExponent(accepted) < 0;
         value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
         return negative ? -value : value;
     }

@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::string_view kMagic = "spr_vapi2d5 document";
 constexpr int kVersion = 1;
+// Far below the integer limit, so that the host can go on counting references after an open.
+constexpr vlRef kMaxDocumentRef = 1'000'000'000;
 
 std::string num(double v) {
     char buf[40];
@@ -317,7 +319,9 @@ std::unique_ptr<Document> parse(const std::string& path, const std::string& text
     bool ended = false;
     std::set<vlRef> refs;
     auto newRef = [&](vlRef ref) {
-        if (ref <= 0 || !refs.insert(ref).second) {
+        // References stay far below the integer limit, so that the host's next references cannot
+        // overflow after opening the document.
+        if (ref <= 0 || ref > kMaxDocumentRef || !refs.insert(ref).second) {
             r.fail("reference " + std::to_string(ref) + " is not a new reference above 0");
         }
         maxRef = std::max(maxRef, ref);

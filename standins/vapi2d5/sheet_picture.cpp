@@ -77,10 +77,13 @@ void hatchLines(const Document& doc, const Object& o, std::vector<PictureItem>& 
     }
     spacing = std::max(spacing, (hi - lo) / kMaxHatchLines);
     const Point origin = t.apply({o.hatchX0, o.hatchY0});
-    const double base = origin.x * nrm.x + origin.y * nrm.y;
+    // The origin fixes only the phase of the lines: brought next to the boundary, a far origin
+    // cannot make the steps vanish in rounding, and the count of lines stays bounded either way.
+    const double base = lo + std::fmod(origin.x * nrm.x + origin.y * nrm.y - lo, spacing);
     std::vector<double> cuts;
-    for (double k = std::ceil((lo - base) / spacing); base + k * spacing <= hi; k += 1.0) {
-        const double c = base + k * spacing;
+    const double first = std::ceil((lo - base) / spacing);
+    for (int k = 0; k <= kMaxHatchLines + 1 && base + (first + k) * spacing <= hi; ++k) {
+        const double c = base + (first + k) * spacing;
         cuts.clear();
         for (const Segment& e : edges) {
             const double v1 = e.x1 * nrm.x + e.y1 * nrm.y - c;

@@ -84,11 +84,32 @@ TEST(NumberText, Reading) {
         const char* text;
         double value;
     } rows[] = {
-        {"", 0},         {"   ", 0},          {"12.5", 12.5}, {"  12.5  ", 12.5},  {"-3", -3},
-        {"+4.25", 4.25}, {"12,5", 12},        {"1.2.3", 1.2}, {"2.3E+0003", 2300}, {"7.9E-0002", 0.079},
-        {"1e", 1},       {"1e+", 1},          {"abc", 0},     {".5", 0.5},         {"5.", 5},
-        {"-", 0},        {"1e999", HUGE_VAL}, {"0x10", 0},
+        {"", 0},
+        {"   ", 0},
+        {"12.5", 12.5},
+        {"  12.5  ", 12.5},
+        {"-3", -3},
+        {"+4.25", 4.25},
+        {"12,5", 12},
+        {"1.2.3", 1.2},
+        {"2.3E+0003", 2300},
+        {"7.9E-0002", 0.079},
+        {"1e", 1},
+        {"1e+", 1},
+        {"abc", 0},
+        {".5", 0.5},
+        {"5.", 5},
+        {"-", 0},
+        {"1e999", HUGE_VAL},
+        {"0x10", 0},
+        // Out of range either way: the digits, not the look of the exponent, say which way.
+        {"-1e999", -HUGE_VAL},
+        {"1e-999", 0},
     };
+    const std::string tinyByZeros = "0." + std::string(400, '0') + "1";
+    const std::string hugeByDigits = "1" + std::string(400, '0') + "e-1";
+    EXPECT_EQ(readNumber(tinyByZeros), 0.0);
+    EXPECT_EQ(readNumber(hugeByDigits), HUGE_VAL);
     for (const auto& row : rows) {
         EXPECT_DOUBLE_EQ(readNumber(row.text), row.value) << '"' << row.text << '"';
     }

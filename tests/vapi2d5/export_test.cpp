@@ -149,4 +149,22 @@ TEST_F(DrawingExports, HatchLinesStayInsideTheirBoundary) {
     EXPECT_EQ(r["hatches"]["line"], 4) << "horizontal lines at y = 0.5, 1.5, 2.5, 3.5";
 }
 
+TEST_F(DrawingExports, AFarHatchOriginStillGivesTheLinesOfItsBoundary) {
+    // So far away that one step no longer changes the line's place in a double: the lines must
+    // still be found next to the boundary, and their count must stay bounded.
+    const VlDocumentRecord rec = documentRecord();
+    PascalCreateDocument(&rec);
+    Hatch(0, 0.0, 1.0, 0, 0, 1e17);
+    LineSeg(0, 0, 10, 0, 1);
+    LineSeg(10, 0, 10, 4, 1);
+    LineSeg(10, 4, 0, 4, 1);
+    LineSeg(0, 4, 0, 0, 1);
+    EndObj();
+    const std::string path = file("far_hatch.svg");
+    host::exportSvg(host::currentDocument(), path);
+    const nlohmann::json r = runReader("read_svg.py", path);
+    EXPECT_GE(r["hatches"]["line"], 3);
+    EXPECT_LE(r["hatches"]["line"], 5);
+}
+
 } // namespace

@@ -103,6 +103,8 @@ TEST_F(DocumentFiles, DamagedDocumentFileIsRefusedAndTheCurrentDocumentStays) {
          "not a finite number"},
         {"overflowing coordinate", replaceLine("segment", "segment 9999 0 0 0 0 1e999 1 1 1"),
          "not a number"},
+        {"reference at the integer limit", replaceLine("segment", "segment 2147483647 0 0 0 0 0 1 1 1"),
+         "not a new reference"},
         {"empty", "", "empty"},
     };
     const vlRef current = vlGetCurrentDocument(VL_DOCUMENT_DRAWING);
