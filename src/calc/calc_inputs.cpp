@@ -112,6 +112,31 @@ SchemeView schemeOfState(const SpringDesign& design) {
     return view;
 }
 
+// Both windows read the two diameter limits the same way and refuse them for the same reasons;
+// on a refusal `out` carries the message and the box to return to.
+bool readDiameters(const SpringDesign& design, SpringDesign& trial, const CalcInputs& in, CalcStart& out) {
+    trial.outerDiameterLimit = readNumber(in.outerText);
+    trial.innerDiameterLimit = readNumber(in.innerText);
+    const double outer = trial.outerDiameterLimit;
+    const double inner = trial.innerDiameterLimit;
+    if (!allFinite({outer, inner})) {
+        out.message = joinedMessage(design, {"Слишком большое число."});
+        out.focus = std::isfinite(outer) ? CalcFocus::InnerDiameter : CalcFocus::OuterDiameter;
+        return false;
+    }
+    if (!(outer > 0) || !(inner > 0)) {
+        out.focus = outer > 0 ? CalcFocus::InnerDiameter : CalcFocus::OuterDiameter;
+        return false;
+    }
+    if (outer < inner) {
+        out.message = joinedMessage(
+            design, {"               Внимание!", "Внутренний диаметр больше", "   наружного диаметра."});
+        out.focus = CalcFocus::InnerDiameter;
+        return false;
+    }
+    return true;
+}
+
 double workingRatioOf(const CalcInputs& in) {
     const std::string& text =
         workingListForClass(in.springClass) == 1 ? in.workingRatio1Text : in.workingRatio2Text;
@@ -303,26 +328,12 @@ CalcStart startDesignCalculation(SpringDesign& design, const CalcInputs& in) {
     r.executionType = in.executionType;
     r.springClass = in.springClass;
     r.accuracyGroup = in.accuracyGroup;
-    trial.outerDiameterLimit = readNumber(in.outerText);
-    trial.innerDiameterLimit = readNumber(in.innerText);
     r.parallelCount = in.paceValue;
+    if (!readDiameters(design, trial, in, out)) {
+        return refused(design, out);
+    }
     const double outer = trial.outerDiameterLimit;
     const double inner = trial.innerDiameterLimit;
-    if (!allFinite({outer, inner})) {
-        out.message = joinedMessage(design, {"Слишком большое число."});
-        out.focus = std::isfinite(outer) ? CalcFocus::InnerDiameter : CalcFocus::OuterDiameter;
-        return refused(design, out);
-    }
-    if (!(outer > 0) || !(inner > 0)) {
-        out.focus = outer > 0 ? CalcFocus::InnerDiameter : CalcFocus::OuterDiameter;
-        return refused(design, out);
-    }
-    if (outer < inner) {
-        out.message = joinedMessage(
-            design, {"               Внимание!", "Внутренний диаметр больше", "   наружного диаметра."});
-        out.focus = CalcFocus::InnerDiameter;
-        return refused(design, out);
-    }
     const double ratio = outer / inner;
     if (ratio > 5 || ratio < 1.5) {
         out.message = joinedMessage(design, {"Отношение диаметров не входит в интервал 2,0...5,0.",
@@ -391,23 +402,7 @@ CalcStart startVerification(SpringDesign& design, const CalcInputs& in) {
     r.executionType = in.executionType;
     r.springClass = in.springClass;
     r.accuracyGroup = in.accuracyGroup;
-    trial.outerDiameterLimit = readNumber(in.outerText);
-    trial.innerDiameterLimit = readNumber(in.innerText);
-    const double outer = trial.outerDiameterLimit;
-    const double inner = trial.innerDiameterLimit;
-    if (!allFinite({outer, inner})) {
-        out.message = joinedMessage(design, {"Слишком большое число."});
-        out.focus = std::isfinite(outer) ? CalcFocus::InnerDiameter : CalcFocus::OuterDiameter;
-        return refused(design, out);
-    }
-    if (!(outer > 0) || !(inner > 0)) {
-        out.focus = outer > 0 ? CalcFocus::InnerDiameter : CalcFocus::OuterDiameter;
-        return refused(design, out);
-    }
-    if (outer < inner) {
-        out.message = joinedMessage(
-            design, {"               Внимание!", "Внутренний диаметр больше", "   наружного диаметра."});
-        out.focus = CalcFocus::InnerDiameter;
+    if (!readDiameters(design, trial, in, out)) {
         return refused(design, out);
     }
     if (in.paceVisible) {
