@@ -44,6 +44,18 @@ void expectSame(const ReferenceTable& table, const Model& model, const char* whe
     }
 }
 
+// In place is the loader's road where the store allows it: the text written, then committed.
+void write(ReferenceTable& table, Model& model, int column, int row, const std::string& text, bool inPlace) {
+    char* at = inPlace ? table.beginAppend(column, row, 32) : nullptr;
+    if (at != nullptr) {
+        std::memcpy(at, text.data(), text.size());
+        table.commitAppend(column, row, text.size());
+    } else {
+        table.set(column, row, text);
+    }
+    model[{row, column}] = text;
+}
+
 // Row by row and left to right as a workbook writes, then every order and length at random: the
 // store moves rows, keeps long texts apart and compacts itself, and must never lose or mix a text.
 TEST(ReferenceTable, HoldsWhatAPlainMapHolds) {
@@ -52,14 +64,7 @@ TEST(ReferenceTable, HoldsWhatAPlainMapHolds) {
     for (int row = 0; row < 3000; ++row) {
         for (int column = 0; column < 7; ++column) {
             const std::string text = std::to_string(row * 10 + column) + (column == 3 ? ",5" : "");
-            char* at = column % 2 == 0 ? table.beginAppend(column, row, 32) : nullptr;
-            if (at != nullptr) {
-                std::memcpy(at, text.data(), text.size());
-                table.commitAppend(column, row, text.size());
-            } else {
-                table.set(column, row, text);
-            }
-            model[{row, column}] = text;
+            write(table, model, column, row, text, column % 2 == 0);
         }
     }
     expectSame(table, model, "in workbook order");
@@ -83,15 +88,7 @@ TEST(ReferenceTable, HoldsWhatAPlainMapHolds) {
         default:
             text = "т" + std::to_string(step);
         }
-        // The loader's road where the store allows it: the text written in place, then committed.
-        char* at = rnd() % 2 == 0 && text.size() < 32 ? table.beginAppend(column, row, 32) : nullptr;
-        if (at != nullptr) {
-            std::memcpy(at, text.data(), text.size());
-            table.commitAppend(column, row, text.size());
-        } else {
-            table.set(column, row, text);
-        }
-        model[{row, column}] = text;
+        write(table, model, column, row, text, rnd() % 2 == 0 && text.size() < 32);
         if (step % 5000 == 4999) {
             expectSame(table, model, "after random writes");
         }
