@@ -44,6 +44,31 @@ json runJson(const std::vector<std::string>& args, const json& state) {
     return r.status == 0 ? json::parse(r.out) : json::object();
 }
 
+// A command refused with status 1, nothing printed, and the member at fault named in the error.
+struct RefusalCase {
+    const char* name;
+    std::vector<std::string> args;
+    json change;
+    const char* member;
+};
+
+void expectRefusals(const std::vector<RefusalCase>& cases, json (*baseState)(const std::string& command),
+                    bool namesStandardInput) {
+    for (const auto& c : cases) {
+        json state = baseState(c.args[0]);
+        state.update(c.change);
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin() + 1, {"--state", "-"});
+        const RunResult r = runSpring(args, state.dump());
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_NE(r.err.find(c.member), std::string::npos) << c.name << ": " << r.err;
+        if (namesStandardInput) {
+            EXPECT_NE(r.err.find("standard input"), std::string::npos) << c.name << ": " << r.err;
+        }
+        EXPECT_EQ(r.out, "") << c.name;
+    }
+}
+
 TEST(CliCalc, MethodsRunOnTheState) {
     const json gost = runJson({"gost", "--state", "-"}, tableSpring());
     EXPECT_NEAR(gost["stressEdge1"].get<double>(), -1618.4, 0.05);
@@ -62,13 +87,7 @@ TEST(CliCalc, MethodsRunOnTheState) {
 }
 
 TEST(CliCalc, RefusesWhatTheWindowsNeverPassNamingTheMember) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> args;
-        json change;
-        const char* member;
-    };
-    const Case cases[] = {
+    const std::vector<RefusalCase> cases = {
         {"gostDiameters", {"gost"}, {{"innerDiameter", 40}}, "outerDiameter"},
         {"gostInnerDiameter", {"gost"}, {{"innerDiameter", 0}}, "innerDiameter"},
         {"gostThickness", {"gost"}, {{"thickness", 0}}, "thickness"},
@@ -89,17 +108,9 @@ TEST(CliCalc, RefusesWhatTheWindowsNeverPassNamingTheMember) {
          {{"thickness", 0}, {"ownVariantRatio", 0.5}},
          "thickness"},
     };
-    for (const auto& c : cases) {
-        json state = c.args[0] == "nati" ? natiInputs() : tableSpring();
-        state.update(c.change);
-        std::vector<std::string> args = c.args;
-        args.insert(args.begin() + 1, {"--state", "-"});
-        const RunResult r = runSpring(args, state.dump());
-        EXPECT_EQ(r.status, 1) << c.name;
-        EXPECT_NE(r.err.find(c.member), std::string::npos) << c.name << ": " << r.err;
-        EXPECT_NE(r.err.find("standard input"), std::string::npos) << c.name << ": " << r.err;
-        EXPECT_EQ(r.out, "") << c.name;
-    }
+    expectRefusals(
+        cases, [](const std::string& command) { return command == "nati" ? natiInputs() : tableSpring(); },
+        true);
 }
 
 json verifyInputs() {
@@ -110,13 +121,7 @@ json verifyInputs() {
 
 // Inputs no method can compute with: each printed members as null with status 0.
 TEST(CliCalc, RefusesMaterialAndTravelItCannotComputeWithNamingTheMember) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> args;
-        json change;
-        const char* member;
-    };
-    const Case cases[] = {
+    const std::vector<RefusalCase> cases = {
         {"gostPoissonOne", {"gost"}, {{"poissonRatio", 1}}, "poissonRatio"},
         {"gostPoissonMinusOne", {"gost"}, {{"poissonRatio", -1}}, "poissonRatio"},
         {"gostModulusZero", {"gost"}, {{"elasticModulus", 0}}, "elasticModulus"},
@@ -138,17 +143,13 @@ TEST(CliCalc, RefusesMaterialAndTravelItCannotComputeWithNamingTheMember) {
          "--max-travel"},
         {"listPoisson", {"list", "--table", kBook}, {{"poissonRatio", 1}}, "poissonRatio"},
     };
-    for (const auto& c : cases) {
-        json state =
-            c.args[0] == "nati" ? natiInputs() : (c.args[0] == "nati-verify" ? verifyInputs() : designRun());
-        state.update(c.change);
-        std::vector<std::string> args = c.args;
-        args.insert(args.begin() + 1, {"--state", "-"});
-        const RunResult r = runSpring(args, state.dump());
-        EXPECT_EQ(r.status, 1) << c.name;
-        EXPECT_NE(r.err.find(c.member), std::string::npos) << c.name << ": " << r.err;
-        EXPECT_EQ(r.out, "") << c.name;
-    }
+    expectRefusals(
+        cases,
+        [](const std::string& command) {
+            return command == "nati" ? natiInputs()
+                                     : (command == "nati-verify" ? verifyInputs() : designRun());
+        },
+        false);
 }
 
 // Every member a method reads, at the edges of the double range: a clear refusal, or finite results;
