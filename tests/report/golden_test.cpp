@@ -1,28 +1,15 @@
 // Golden files of the data file and the state file, compared byte for byte. A difference leaves the
 // actual output beside the golden file as <name>.actual; scripts/promote_golden.sh promotes it after review.
 #include "fixtures.h"
+#include "golden.h"
 #include "report/source_data_file.h"
 #include "report/state_file.h"
-#include "temp_dir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 
 namespace spr::test {
 namespace {
-
-const std::string kGoldenDir = std::string(SPR_SOURCE_DIR) + "/tests/report/golden/";
-
-void compareWithGolden(const std::string& name, const std::string& actual) {
-    const std::string golden = kGoldenDir + name;
-    const std::string actualPath = golden + ".actual";
-    if (std::filesystem::exists(golden) && slurp(golden) == actual) {
-        std::filesystem::remove(actualPath);
-        return;
-    }
-    spit(actualPath, actual);
-    ADD_FAILURE() << name << " differs from its golden file (or has none); the output is in " << actualPath;
-}
 
 TEST(Golden, SourceDataFiles) {
     compareWithGolden("gost_design.tlv", sourceDataFileText(gostDesign()));

@@ -2,29 +2,16 @@
 // a difference leaves the output beside the golden file as <name>.actual (scripts/promote_golden.sh
 // promotes it after review). A prepared report saved earlier must reopen as the same pages.
 #include "accepted_springs.h"
+#include "golden.h"
 #include "report/prepared_file.h"
 #include "report/rtf_export.h"
 #include "report/spring_report.h"
-#include "temp_dir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 
 namespace spr::test {
 namespace {
-
-const std::string kGoldenDir = std::string(SPR_SOURCE_DIR) + "/tests/report/golden/";
-
-void compareWithGolden(const std::string& name, const std::string& actual) {
-    const std::string golden = kGoldenDir + name;
-    const std::string actualPath = golden + ".actual";
-    if (std::filesystem::exists(golden) && slurp(golden) == actual) {
-        std::filesystem::remove(actualPath);
-        return;
-    }
-    spit(actualPath, actual);
-    ADD_FAILURE() << name << " differs from its golden file (or has none); the output is in " << actualPath;
-}
 
 report::PreparedReport designReport() {
     const SpringReport made =
