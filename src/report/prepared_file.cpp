@@ -94,18 +94,7 @@ public:
     Reader(std::string& error) : error_(error) {}
 
     void run(const std::vector<TextLine>& lines, PreparedReport& out) {
-        if (lines.empty() || lines[0].tokens[0].value != kMagic || lines[0].tokens.size() != 2) {
-            error_ = "not a saved report";
-            return;
-        }
-        const auto version = parseNumber(lines[0].tokens[1].value);
-        if (!version || *version != static_cast<int>(*version) || *version < 1) {
-            error_ = "line 1: '" + lines[0].tokens[1].value + "' is not a version number";
-            return;
-        }
-        if (*version > kPreparedVersion) {
-            error_ = "line 1: version " + lines[0].tokens[1].value + " is newer than this module reads (" +
-                     std::to_string(kPreparedVersion) + ")";
+        if (headerVersion(lines, kMagic, kPreparedVersion, "not a saved report", error_) == 0) {
             return;
         }
         PreparedBand* band = nullptr;

@@ -67,22 +67,15 @@ public:
     Parser(std::string& error, std::string baseDir) : error_(error), baseDir_(std::move(baseDir)) {}
 
     void run(const std::vector<TextLine>& lines, ReportTemplate& out) {
-        if (lines.empty() || lines[0].tokens[0].value != kMagic || lines[0].tokens.size() != 2) {
-            error_ = "not a report template (the first line must be '" + std::string(kMagic) + " " +
-                     std::to_string(kTemplateVersion) + "')";
+        const int version =
+            headerVersion(lines, kMagic, kTemplateVersion,
+                          "not a report template (the first line must be '" + std::string(kMagic) + " " +
+                              std::to_string(kTemplateVersion) + "')",
+                          error_);
+        if (version == 0) {
             return;
         }
-        const auto version = parseNumber(lines[0].tokens[1].value);
-        if (!version || *version < 1 || *version != static_cast<int>(*version)) {
-            error_ = "line 1: '" + lines[0].tokens[1].value + "' is not a version number";
-            return;
-        }
-        if (*version > kTemplateVersion) {
-            error_ = "line 1: version " + lines[0].tokens[1].value + " is newer than this module reads (" +
-                     std::to_string(kTemplateVersion) + ")";
-            return;
-        }
-        out.version = static_cast<int>(*version);
+        out.version = version;
         TemplateBand* band = nullptr;
         for (std::size_t i = 1; i < lines.size() && error_.empty(); ++i) {
             const TextLine& line = lines[i];

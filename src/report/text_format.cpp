@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace spr::report {
 namespace {
@@ -145,6 +146,27 @@ std::optional<double> parseNumber(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+int headerVersion(const std::vector<TextLine>& lines, std::string_view magic, int newest,
+                  const std::string& notThisKind, std::string& error) {
+    if (lines.empty() || lines[0].tokens[0].value != magic || lines[0].tokens.size() != 2) {
+        error = notThisKind;
+        return 0;
+    }
+    const std::string& word = lines[0].tokens[1].value;
+    const auto version = parseNumber(word);
+    if (!version || !(*version >= 1) || *version > std::numeric_limits<int>::max() ||
+        *version != std::floor(*version)) {
+        error = "line 1: '" + word + "' is not a version number";
+        return 0;
+    }
+    if (*version > newest) {
+        error =
+            "line 1: version " + word + " is newer than this module reads (" + std::to_string(newest) + ")";
+        return 0;
+    }
+    return static_cast<int>(*version);
 }
 
 const Token* Attributes::find(std::string_view key) const {

@@ -34,6 +34,12 @@ std::string numberText(double value);
 // The whole text as a finite number; none for anything else.
 std::optional<double> parseNumber(std::string_view text);
 
+// The first line of a file of this syntax, "<magic> <version>": returns the version, from 1 to
+// `newest`. Otherwise returns 0 and puts the reason in `error`: `notThisKind` when the line is not of
+// this kind of file at all.
+int headerVersion(const std::vector<TextLine>& lines, std::string_view magic, int newest,
+                  const std::string& notThisKind, std::string& error);
+
 // Named access to the attributes of one line, recording the first fault it meets.
 class Attributes {
 public:

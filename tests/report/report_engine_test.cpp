@@ -208,6 +208,8 @@ TEST(ReportTemplateFaults, AreRefusedNamingTheFileAndTheReason) {
     const Case cases[] = {
         {"notATemplate", "hello\n", "not a report template"},
         {"newerVersion", "spr-report-template 2\n", "version 2 is newer than this module reads (1)"},
+        {"fractionVersion", "spr-report-template 1.5\n", "line 1: '1.5' is not a version number"},
+        {"hugeVersion", "spr-report-template 1e300\n", "line 1: '1e300' is not a version number"},
         {"unknownKeyword", head + "\nbogus x=1\n", "line 3: unknown keyword 'bogus'"},
         {"unknownItem", head + "band height=5\n  circle x=1\nend\n", "line 3: unknown item 'circle'"},
         {"noEnd", head + "band height=5\n  text \"a\"\n", "the last band has no 'end'"},
