@@ -1,10 +1,10 @@
 // The catalogue file of the stand-in materials module and the answer text for one material.
 #include "core/cp1251.h"
 #include "core/file_io.h"
+#include "core/number_text.h"
 #include "core/paths.h"
 #include "smaterial/standin.h"
 
-#include <charconv>
 #include <cstdio>
 
 namespace spr::smaterial {
@@ -22,12 +22,6 @@ std::vector<std::string> splitCsv(std::string_view line) {
         }
         start = at + 1;
     }
-}
-
-double number(const std::string& text) {
-    double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
 }
 
 // The host writes its numbers with the decimal comma of its locale.
@@ -69,8 +63,8 @@ std::vector<Material> loadCatalogue(const std::string& path) {
         }
         auto cells = splitCsv(line);
         cells.resize(10);
-        out.push_back(Material{cells[0], cells[1], cells[2], number(cells[3]), number(cells[4]),
-                               number(cells[5]), number(cells[6]), cells[7], cells[8], cells[9]});
+        out.push_back(Material{cells[0], cells[1], cells[2], readNumber(cells[3]), readNumber(cells[4]),
+                               readNumber(cells[5]), readNumber(cells[6]), cells[7], cells[8], cells[9]});
     }
     return out;
 }
