@@ -53,11 +53,7 @@ double answerValue(std::string_view field) {
     if (isWholeInteger(field)) {
         return static_cast<double>(readInteger(field));
     }
-    std::string text(field);
-    if (const std::size_t comma = text.find(','); comma != std::string::npos) {
-        text[comma] = '.';
-    }
-    return readNumber(text);
+    return readCellNumber(field);
 }
 
 std::int32_t answerFlag(std::string_view field) {
