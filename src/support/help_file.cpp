@@ -19,20 +19,16 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-bool startsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
-}
-
 class Parser {
 public:
     explicit Parser(std::string_view source) : source_(source) {}
 
     bool line(std::string_view raw, int number) {
         const std::string_view text = trimmed(raw);
-        if (startsWith(text, "//")) {
+        if (text.starts_with("//")) {
             return true;
         }
-        if (startsWith(text, "@topic")) {
+        if (text.starts_with("@topic")) {
             const std::string_view id = trimmed(text.substr(6));
             if (id.empty() || id.find(' ') != std::string_view::npos) {
                 return fail(number, "@topic needs one identifier");
@@ -52,12 +48,12 @@ public:
             return fail(number, "text before the first @topic");
         }
         HelpTopic& topic = load_.file.topics.back();
-        if (startsWith(text, "@title")) {
+        if (text.starts_with("@title")) {
             topic.title = std::string(trimmed(text.substr(6)));
             open_ = false;
             return true;
         }
-        if (startsWith(text, "@see")) {
+        if (text.starts_with("@see")) {
             const std::string_view id = trimmed(text.substr(4));
             if (id.empty()) {
                 return fail(number, "@see needs a topic identifier");
@@ -69,12 +65,12 @@ public:
         if (text.front() == '@') {
             return fail(number, "unknown directive " + std::string(text.substr(0, text.find(' '))));
         }
-        if (startsWith(text, "## ")) {
+        if (text.starts_with("## ")) {
             topic.blocks.push_back({HelpBlock::Kind::Heading, std::string(trimmed(text.substr(3)))});
             open_ = false;
             return true;
         }
-        if (startsWith(text, "- ")) {
+        if (text.starts_with("- ")) {
             topic.blocks.push_back({HelpBlock::Kind::Item, std::string(trimmed(text.substr(2)))});
             open_ = true;
             return true;
@@ -127,7 +123,7 @@ const HelpTopic* HelpFile::find(std::string_view id) const {
 }
 
 HelpFileLoad parseHelpFile(std::string_view text, std::string_view source) {
-    if (startsWith(text, "\xEF\xBB\xBF")) {
+    if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3);
     }
     Parser parser(source);
