@@ -255,6 +255,11 @@ private:
     bool stale_ = false;
 };
 
+// The fields a reference row fills, in the order of the grid's columns and of the store.
+std::array<std::string*, 7> gridFields(ResultsRow& row) {
+    return {&row.numer, &row.F3, &row.D1, &row.D2, &row.t, &row.S3, &row.lo};
+}
+
 } // namespace
 
 ResultsRow ResultsRows::operator[](std::size_t i) const {
@@ -264,7 +269,7 @@ ResultsRow ResultsRows::operator[](std::size_t i) const {
     }
     ResultsRow row;
     const char* p = text_.data() + e.start;
-    std::string* const fields[] = {&row.numer, &row.F3, &row.D1, &row.D2, &row.t, &row.S3, &row.lo};
+    const auto fields = gridFields(row);
     for (std::size_t c = 0; c < e.length.size(); ++c) {
         fields[c]->assign(p, e.length[c]);
         p += e.length[c];
@@ -301,7 +306,7 @@ void ResultsRows::appendGost(const std::array<std::string_view, 7>& fields) {
     // A field is at most 20 characters of at most 4 bytes; a store past 4 GiB holds rows whole.
     if (text_.size() + bytes > UINT32_MAX) {
         ResultsRow row;
-        std::string* const out[] = {&row.numer, &row.F3, &row.D1, &row.D2, &row.t, &row.S3, &row.lo};
+        const auto out = gridFields(row);
         for (std::size_t c = 0; c < fields.size(); ++c) {
             out[c]->assign(fields[c]);
         }
