@@ -309,6 +309,9 @@ void ResultsRows::appendGost(const std::array<std::string_view, 7>& fields) {
         const auto out = gridFields(row);
         for (std::size_t c = 0; c < fields.size(); ++c) {
             out[c]->assign(fields[c]);
+            if (c != 0) {
+                std::replace(out[c]->begin(), out[c]->end(), ',', '.');
+            }
         }
         row.Da_No = kGost;
         push_back(std::move(row));
