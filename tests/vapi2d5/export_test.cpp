@@ -134,37 +134,33 @@ TEST_F(DrawingExports, SvgIsWellFormedAndDrawsWhatTheDocumentHolds) {
     EXPECT_EQ(texts.at(1), "2. Модуль упругости 206000.00 МПа.");
 }
 
-TEST_F(DrawingExports, HatchLinesStayInsideTheirBoundary) {
+// How many lines the SVG reader finds in a horizontal hatch of step 1 through (0, `originY`),
+// bounded by a 10 x 4 rectangle at the origin and exported to `path`.
+int hatchLinesInTenByFour(double originY, const std::string& path) {
     const VlDocumentRecord rec = documentRecord();
     PascalCreateDocument(&rec);
-    Hatch(0, 0.0, 1.0, 0, 0, 0.5);
+    Hatch(0, 0.0, 1.0, 0, 0, originY);
     LineSeg(0, 0, 10, 0, 1);
     LineSeg(10, 0, 10, 4, 1);
     LineSeg(10, 4, 0, 4, 1);
     LineSeg(0, 4, 0, 0, 1);
     EndObj();
-    const std::string path = file("hatch.svg");
     host::exportSvg(host::currentDocument(), path);
     const nlohmann::json r = runReader("read_svg.py", path);
-    EXPECT_EQ(r["hatches"]["line"], 4) << "horizontal lines at y = 0.5, 1.5, 2.5, 3.5";
+    return r.is_null() ? -1 : r["hatches"]["line"].get<int>();
+}
+
+TEST_F(DrawingExports, HatchLinesStayInsideTheirBoundary) {
+    EXPECT_EQ(hatchLinesInTenByFour(0.5, file("hatch.svg")), 4)
+        << "horizontal lines at y = 0.5, 1.5, 2.5, 3.5";
 }
 
 TEST_F(DrawingExports, AFarHatchOriginStillGivesTheLinesOfItsBoundary) {
     // So far away that one step no longer changes the line's place in a double: the lines must
     // still be found next to the boundary, and their count must stay bounded.
-    const VlDocumentRecord rec = documentRecord();
-    PascalCreateDocument(&rec);
-    Hatch(0, 0.0, 1.0, 0, 0, 1e17);
-    LineSeg(0, 0, 10, 0, 1);
-    LineSeg(10, 0, 10, 4, 1);
-    LineSeg(10, 4, 0, 4, 1);
-    LineSeg(0, 4, 0, 0, 1);
-    EndObj();
-    const std::string path = file("far_hatch.svg");
-    host::exportSvg(host::currentDocument(), path);
-    const nlohmann::json r = runReader("read_svg.py", path);
-    EXPECT_GE(r["hatches"]["line"], 3);
-    EXPECT_LE(r["hatches"]["line"], 5);
+    const int lines = hatchLinesInTenByFour(1e17, file("far_hatch.svg"));
+    EXPECT_GE(lines, 3);
+    EXPECT_LE(lines, 5);
 }
 
 } // namespace
