@@ -302,6 +302,7 @@ protected:
         rectangle(s, 10, 0, 20, 2);
         rotate(s, EntityType::baseRotation);
         dir = std::filesystem::temp_directory_path() / ("vapi5_test_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         doc = sv::currentDocument();
     }
@@ -337,16 +338,7 @@ TEST_F(SavedRing, UnknownExtensionOrMissingFolderIsAGeometryError) {
 
 // The kernel's writers open their file by name; the save still never writes in place or through a
 // link planted at a name beside the target, and leaves nothing beside it.
-TEST_F(AutomationStandIn, SavesReplaceTheFileAndNeverWriteInPlaceOrThroughALink) {
-    {
-        Sketch s = openSketch();
-        rectangle(s, 10, 0, 20, 2);
-        rotate(s, EntityType::baseRotation);
-    }
-    const auto dir = std::filesystem::temp_directory_path() / ("vapi5_links_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const int doc = sv::currentDocument();
+TEST_F(SavedRing, SavesReplaceTheFileAndNeverWriteInPlaceOrThroughALink) {
     auto text = [](const std::filesystem::path& p) {
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -374,7 +366,6 @@ TEST_F(AutomationStandIn, SavesReplaceTheFileAndNeverWriteInPlaceOrThroughALink)
     } catch (const spr::v3d::GeometryError& e) {
         EXPECT_NE(std::string(e.what()).find("is a directory"), std::string::npos) << e.what();
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace
