@@ -6,8 +6,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace spr {
 
@@ -41,6 +45,19 @@ inline float recordFloat(double value) {
         return value < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
     }
     return static_cast<float>(value);
+}
+
+// Values a file carries scaled or multiplied may overflow though their members do not: the first of
+// `derived` that is not finite, as the reason for writing nothing to `path`.
+inline std::optional<std::string>
+refusedDerived(std::initializer_list<std::pair<const char*, double>> derived, const std::string& path) {
+    for (const auto& [member, value] : derived) {
+        if (!std::isfinite(value)) {
+            return "file '" + path + "': member '" + member +
+                   "' is too large for the file; nothing is written";
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace spr

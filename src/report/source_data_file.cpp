@@ -313,18 +313,14 @@ FileResult saveSourceDataFile(const SpringDesign& design, const std::string& pat
     if (auto refused = refusedForWriting(design.paramBlock, path)) {
         return FileResult{std::move(*refused)};
     }
-    // Values the file carries scaled or multiplied, which may overflow though their members do not.
     const spring_t& r = design.paramBlock;
-    const std::pair<const char*, double> derived[] = {{"density", r.density * 1e9},
-                                                      {"mass", r.mass * massCount(r)},
-                                                      {"ownMaxForce", r.ownMaxForce * 9.8},
-                                                      {"maxTravel", r.seriesCount * r.maxTravel},
-                                                      {"freeHeight", packageHeight(r)}};
-    for (const auto& [member, value] : derived) {
-        if (!std::isfinite(value)) {
-            return FileResult{"file '" + path + "': member '" + member +
-                              "' is too large for the file; nothing is written"};
-        }
+    if (auto refused = refusedDerived({{"density", r.density * 1e9},
+                                       {"mass", r.mass * massCount(r)},
+                                       {"ownMaxForce", r.ownMaxForce * 9.8},
+                                       {"maxTravel", r.seriesCount * r.maxTravel},
+                                       {"freeHeight", packageHeight(r)}},
+                                      path)) {
+        return FileResult{std::move(*refused)};
     }
     return replaceFile(path, sourceDataFileText(design));
 }

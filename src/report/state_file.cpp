@@ -229,15 +229,10 @@ FileResult saveStateFile(const SpringDesign& design, const std::string& path) {
         return FileResult{"file '" + path +
                           "': member 'coneAngle' is not a finite number; nothing is written"};
     }
-    // Values the file carries multiplied, which may overflow though their members do not.
     const spring_t& r = design.paramBlock;
-    const std::pair<const char*, double> derived[] = {{"mass", r.mass * packageCount(r)},
-                                                      {"ownMaxForce", r.ownMaxForce * 9.8}};
-    for (const auto& [member, value] : derived) {
-        if (!std::isfinite(value)) {
-            return FileResult{"file '" + path + "': member '" + member +
-                              "' is too large for the file; nothing is written"};
-        }
+    if (auto refused = refusedDerived(
+            {{"mass", r.mass * packageCount(r)}, {"ownMaxForce", r.ownMaxForce * 9.8}}, path)) {
+        return FileResult{std::move(*refused)};
     }
     return replaceFile(path, stateFileText(design));
 }
