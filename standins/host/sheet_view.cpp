@@ -145,26 +145,24 @@ void SheetView::turnPhantom(double degrees) {
 }
 
 void SheetView::cancelPlacement() {
-    if (!placing_) {
-        return;
+    if (placing_) {
+        endPlacement(false, {});
     }
-    placing_ = false;
-    phantom_ = {};
-    unsetCursor();
-    update();
-    emit placementFinished(false, 0.0, 0.0, phantomAngle_);
 }
 
 void SheetView::finishPlacement(vapi2d5::Point at) {
-    if (!placing_) {
-        return;
+    if (placing_) {
+        phantomAt_ = at;
+        endPlacement(true, at);
     }
+}
+
+void SheetView::endPlacement(bool placed, vapi2d5::Point at) {
     placing_ = false;
-    phantomAt_ = at;
     phantom_ = {};
     unsetCursor();
     update();
-    emit placementFinished(true, at.x, at.y, phantomAngle_);
+    emit placementFinished(placed, at.x, at.y, phantomAngle_);
 }
 
 void SheetView::paintEvent(QPaintEvent*) {

@@ -64,6 +64,8 @@ protected:
 private:
     void movePhantom(vapi2d5::Point at);
     void refreshPhantom();
+    // Leaves placement mode and tells where the spring went (`placed`) or that it was cancelled.
+    void endPlacement(bool placed, vapi2d5::Point at);
 
     const vapi2d5::Document* document_ = nullptr;
     vapi2d5::SheetPicture picture_;
