@@ -4,6 +4,8 @@
 #include "core/file_io.h"
 #include "core/paths.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -175,6 +177,16 @@ void loadStateArgument(SpringDesign& design, const std::string& path) {
         applyStateJson(design, json, path == "-" ? std::string("standard input") : path);
     }
     design.libraryDir = moduleDirectory();
+}
+
+std::optional<double> finiteNumberOption(std::string_view text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc{} || ptr != end || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 void printJson(const nlohmann::json& json) {

@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -74,5 +75,9 @@ void loadDictionary(SpringDesign& design, const std::string& dict);
 
 // Prints JSON (two-space indent, UTF-8 kept) with a trailing newline to standard output.
 void printJson(const nlohmann::json& json);
+
+// An option's text as a number written whole ("0.6abc" and "" are none), and finite: from_chars
+// also reads "inf" and "nan".
+std::optional<double> finiteNumberOption(std::string_view text);
 
 } // namespace spr::cli

@@ -6,7 +6,6 @@
 #include "core/finite_members.h"
 #include "core/number_text.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace spr::cli {
@@ -59,14 +58,12 @@ void requireForces(const SpringDesign& d) {
 // A text of the maximum-travel box as a whole number: "0.6abc" is not a travel, though the
 // window's own reading would take its leading 0.6.
 double wholeTravel(const std::string& text, const char* option) {
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc{} || ptr != end || !std::isfinite(value) || !(value > 0)) {
+    const std::optional<double> value = finiteNumberOption(text);
+    if (!value || !(*value > 0)) {
         throw CommandError(std::string(option) + " '" + text +
                            "' must be a travel above 0, written as a whole number");
     }
-    return value;
+    return *value;
 }
 
 // After computing: a result that is not finite is an error, not a null in the printed state.

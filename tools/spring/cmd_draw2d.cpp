@@ -4,8 +4,6 @@
 #include "draw2d/scale.h"
 #include "vapi2d5/standin.h"
 
-#include <charconv>
-#include <cmath>
 #include <iostream>
 #include <map>
 
@@ -15,15 +13,12 @@ namespace {
 namespace host = spr::vapi2d5;
 
 double parseNumber(std::string_view text, const std::string& option, const std::string& value) {
-    double number = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, number);
-    // from_chars also reads "inf" and "nan", which no click or scale can be.
-    if (text.empty() || ec != std::errc{} || ptr != end || !std::isfinite(number)) {
+    const std::optional<double> number = finiteNumberOption(text);
+    if (!number) {
         throw UsageError("option " + option + " '" + value + "': '" + std::string(text) +
                          "' is not a finite number");
     }
-    return number;
+    return *number;
 }
 
 std::vector<std::string_view> splitAt(std::string_view text, char separator) {
