@@ -47,14 +47,14 @@ nlohmann::json readJsonFile(const std::string& path);
 void addOutOption(CLI::App& command, std::string& out, const std::string& what);
 // Writes bytes to `out`: replaced whole through a temporary file, or to standard output for "-".
 void writeOutput(const std::string& out, std::string_view bytes);
-// For writers that only take a path (the stand-ins' exporters): `write` gets `out` itself, or for
-// "-" a temporary file ending in `extension` whose bytes are then copied to standard output.
 // Outputs that are written together or not at all: every file is staged before any is replaced;
 // "-" goes to standard output after the files, an empty name is skipped.
 void writeOutputs(const std::vector<std::pair<std::string, std::string_view>>& outputs);
 // The bytes a path-only writer produces, written into a private temporary directory and read back.
 std::string bytesThrough(const std::string& extension,
                          const std::function<void(const std::string& path)>& write);
+// For writers that only take a path (the stand-ins' exporters): `write` gets `out` itself, or for
+// "-" a temporary file ending in `extension` whose bytes are then copied to standard output.
 void writeOutputThrough(const std::string& out, const std::string& extension,
                         const std::function<void(const std::string& path)>& write);
 
