@@ -262,30 +262,31 @@ void TFr_dial_win::showSummary() {
     }
 }
 
-void TFr_dial_win::Bt_Design_calculationClick() {
-    SpringDesign& design = run().design;
-    design.paramBlock.calcKind = 1;
+namespace {
+
+// Both calculation buttons start afresh with the chosen kind and refuse while a workbook of the
+// calculation is held open elsewhere.
+void openCalculation(RunContext& run, int calcKind, const std::function<void(RunContext&)>& open) {
+    SpringDesign& design = run.design;
+    design.paramBlock.calcKind = calcKind;
     design.outerListOpened = 0;
     design.calcAttempted = 0;
     const WorkbookCheck check = checkWorkbooksFree(design);
     if (!check.free) {
-        showTranslatedMessage(run(), check.message, MessageIcon::Stop);
+        showTranslatedMessage(run, check.message, MessageIcon::Stop);
         return;
     }
-    run().openers.design(run());
+    open(run);
+}
+
+} // namespace
+
+void TFr_dial_win::Bt_Design_calculationClick() {
+    openCalculation(run(), 1, run().openers.design);
 }
 
 void TFr_dial_win::Bt_Checking_calculationClick() {
-    SpringDesign& design = run().design;
-    design.paramBlock.calcKind = 2;
-    design.outerListOpened = 0;
-    design.calcAttempted = 0;
-    const WorkbookCheck check = checkWorkbooksFree(design);
-    if (!check.free) {
-        showTranslatedMessage(run(), check.message, MessageIcon::Stop);
-        return;
-    }
-    run().openers.verify(run());
+    openCalculation(run(), 2, run().openers.verify);
 }
 
 void TFr_dial_win::Bt_detailClick() {
