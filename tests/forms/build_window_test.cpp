@@ -8,6 +8,7 @@
 #include "forms/translator.h"
 #include "forms_fixture.h"
 #include "model3d/model3d.h"
+#include "sample_spring.h"
 #include "vapi2d5/standin.h"
 #include "vapi5_standin.h"
 
@@ -38,15 +39,8 @@ void setAcceptedSpring(SpringDesign& d) {
     spring_t& r = d.paramBlock;
     setRecordText(r.methodName, "GOST");
     setRecordText(r.materialName, "60С2А");
+    spr::test::setSampleSpring(r);
     r.calcKind = 1;
-    r.springClass = 1;
-    r.executionType = 1;
-    r.accuracyGroup = 1;
-    r.outerDiameter = 40;
-    r.innerDiameter = 20.4;
-    r.thickness = 2;
-    r.freeHeight = 2.9;
-    r.maxTravel = 0.9;
     r.workingTravel = 0.6;
     r.maxForce = 5000;
     r.workingForce = 3300;

@@ -2,17 +2,17 @@
 #pragma once
 
 #include "core/spring_design.h"
+#include "sample_spring.h"
 
 namespace spr::forms::test {
 
 // A GOST design spring of the standard table: series package of 3, 60С2А.
 inline spring_t springA() {
     spring_t r{};
+    spr::test::setSampleSpring(r);
     r.calcKind = 1;
     setRecordText(r.methodName, "GOST");
     setRecordText(r.materialName, "60С2А");
-    r.springClass = 1;
-    r.executionType = 1;
     r.accuracyGroup = 2;
     r.materialIndex = 0;
     r.elasticModulus = 213000;
@@ -20,11 +20,6 @@ inline spring_t springA() {
     r.assemblyScheme = 0;
     r.seriesCount = 3;
     r.parallelCount = 1;
-    r.outerDiameter = 40;
-    r.innerDiameter = 20.4;
-    r.thickness = 2;
-    r.maxTravel = 0.9;
-    r.freeHeight = 2.9;
     r.preloadForce = 1000;
     r.workingForce = 2000;
     r.maxForce = 6210;
