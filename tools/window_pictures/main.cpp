@@ -66,6 +66,18 @@ spring_t typicalSpring() {
     return r;
 }
 
+// The state of a run that has got as far as a calculation window with the typical spring: its
+// deformation ratios chosen, the files beside the module known, the dictionary read.
+SpringDesign& typicalCalcState(RunContext& run) {
+    SpringDesign& d = run.design;
+    d.paramBlock = typicalSpring();
+    d.paramBlock.preloadRatio = 0.2;
+    d.paramBlock.workingRatio = 0.5;
+    d.libraryDir = run.libraryDirectory;
+    d.dictionary.load(libraryPath(d.libraryDir, "spring.dic"));
+    return d;
+}
+
 struct Picture {
     const char* name; // file name without .png
     // Makes the window on the run, shows it and returns it; the caller grabs and closes it.
@@ -90,17 +102,12 @@ const std::vector<Picture>& pictures() {
         {"report_window",
          [](RunContext& run) -> QWidget* {
              // The report of the spring as accepting it leaves the state: the GOST method run on it.
-             SpringDesign& d = run.design;
-             d.paramBlock = typicalSpring();
+             SpringDesign& d = typicalCalcState(run);
              d.paramBlock.elasticModulus = 206000;
              d.paramBlock.poissonRatio = 0.3;
              d.paramBlock.density = 7.85e-6;
              d.paramBlock.selectedRowNumber = 12;
-             d.paramBlock.preloadRatio = 0.2;
-             d.paramBlock.workingRatio = 0.5;
              d.schemeText = "последовательная 1";
-             d.libraryDir = run.libraryDirectory;
-             d.dictionary.load(libraryPath(d.libraryDir, "spring.dic"));
              computeGostSpring(d);
              auto* window = new TfrReportView(run, nullptr);
              window->loadReportTemplate(chooseReportTemplate(d).value_or(std::string()));
@@ -144,13 +151,8 @@ const std::vector<Picture>& buildPictures() {
 
 // A calculation window as it opens in the run after the typical spring was designed.
 QWidget* showCalcWindow(RunContext& run, bool verify) {
-    SpringDesign& d = run.design;
-    d.paramBlock = typicalSpring();
+    SpringDesign& d = typicalCalcState(run);
     d.paramBlock.calcKind = verify ? 2 : 1;
-    d.paramBlock.preloadRatio = 0.2;
-    d.paramBlock.workingRatio = 0.5;
-    d.libraryDir = run.libraryDirectory;
-    d.dictionary.load(libraryPath(d.libraryDir, "spring.dic"));
     loadReferenceTable(d);
     QWidget* window = verify ? static_cast<QWidget*>(new TFr_prov_sch(run, nullptr))
                              : static_cast<QWidget*>(new TFr_proj_sch(run, nullptr));
@@ -161,18 +163,13 @@ QWidget* showCalcWindow(RunContext& run, bool verify) {
 // The state as "OK" of the design window leaves it for D1 ≥ 40, D2 ≤ 30 and a working force of
 // 2000 N: seven springs of the standard table qualify.
 void designInputsStored(RunContext& run) {
-    SpringDesign& d = run.design;
-    d.paramBlock = typicalSpring();
+    SpringDesign& d = typicalCalcState(run);
     d.paramBlock.elasticModulus = 213000;
     d.paramBlock.poissonRatio = 0.3;
     d.paramBlock.density = 7.85e-6;
-    d.paramBlock.preloadRatio = 0.2;
-    d.paramBlock.workingRatio = 0.5;
     d.paramBlock.workingTravel = 3;
     d.outerDiameterLimit = 40;
     d.innerDiameterLimit = 30;
-    d.libraryDir = run.libraryDirectory;
-    d.dictionary.load(libraryPath(d.libraryDir, "spring.dic"));
     loadReferenceTable(d);
 }
 
