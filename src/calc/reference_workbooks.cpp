@@ -29,27 +29,12 @@ public:
     TableFiller(ReferenceTable& table, const StoredCell& stored) : table_(table), stored_(stored) {}
 
     void onNumberCell(int column, int row, double value, bool formulaResult) override {
-        if (!formulaResult && !stored_) {
-            if (char* at = table_.beginAppend(column, row, kGeneralTextCapacity)) {
-                table_.commitAppend(column, row, writeGeneral(value, ',', at));
-                return;
-            }
-        }
         if (!formulaResult) {
-            char text[kGeneralTextCapacity];
-            store(column, row, std::string_view(text, writeGeneral(value, ',', text)));
+            storeWritten(column, row, [value](char* out) { return writeGeneral(value, ',', out); });
         }
     }
     void onScaledIntegerCell(int column, int row, std::int32_t integer, int decimals) override {
-        // Straight into the table when nobody watches the cells go by.
-        if (!stored_) {
-            if (char* at = table_.beginAppend(column, row, kGeneralTextCapacity)) {
-                table_.commitAppend(column, row, writeScaledInteger(integer, decimals, ',', at));
-                return;
-            }
-        }
-        char text[kGeneralTextCapacity];
-        store(column, row, std::string_view(text, writeScaledInteger(integer, decimals, ',', text)));
+        storeWritten(column, row, [=](char* out) { return writeScaledInteger(integer, decimals, ',', out); });
     }
     void onTextCell(int column, int row, std::string_view text, bool formulaResult) override {
         if (!formulaResult) {
@@ -62,6 +47,19 @@ public:
     void onDimensions(int rows, int /*columns*/) override { table_.reserveRows(rows); }
 
 private:
+    // A number's text, from `write(out)` that fills at most kGeneralTextCapacity bytes: straight
+    // into the table when nobody watches the cells go by.
+    template <class Write> void storeWritten(int column, int row, const Write& write) {
+        if (!stored_) {
+            if (char* at = table_.beginAppend(column, row, kGeneralTextCapacity)) {
+                table_.commitAppend(column, row, write(at));
+                return;
+            }
+        }
+        char text[kGeneralTextCapacity];
+        store(column, row, std::string_view(text, write(text)));
+    }
+
     void store(int column, int row, std::string_view text) {
         if (stored_) {
             stored_(column, row, std::string(text));
