@@ -31,9 +31,7 @@ QString fixed2(double value) {
 }
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
+    QPushButton* b = namedButton(parent, name, caption);
     b->setMinimumHeight(27);
     return b;
 }

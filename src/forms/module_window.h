@@ -19,6 +19,7 @@
 
 class QAbstractButton;
 class QKeyEvent;
+class QPushButton;
 
 namespace spr::forms {
 
@@ -35,6 +36,10 @@ template <class Handler> void guarded(RunContext& run, Handler&& handler) noexce
         abortRun(run, run.design.translate("Непредвиденная ошибка"));
     }
 }
+
+// A push button named `name` for tests and the translator, with the UTF-8 `caption`. It never
+// becomes the default button on focus, so Enter in a box does not press it.
+QPushButton* namedButton(QWidget* parent, const char* name, const char* caption);
 
 // Runs `dialog` modally through the platform service, as one of the run's open windows.
 // A run that has ended opens nothing (returns QDialog::Rejected).

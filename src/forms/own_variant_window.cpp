@@ -22,13 +22,6 @@
 namespace spr::forms {
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLineEdit* edit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -107,9 +100,9 @@ TFr_dial_sv::TFr_dial_sv(RunContext& run, ResultsTable& table, QWidget* owner)
         2, 0, 1, 2);
     prov->addWidget(Ot_pred_max_deform2_, 3, 1);
 
-    btn_Da_ = button(this, "btn_Da", "OK");
-    Btn_cancel_ = button(this, "Btn_cancel", "Отмена");
-    Btn_help_ = button(this, "Btn_help", "Справка");
+    btn_Da_ = namedButton(this, "btn_Da", "OK");
+    Btn_cancel_ = namedButton(this, "Btn_cancel", "Отмена");
+    Btn_help_ = namedButton(this, "Btn_help", "Справка");
 
     // Both panels lie in the same place; the run's kind shows one of them.
     auto* panels = new QGridLayout;

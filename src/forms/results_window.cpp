@@ -44,13 +44,6 @@ const std::string& field(const ResultsRow& row, int column) {
     return *fields[column];
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 // The own-variant button's picture: a disc spring's section with a plus beside it.
 QIcon ownVariantIcon() {
     QPixmap pixmap(20, 20);
@@ -172,9 +165,9 @@ TFr_tab_gost::TFr_tab_gost(RunContext& run, QWidget* owner) : ModuleWindow(run, 
     DBGridEh1_->viewport()->installEventFilter(this);
 
     // Outside the visible area, yet first in the tab order: Tab from the grid's neighbour lands on it.
-    Bt_detail_ = button(this, "Bt_detail", " Подробно   ");
+    Bt_detail_ = namedButton(this, "Bt_detail", " Подробно   ");
     Bt_detail_->setGeometry(-200, 200, 90, 25);
-    btn_detal_ = button(this, "btn_detal", " Подробно   ");
+    btn_detal_ = namedButton(this, "btn_detal", " Подробно   ");
     btn_detal_->setGeometry(6, 164, 90, 25);
     RxSdBtn_ = new QToolButton(this);
     RxSdBtn_->setObjectName(QStringLiteral("RxSdBtn"));
@@ -183,11 +176,11 @@ TFr_tab_gost::TFr_tab_gost(RunContext& run, QWidget* owner) : ModuleWindow(run, 
     lbl_ = new QLabel(QStringLiteral("Свой вариант"), this);
     lbl_->setObjectName(QStringLiteral("lbl"));
     lbl_->setGeometry(141, 164, 150, 25);
-    btn_Da_ = button(this, "btn_Da", "OK");
+    btn_Da_ = namedButton(this, "btn_Da", "OK");
     btn_Da_->setGeometry(312, 164, 80, 25);
-    Btn_refusal_ = button(this, "Btn_refusal", "Отмена");
+    Btn_refusal_ = namedButton(this, "Btn_refusal", "Отмена");
     Btn_refusal_->setGeometry(398, 164, 80, 25);
-    Btn_help_ = button(this, "Btn_help", "Справка");
+    Btn_help_ = namedButton(this, "Btn_help", "Справка");
     Btn_help_->setGeometry(484, 164, 84, 25);
 
     setTabOrder(Bt_detail_, DBGridEh1_);
