@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <limits>
+#include <optional>
 
 namespace spr {
 
@@ -63,29 +64,52 @@ void computeShapeCoefficients(SpringDesign& design) {
     design.coefC2 = disc::toFloat(3 * (delta - 1) / (logDelta * disc::kPi));
 }
 
-void computeStressesAndRate(SpringDesign& design) {
-    spring_t& r = design.paramBlock;
+namespace {
+
+// What the stresses, the rate and the force law share: whether the disc bears on its edges (types 1
+// and 3) or on its flats (2 and 4), the outer diameter the load acts on and the plate modulus.
+// Nothing for an execution type no window writes.
+struct DiscLaw {
+    bool plain;
+    Wide outer;
+    Wide modulus;
+};
+
+std::optional<DiscLaw> discLawOf(const spring_t& r) {
     const std::int32_t type = r.executionType;
     const bool plain = type == 1 || type == 3;
     if (!plain && !hasBearingFlats(type)) {
+        return std::nullopt;
+    }
+    // Types 2 and 4 bear on their flats, so the load acts on the reduced diameter D′.
+    const Wide outer = plain ? static_cast<Wide>(r.outerDiameter)
+                             : r.outerDiameter - 2 * static_cast<Wide>(r.outerBearingWidth);
+    const Wide modulus = 4 * static_cast<Wide>(r.elasticModulus) / (1 - disc::square(r.poissonRatio));
+    return DiscLaw{plain, outer, modulus};
+}
+
+} // namespace
+
+void computeStressesAndRate(SpringDesign& design) {
+    spring_t& r = design.paramBlock;
+    const std::optional<DiscLaw> law = discLawOf(r);
+    if (!law) {
         return;
     }
+    const bool plain = law->plain;
     const Wide s = r.workingDeflection;
     const Wide h0 = r.maxTravel;
     const Wide t = r.thickness;
-    const Wide e = r.elasticModulus;
-    const Wide mu = r.poissonRatio;
     const Wide m = design.coefM;
     const Wide c1 = design.coefC1;
     const Wide c2 = design.coefC2;
-    // Types 2 and 4 bear on their flats, so the stresses act on the reduced diameters D′ and d′.
-    const Wide outer = plain ? static_cast<Wide>(r.outerDiameter)
-                             : r.outerDiameter - 2 * static_cast<Wide>(r.outerBearingWidth);
+    const Wide outer = law->outer;
+    // On the flats the inner edge is the reduced d′ as well.
     const Wide inner = plain ? static_cast<Wide>(r.innerDiameter)
                              : r.innerDiameter + 2 * static_cast<Wide>(r.innerBearingWidth);
 
     const Wide a = h0 - s / 2;
-    const Wide modulus = 4 * e / (1 - disc::square(mu));
+    const Wide modulus = law->modulus;
     const Wide outerSquared = disc::square(outer);
     const Wide k = modulus * s / (m * outerSquared);
     r.stressEdge1 = disc::toFloat(k * (-a * c1 - c2 * t));
@@ -102,18 +126,14 @@ void computeStressesAndRate(SpringDesign& design) {
 
 long double forceAtDeflection(const SpringDesign& design, long double s) {
     const spring_t& r = design.paramBlock;
-    const std::int32_t type = r.executionType;
-    const bool plain = type == 1 || type == 3;
-    if (!plain && !hasBearingFlats(type)) {
+    const std::optional<DiscLaw> law = discLawOf(r);
+    if (!law) {
         return std::numeric_limits<long double>::quiet_NaN();
     }
     const Wide t = r.thickness;
-    const Wide outer = plain ? static_cast<Wide>(r.outerDiameter)
-                             : r.outerDiameter - 2 * static_cast<Wide>(r.outerBearingWidth);
-    const Wide modulus = 4 * static_cast<Wide>(r.elasticModulus) / (1 - disc::square(r.poissonRatio));
     const Wide hr = r.maxTravel / t;
     const Wide sr = s / t;
-    return disc::square(disc::square(t)) * modulus / (design.coefM * disc::square(outer)) * sr *
+    return disc::square(disc::square(t)) * law->modulus / (design.coefM * disc::square(law->outer)) * sr *
            ((hr - sr) * (hr - sr / 2) + 1);
 }
 
