@@ -25,9 +25,7 @@ void showHelpTopic(RunContext& run, std::string_view topic) {
     const std::string path = libraryPath(design.libraryDir, kHelpFileName);
     const HelpFileLoad load = readHelpFile(path);
     if (!load.ok()) {
-        showTranslatedMessage(
-            run, design.translate("Справка не открыта: файл справки не прочитан.") + "\r\n" + load.error,
-            MessageIcon::Stop);
+        showFailure(run, "Справка не открыта: файл справки не прочитан.", load.error);
         return;
     }
     if (load.file.find(topic) == nullptr) {

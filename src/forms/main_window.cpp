@@ -174,9 +174,7 @@ bool TFr_dial_win::reloadMainWindow() {
     design.dictionary.load(libraryPath(design.libraryDir, "spring.dic"));
     design.calcAttempted = 0;
     if (const auto error = loadReferenceTable(design)) {
-        showTranslatedMessage(run(),
-                              design.translate("Справочная таблица пружин не прочитана.") + "\r\n" + *error,
-                              MessageIcon::Stop);
+        showFailure(run(), "Справочная таблица пружин не прочитана.", *error);
         return false;
     }
     return true;

@@ -35,6 +35,11 @@ MessageAnswer showMessage(RunContext& run, std::string_view text, MessageIcon ic
     return showTranslatedMessage(run, run.design.translate(text), icon, buttons, caption);
 }
 
+void showFailure(RunContext& run, std::string_view headline, std::string_view cause) {
+    showTranslatedMessage(run, run.design.translate(headline) + "\r\n" + std::string(cause),
+                          MessageIcon::Stop);
+}
+
 MessageAnswer QtPlatformService::message(QWidget* owner, const MessageRequest& request) {
     QMessageBox box(owner);
     box.setWindowTitle(request.caption);

@@ -91,6 +91,10 @@ MessageAnswer showTranslatedMessage(RunContext& run, std::string_view text, Mess
                                     MessageButtons buttons = MessageButtons::Ok,
                                     std::string_view caption = kMessageCaption);
 
+// A failure the user is told of with the Stop icon: the module's `headline` (translated) over the
+// engine's `cause` (ready to show) on the next line.
+void showFailure(RunContext& run, std::string_view headline, std::string_view cause);
+
 // The Qt implementation: QMessageBox, QFileDialog, QDialog::exec and the help viewer window.
 class QtPlatformService final : public PlatformService {
 public:

@@ -269,8 +269,7 @@ void TfrReportView::loadReportTemplate(const std::string& templatePath) {
     }
     const report::TemplateLoad load = report::loadReportTemplate(templatePath);
     if (!load.ok()) {
-        showTranslatedMessage(run(), design.translate("Шаблон отчета не прочитан.") + "\r\n" + load.error,
-                              MessageIcon::Stop);
+        showFailure(run(), "Шаблон отчета не прочитан.", load.error);
         showReport({});
         return;
     }
@@ -306,8 +305,7 @@ void TfrReportView::SaveDataClick() {
     }
     const FileResult saved = saveSourceDataFile(design, file->toStdString());
     if (!saved.ok()) {
-        showTranslatedMessage(run(), design.translate("Исходные данные не сохранены.") + "\r\n" + saved.error,
-                              MessageIcon::Stop);
+        showFailure(run(), "Исходные данные не сохранены.", saved.error);
     }
 }
 
@@ -326,8 +324,7 @@ void TfrReportView::SaveReportClick() {
                              : endsWith(*file, ".pdf") ? report::savePdf(report_, path)
                                                        : report::savePreparedReport(report_, path);
     if (!saved.ok()) {
-        showTranslatedMessage(run(), design.translate("Отчет не сохранен.") + "\r\n" + saved.error,
-                              MessageIcon::Stop);
+        showFailure(run(), "Отчет не сохранен.", saved.error);
     }
 }
 
@@ -342,8 +339,7 @@ void TfrReportView::LoadReportClick() {
     report::PreparedLoad load = report::openPreparedReport(file->toStdString());
     if (!load.ok()) {
         // The report shown so far stays.
-        showTranslatedMessage(run(), design.translate("Отчет не открыт.") + "\r\n" + load.error,
-                              MessageIcon::Stop);
+        showFailure(run(), "Отчет не открыт.", load.error);
         return;
     }
     showReport(std::move(load.report));
@@ -358,8 +354,7 @@ void TfrReportView::PrintReportClick() {
     }
     const std::string error = report::printReport(report_, printer);
     if (!error.empty()) {
-        showTranslatedMessage(run(), run().design.translate("Отчет не напечатан.") + "\r\n" + error,
-                              MessageIcon::Stop);
+        showFailure(run(), "Отчет не напечатан.", error);
     }
 }
 
