@@ -1,6 +1,7 @@
 // The main window: its controls, creation and showing, the summary and the buttons' handlers.
 #include "forms/main_window.h"
 
+#include "calc/calc_inputs.h"
 #include "calc/reference_workbooks.h"
 #include "core/number_text.h"
 #include "core/paths.h"
@@ -218,10 +219,8 @@ void TFr_dial_win::restoreEditedRecord() {
     const spring_t& p = design.paramBlock;
     const double span = p.outerDiameter - p.innerDiameter;
     design.coneAngle = span > 0 ? std::atan(2.0 * p.maxTravel / span) : 0.0;
-    static constexpr std::string_view kSchemes[] = {"последовательная 1", "последовательная 2",
-                                                    "параллельная"};
-    if (p.assemblyScheme >= 0 && p.assemblyScheme <= 2) {
-        design.schemeText = design.translate(kSchemes[p.assemblyScheme]);
+    if (p.assemblyScheme >= 0 && p.assemblyScheme < static_cast<int>(kSchemeItems.size())) {
+        design.schemeText = design.translate(kSchemeItems[static_cast<std::size_t>(p.assemblyScheme)]);
     }
 }
 
