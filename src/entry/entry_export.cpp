@@ -10,14 +10,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#if defined(_WIN32)
-#define SPR_EXPORT extern "C" __declspec(dllexport)
-#define SPR_CALL __stdcall
-#else
-#define SPR_EXPORT extern "C" __attribute__((visibility("default")))
-#define SPR_CALL
-#endif
-
 namespace {
 
 void designRun() {
@@ -29,7 +21,9 @@ void designRun() {
 
 } // namespace
 
-SPR_EXPORT void SPR_CALL EXP_Plane_Spring() {
+// The library's one visible symbol (the rest is hidden and kept out by exports.map); the Windows
+// build has its own export in entry_win32.
+extern "C" __attribute__((visibility("default"))) void EXP_Plane_Spring() {
     try {
         QCoreApplication* existing = QCoreApplication::instance();
         if (existing == nullptr) {
