@@ -14,7 +14,7 @@ using disc::Wide;
 void computeBearingFlats(SpringDesign& design) {
     spring_t& r = design.paramBlock;
     const std::int32_t type = r.executionType;
-    if (type == 1 || type == 3) {
+    if (hasPlainEdges(type)) {
         r.outerBearingWidth = 0.0;
         r.innerBearingWidth = 0.0;
     }
@@ -50,9 +50,9 @@ void computeShapeCoefficients(SpringDesign& design) {
     const std::int32_t type = r.executionType;
     const Wide d1 = r.outerDiameter;
     const Wide d2 = r.innerDiameter;
-    const Wide ratio = (type == 1 || type == 3) ? d1 / d2
-                                                : (d1 - 2 * static_cast<Wide>(r.outerBearingWidth)) /
-                                                      (d2 + 2 * static_cast<Wide>(r.innerBearingWidth));
+    const Wide ratio = hasPlainEdges(type) ? d1 / d2
+                                           : (d1 - 2 * static_cast<Wide>(r.outerBearingWidth)) /
+                                                 (d2 + 2 * static_cast<Wide>(r.innerBearingWidth));
     design.effectiveRatio = disc::toFloat(ratio);
 
     // Everything below reads δ as stored, so the coefficients agree with what the record shows.
@@ -77,7 +77,7 @@ struct DiscLaw {
 
 std::optional<DiscLaw> discLawOf(const spring_t& r) {
     const std::int32_t type = r.executionType;
-    const bool plain = type == 1 || type == 3;
+    const bool plain = hasPlainEdges(type);
     if (!plain && !hasBearingFlats(type)) {
         return std::nullopt;
     }

@@ -1,6 +1,6 @@
 // The kinds the spring record keeps as numbers (drawing kind, image kind, assembly scheme), as enum
-// classes with their conversions, so that a switch over a kind has to name every kind; and the one
-// rule on execution types that several rooms share.
+// classes with their conversions, so that a switch over a kind has to name every kind; and the
+// rules on execution types that several rooms share.
 #pragma once
 
 #include "core/spring_record.h"
@@ -38,6 +38,11 @@ inline bool isParallel(const spring_t& r) {
 // reference table is the second workbook, and the GOST method takes their reduced thickness.
 constexpr bool hasBearingFlats(std::int32_t executionType) {
     return executionType == 2 || executionType == 4;
+}
+
+// Execution types 1 and 3 have none: the disc bears on its plain edges. Other numbers are neither.
+constexpr bool hasPlainEdges(std::int32_t executionType) {
+    return executionType == 1 || executionType == 3;
 }
 
 } // namespace spr

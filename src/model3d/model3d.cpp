@@ -165,7 +165,7 @@ void drawOutline(const VObject& editor, const SpringDesign& design, const Sectio
                     VArg::f64(at.s * p[to].y + at.h), VArg::i32(host::number(SketchLine::main))});
     };
     const spring_t& r = design.paramBlock;
-    if (r.executionType == 1 || r.executionType == 3) {
+    if (hasPlainEdges(r.executionType)) {
         if (isParallel(r)) {
             segment(P1, P3);
             segment(P3, P4);
