@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 ./scripts/build.sh
 build_dir=${BUILD_DIR:-build}
 export GTEST_SHUFFLE=1
-ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" --timeout 600
+ctest --test-dir "$build_dir" --output-on-failure -j"${JOBS:-$(nproc)}" --timeout 600

@@ -10,12 +10,12 @@ build_dir=${BUILD_DIR:-build-win32}
 start=$(date +%s)
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
   -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} ${CMAKE_ARGS:-} >/dev/null
-cmake --build "$build_dir" -j"$(nproc)"
+cmake --build "$build_dir" -j"${JOBS:-$(nproc)}"
 export WINEPREFIX=$PWD/$build_dir/wine-prefix WINEDEBUG=-all
 # A server an interrupted run left behind is stopped first; this run's own is stopped at the end.
 stop_wine() { wineserver -k >/dev/null 2>&1 && wineserver -w >/dev/null 2>&1 || true; }
 stop_wine
 trap stop_wine EXIT
 export GTEST_SHUFFLE=1
-ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" --timeout 600
+ctest --test-dir "$build_dir" --output-on-failure -j"${JOBS:-$(nproc)}" --timeout 600
 echo "Windows build and tests under wine: $(($(date +%s) - start)) s"
