@@ -1,0 +1,60 @@
+// The check's inputs from a spring record: the package by the scheme, the record's empty counts and
+// material figures.
+#include "check/record_inputs.h"
+#include "core/record_kinds.h"
+#include "sample_spring.h"
+
+#include <gtest/gtest.h>
+
+namespace spr::check {
+namespace {
+
+TEST(RecordInputs, PackageByScheme) {
+    struct Case {
+        AssemblyScheme scheme;
+        int seriesCount, parallelCount;
+        int i, n;
+    };
+    const Case cases[] = {
+        {AssemblyScheme::Series1, 3, 5, 3, 1},   {AssemblyScheme::Series2, 0, 0, 1, 1},
+        {AssemblyScheme::Parallel, 3, 4, 1, 4},  {AssemblyScheme::Parallel, 2, 0, 1, 1},
+        {AssemblyScheme::Series1, -1, 0, -1, 1}, // passed on, so that the check names it
+    };
+    for (const Case& c : cases) {
+        spring_t r{};
+        test::setSampleSpring(r);
+        r.assemblyScheme = recordValue(c.scheme);
+        r.seriesCount = c.seriesCount;
+        r.parallelCount = c.parallelCount;
+        const CheckInputs in = checkInputsFromRecord(r);
+        EXPECT_EQ(in.seriesCount, c.i) << c.seriesCount << " " << c.parallelCount;
+        EXPECT_EQ(in.parallelCount, c.n) << c.seriesCount << " " << c.parallelCount;
+    }
+}
+
+TEST(RecordInputs, ShapeWorkingPointsAndMaterial) {
+    spring_t r{};
+    test::setSampleSpring(r);
+    r.preloadDeflection = 0.18;
+    r.workingDeflection = 0.45;
+    const CheckInputs steel = checkInputsFromRecord(r);
+    EXPECT_EQ(steel.De, 40);
+    EXPECT_EQ(steel.Di, 20.4);
+    EXPECT_EQ(steel.t, 2);
+    EXPECT_EQ(steel.l0, 2.9);
+    EXPECT_EQ(steel.E, 206000);
+    EXPECT_EQ(steel.mu, 0.3);
+    EXPECT_EQ(steel.Rm, kDefaultTensileStrength);
+    EXPECT_EQ(steel.s1, 0.18);
+    EXPECT_EQ(steel.s2, 0.45);
+    r.elasticModulus = 213000;
+    r.poissonRatio = 0.28;
+    const CheckInputs own = checkInputsFromRecord(r, 1800);
+    EXPECT_EQ(own.E, 213000);
+    EXPECT_EQ(own.mu, 0.28);
+    EXPECT_EQ(own.Rm, 1800);
+    EXPECT_TRUE(runCheck(own).result);
+}
+
+} // namespace
+} // namespace spr::check
