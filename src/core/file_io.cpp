@@ -2,17 +2,22 @@
 // and a save through a temporary file of its own that is flushed and renamed over the target.
 #include "core/file_io.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <signal.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace spr {
 namespace {
@@ -62,35 +67,6 @@ const char* kindOf(mode_t mode) {
         return "is a socket, not a file";
     }
     return "is not a regular file";
-}
-
-std::string directoryOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-// A name that no other save picks: the process, a counter and the clock, tried until one is new.
-std::string temporaryName(const std::string& path, unsigned attempt) {
-    static std::atomic<unsigned> counter{0};
-    const std::size_t slash = path.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    const auto ticks =
-        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    char suffix[64];
-    std::snprintf(suffix, sizeof suffix, ".%ld.%u.%llx.%u~", static_cast<long>(::getpid()),
-                  counter.fetch_add(1), ticks, attempt);
-    return dir + "." + base + suffix;
-}
-
-// The exporter's own file is made under the 0700 directory; it gets what a new file would get.
-mode_t currentUmask() {
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return mask;
 }
 
 bool writeAll(int fd, std::string_view bytes, int& err) {
@@ -190,98 +166,321 @@ std::optional<FileResult> checkTarget(const std::string& path, std::optional<mod
     return std::nullopt;
 }
 
-// Renames the flushed temporary file over the target and makes the new name last.
-FileResult commit(const std::string& tmp, const std::string& path) {
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        return failure(path, "cannot be replaced", err);
+// The last name of a path and the directory it is in.
+std::pair<std::string, std::string> splitPath(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return {".", path};
     }
-    // The new name lasts once the directory is on disk too; a directory that cannot be synced
-    // (some file systems refuse) leaves the file written all the same.
-    Descriptor dir(::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.valid()) {
-        ::fsync(dir.get());
-    }
-    return {};
+    return {slash == 0 ? std::string("/") : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-} // namespace
+// What a save's own names beside a target begin with. A long target name is cut so that the
+// whole name stays within what a directory entry may hold.
+std::string leftoverPrefix(const std::string& base) {
+    return "." + base.substr(0, std::min<std::size_t>(base.size(), 180)) + ".";
+}
 
-namespace {
-
-// Writes `bytes` to a new temporary file beside `path` and flushes it; `tmp` names it on success.
-FileResult stage(const std::string& path, std::string_view bytes, std::string& tmp) {
-    // A new file gets what the user's umask leaves of 0666; a replaced one keeps its bits.
-    std::optional<mode_t> mode;
-    if (auto refused = checkTarget(path, mode)) {
-        return *refused;
+// The process that made `name`, when it is a save's leftover named after `prefix`
+// (prefix, process id, '.', then letters, digits, dots and at least one '~'); 0 when it is not.
+long leftoverOwner(std::string_view name, std::string_view prefix) {
+    if (name.substr(0, prefix.size()) != prefix) {
+        return 0;
     }
-    // Created new and exclusive in the target's directory (so the rename stays on one file
-    // system): a planted link or another save's temporary file is never opened.
-    int fdNumber = -1;
-    for (unsigned attempt = 0; attempt < 100 && fdNumber < 0; ++attempt) {
-        tmp = temporaryName(path, attempt);
-        fdNumber = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fdNumber < 0 && errno != EEXIST) {
-            const int err = errno;
-            return FileResult{"file '" + path + "': cannot be created in '" + directoryOf(path) +
-                              "': " + reason(err)};
+    name.remove_prefix(prefix.size());
+    std::size_t digits = 0;
+    while (digits < name.size() && digits < 10 && name[digits] >= '0' && name[digits] <= '9') {
+        ++digits;
+    }
+    if (digits == 0 || digits == name.size() || name[digits] != '.') {
+        return 0;
+    }
+    const std::string_view tail = name.substr(digits + 1);
+    if (tail.find('~') == std::string_view::npos) {
+        return 0;
+    }
+    for (const char c : tail) {
+        const bool allowed = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                             c == '.' || c == '~';
+        if (!allowed) {
+            return 0;
         }
     }
-    if (fdNumber < 0) {
-        return failure(path, "cannot be created", EEXIST);
+    return std::stol(std::string(name.substr(0, digits)));
+}
+
+// The names in a directory, "." and ".." left out; none when it cannot be listed.
+std::vector<std::string> namesIn(int dirFd) {
+    std::vector<std::string> names;
+    const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0) {
+        return names;
     }
-    Descriptor fd(fdNumber);
-    int err = 0;
-    bool ok = writeAll(fd.get(), bytes, err);
-    if (ok && mode && ::fchmod(fd.get(), *mode) != 0) {
-        err = errno;
-        ok = false;
+    DIR* dir = ::fdopendir(listFd);
+    if (dir == nullptr) {
+        ::close(listFd);
+        return names;
     }
-    // Flushed before the rename, so that a crash never leaves the target renamed to an empty file.
-    if (ok && ::fsync(fd.get()) != 0) {
-        err = errno;
-        ok = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != "..") {
+            names.emplace_back(name);
+        }
     }
-    if (const int closeErr = fd.close(); ok && closeErr != 0) {
-        err = closeErr;
-        ok = false;
+    ::closedir(dir);
+    return names;
+}
+
+// Removes what saves of processes that no longer run left in `dirFd` under `prefix`: their
+// temporary files and their private directories with the files in them. Only this user's own
+// leftovers are touched, never those of a process still running (this one among them).
+void removeDeadLeftovers(int dirFd, const std::string& prefix) {
+    const uid_t me = ::geteuid();
+    const pid_t self = ::getpid();
+    for (const std::string& name : namesIn(dirFd)) {
+        const long owner = leftoverOwner(name, prefix);
+        if (owner <= 0 || owner == self || ::kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH) {
+            continue;
+        }
+        struct stat st {};
+        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != me) {
+            continue;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            ::unlinkat(dirFd, name.c_str(), 0);
+            continue;
+        }
+        Descriptor inner(::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!inner.valid()) {
+            continue;
+        }
+        for (const std::string& file : namesIn(inner.get())) {
+            ::unlinkat(inner.get(), file.c_str(), 0);
+        }
+        ::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR);
     }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return failure(path, "cannot be written", err != 0 ? err : EIO);
+}
+
+// Makes a new directory of mode 0700 in `dirFd`, named prefix, process id and a unique part.
+// Returns its name, or nothing with `err` set.
+std::optional<std::string> makeOwnDirectory(int dirFd, const std::string& prefix, int& err) {
+    static std::atomic<unsigned> counter{0};
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        const auto ticks =
+            static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+        char unique[64];
+        std::snprintf(unique, sizeof unique, "%ld.%x%llx~", static_cast<long>(::getpid()),
+                      counter.fetch_add(1), ticks & 0xffffffffffULL);
+        std::string name = prefix + unique;
+        if (::mkdirat(dirFd, name.c_str(), 0700) == 0) {
+            return name;
+        }
+        if (errno != EEXIST) {
+            err = errno;
+            return std::nullopt;
+        }
     }
-    return {};
+    err = EEXIST;
+    return std::nullopt;
+}
+
+constexpr const char* kStagedName = "file";
+
+// One save in flight: a private directory of mode 0700 beside the target, made by this save, that
+// no other user can rename anything into or out of, and the file written in it. Both are reached
+// through descriptors, so what is renamed over the target is the file this save wrote, whatever
+// happens to names meanwhile. Whatever is left when it ends is removed.
+class Staged {
+public:
+    explicit Staged(std::string path) : path_(std::move(path)) {}
+    Staged(const Staged&) = delete;
+    Staged& operator=(const Staged&) = delete;
+    ~Staged() { close(); }
+
+    // Opens the target's directory, removes what dead saves of this target left there and makes
+    // the private directory. `mode` gets the bits the new file is to have, if the target has any.
+    std::optional<FileResult> open(std::optional<mode_t>& mode) {
+        if (auto refused = checkTarget(path_, mode)) {
+            return refused;
+        }
+        auto [dir, base] = splitPath(path_);
+        if (base.empty() || base == "." || base == "..") {
+            return FileResult{"file '" + path_ + "': cannot be replaced: is a directory"};
+        }
+        base_ = std::move(base);
+        dirFd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd_ < 0) {
+            return createFailure(dir, errno);
+        }
+        const std::string prefix = leftoverPrefix(base_);
+        removeDeadLeftovers(dirFd_, prefix);
+        int err = 0;
+        const std::optional<std::string> made = makeOwnDirectory(dirFd_, prefix, err);
+        if (!made) {
+            return createFailure(dir, err);
+        }
+        privateName_ = *made;
+        privateFd_ = ::openat(dirFd_, privateName_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (privateFd_ < 0) {
+            return createFailure(dir, errno);
+        }
+        privatePath_ = dir + "/" + privateName_;
+        return std::nullopt;
+    }
+
+    // Writes `bytes` to the new file, which has its final mode before the first byte, and flushes it.
+    FileResult write(std::string_view bytes, const std::optional<mode_t>& mode) {
+        // A new file gets what the user's umask leaves of 0666; a replaced one keeps its bits.
+        Descriptor fd(::openat(privateFd_, kStagedName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                               mode ? 0600 : 0666));
+        if (!fd.valid()) {
+            return createFailure(splitPath(path_).first, errno);
+        }
+        int err = 0;
+        bool ok = !mode || ::fchmod(fd.get(), *mode) == 0;
+        if (!ok) {
+            err = errno;
+        }
+        ok = ok && writeAll(fd.get(), bytes, err);
+        return finish(fd, ok, err, std::nullopt);
+    }
+
+    // Takes the file an exporter wrote by name into the private directory, if it is a regular
+    // file, gives it the target's bits and flushes it.
+    FileResult adopt(const std::optional<mode_t>& mode) {
+        Descriptor fd(::openat(privateFd_, kStagedName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (!fd.valid()) {
+            return failure(path_, "cannot be written", errno);
+        }
+        struct stat st {};
+        if (::fstat(fd.get(), &st) != 0) {
+            return failure(path_, "cannot be written", errno);
+        }
+        if (!S_ISREG(st.st_mode)) {
+            return failure(path_, "cannot be written", EINVAL);
+        }
+        return finish(fd, true, 0, mode);
+    }
+
+    // Renames exactly the file written over the target and makes the new name last.
+    FileResult commit() {
+        struct stat st {};
+        if (::fstatat(privateFd_, kStagedName, &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != device_ ||
+            st.st_ino != inode_) {
+            return FileResult{"file '" + path_ + "': cannot be replaced: its temporary file in '" +
+                              privatePath_ + "' was changed by another program"};
+        }
+        if (::renameat(privateFd_, kStagedName, dirFd_, base_.c_str()) != 0) {
+            return failure(path_, "cannot be replaced", errno);
+        }
+        discard();
+        // The new name lasts once the directory is on disk too; a directory that cannot be synced
+        // (some file systems refuse) leaves the file written all the same.
+        ::fsync(dirFd_);
+        return {};
+    }
+
+    // The path an exporter that opens files by name writes to.
+    std::string temporaryPath() const { return privatePath_ + "/" + kStagedName; }
+
+    void discard() {
+        if (privateFd_ >= 0) {
+            // An exporter may have left more than its file, or a directory at its name.
+            for (const std::string& name : namesIn(privateFd_)) {
+                if (::unlinkat(privateFd_, name.c_str(), 0) != 0) {
+                    ::unlinkat(privateFd_, name.c_str(), AT_REMOVEDIR);
+                }
+            }
+            ::close(privateFd_);
+            privateFd_ = -1;
+        }
+        if (!privateName_.empty()) {
+            ::unlinkat(dirFd_, privateName_.c_str(), AT_REMOVEDIR);
+            privateName_.clear();
+        }
+    }
+
+    void close() {
+        discard();
+        if (dirFd_ >= 0) {
+            ::close(dirFd_);
+            dirFd_ = -1;
+        }
+    }
+
+private:
+    FileResult createFailure(const std::string& dir, int err) const {
+        return FileResult{"file '" + path_ + "': cannot be created in '" + dir + "': " + reason(err)};
+    }
+
+    // Sets the bits when asked, flushes and closes the file, remembering which file it is.
+    FileResult finish(Descriptor& fd, bool ok, int err, const std::optional<mode_t>& mode) {
+        if (ok && mode && ::fchmod(fd.get(), *mode) != 0) {
+            err = errno;
+            ok = false;
+        }
+        // Flushed before the rename, so that a crash never leaves the target renamed to an empty file.
+        if (ok && ::fsync(fd.get()) != 0) {
+            err = errno;
+            ok = false;
+        }
+        struct stat st {};
+        if (ok && ::fstat(fd.get(), &st) != 0) {
+            err = errno;
+            ok = false;
+        }
+        device_ = st.st_dev;
+        inode_ = st.st_ino;
+        if (const int closeErr = fd.close(); ok && closeErr != 0) {
+            err = closeErr;
+            ok = false;
+        }
+        if (!ok) {
+            return failure(path_, "cannot be written", err != 0 ? err : EIO);
+        }
+        return {};
+    }
+
+    std::string path_;
+    std::string base_;
+    int dirFd_ = -1;
+    std::string privateName_;
+    std::string privatePath_;
+    int privateFd_ = -1;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+};
+
+// Opens and writes one save; on failure nothing of it is left.
+FileResult stage(Staged& staged, std::string_view bytes) {
+    std::optional<mode_t> mode;
+    if (auto refused = staged.open(mode)) {
+        return *refused;
+    }
+    return staged.write(bytes, mode);
 }
 
 } // namespace
 
 FileResult replaceFile(const std::string& path, std::string_view bytes) {
-    std::string tmp;
-    if (FileResult staged = stage(path, bytes, tmp); !staged.ok()) {
-        return staged;
+    Staged staged(path);
+    if (FileResult result = stage(staged, bytes); !result.ok()) {
+        return result;
     }
-    return commit(tmp, path);
+    return staged.commit();
 }
 
 FileResult replaceFiles(const std::vector<std::pair<std::string, std::string_view>>& files) {
-    std::vector<std::string> staged;
+    std::vector<std::unique_ptr<Staged>> staged;
+    staged.reserve(files.size());
     for (const auto& [path, bytes] : files) {
-        std::string tmp;
-        if (FileResult result = stage(path, bytes, tmp); !result.ok()) {
-            for (const auto& done : staged) {
-                ::unlink(done.c_str());
-            }
+        staged.push_back(std::make_unique<Staged>(path));
+        if (FileResult result = stage(*staged.back(), bytes); !result.ok()) {
             return result;
         }
-        staged.push_back(std::move(tmp));
     }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (FileResult result = commit(staged[i], files[i].first); !result.ok()) {
-            for (std::size_t k = i + 1; k < staged.size(); ++k) {
-                ::unlink(staged[k].c_str());
-            }
+    for (auto& one : staged) {
+        if (FileResult result = one->commit(); !result.ok()) {
             return result;
         }
     }
@@ -290,46 +489,34 @@ FileResult replaceFiles(const std::vector<std::pair<std::string, std::string_vie
 
 FileResult replaceFileBy(const std::string& path,
                          const std::function<std::string(const std::string& temporary)>& write) {
+    Staged staged(path);
     std::optional<mode_t> mode;
-    if (auto refused = checkTarget(path, mode)) {
+    if (auto refused = staged.open(mode)) {
         return *refused;
     }
-    std::string dirTemplate = temporaryName(path, 0) + "XXXXXX";
-    if (::mkdtemp(dirTemplate.data()) == nullptr) {
-        const int err = errno;
-        return FileResult{"file '" + path + "': cannot be created in '" + directoryOf(path) +
-                          "': " + reason(err)};
-    }
-    const std::string privateDir = dirTemplate;
-    const std::string tmp = privateDir + "/file";
-    auto cleanUp = [&] {
-        ::unlink(tmp.c_str());
-        ::rmdir(privateDir.c_str());
-    };
-    if (const std::string why = write(tmp); !why.empty()) {
-        cleanUp();
+    if (const std::string why = write(staged.temporaryPath()); !why.empty()) {
         return FileResult{"file '" + path + "': cannot be written: " + why};
     }
-    // Only a regular file the exporter made itself is taken; then it is flushed like any save.
-    Descriptor fd(::open(tmp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st {};
+    if (FileResult result = staged.adopt(mode); !result.ok()) {
+        return result;
+    }
+    return staged.commit();
+}
+
+FileResult makeRunDirectory(const std::string& parent, const std::string& prefix, std::string& made) {
+    made.clear();
+    Descriptor dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid()) {
+        return failure(parent, "cannot hold a temporary directory", errno);
+    }
+    removeDeadLeftovers(dir.get(), prefix);
     int err = 0;
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
-        err = errno;
-    } else if (!S_ISREG(st.st_mode)) {
-        err = EINVAL;
-    } else if ((mode && ::fchmod(fd.get(), *mode) != 0) ||
-               (!mode && ::fchmod(fd.get(), 0666 & ~currentUmask()) != 0) || ::fsync(fd.get()) != 0) {
-        err = errno;
+    const std::optional<std::string> name = makeOwnDirectory(dir.get(), prefix, err);
+    if (!name) {
+        return failure(parent, "cannot hold a temporary directory", err);
     }
-    fd.close();
-    if (err != 0) {
-        cleanUp();
-        return failure(path, "cannot be written", err);
-    }
-    FileResult result = commit(tmp, path);
-    cleanUp();
-    return result;
+    made = (parent == "/" ? std::string() : parent) + "/" + *name;
+    return {};
 }
 
 } // namespace spr

@@ -29,10 +29,12 @@ FileResult readWholeFile(const std::string& path, std::string& bytes);
 // program holds open cannot be renamed either): replacing a file of that name would lose it.
 bool renameNoReplace(const std::string& from, const std::string& to);
 
-// Writes `bytes` to a new temporary file of its own beside `path` (created exclusively, never
-// through a link), flushes it to disk and renames it over `path`: a failed or killed save leaves
-// the previous file exactly as it was, at most with a stray temporary file beside it. A link at
-// `path` itself is replaced, not followed. An existing target keeps its permission bits.
+// Writes `bytes` to a new file in a directory of this save's own beside `path` (mode 0700, so no
+// other user can put anything at its name), flushes it to disk and renames exactly that file over
+// `path`: a failed or killed save leaves the previous file exactly as it was. A link at `path`
+// itself is replaced, not followed. An existing target keeps its permission bits, which the new
+// file has before its first byte. A finished or failed save leaves nothing beside the target, and
+// each save removes what saves of the same target by processes no longer running left there.
 FileResult replaceFile(const std::string& path, std::string_view bytes);
 
 // Saves that belong together: every file is written and flushed beside its target first, and only
@@ -46,5 +48,12 @@ FileResult replaceFiles(const std::vector<std::pair<std::string, std::string_vie
 // renamed over `path`, and the directory removed, whatever the outcome.
 FileResult replaceFileBy(const std::string& path,
                          const std::function<std::string(const std::string& temporary)>& write);
+
+#ifndef _WIN32
+// Makes a new directory of mode 0700 in `parent` for one run's own files, named `prefix`, the
+// process id and a unique part, into `made`; first removes what runs of processes no longer
+// running left there under the same prefix. The caller removes it when done.
+FileResult makeRunDirectory(const std::string& parent, const std::string& prefix, std::string& made);
+#endif
 
 } // namespace spr

@@ -118,13 +118,18 @@ std::filesystem::path newTemporaryDirectory() {
             return dir;
         }
     }
-#else
-    std::string pattern = (base / "spring_out_XXXXXX").string();
-    if (!ec && ::mkdtemp(pattern.data()) != nullptr) {
-        return pattern;
-    }
-#endif
     throw CommandError("no temporary directory for the output");
+#else
+    // Named after this process, so that the next run removes what a killed one left.
+    if (ec) {
+        throw CommandError("no temporary directory for the output: " + ec.message());
+    }
+    std::string made;
+    if (const FileResult result = makeRunDirectory(spr::pathText(base), "spring_out_", made); !result.ok()) {
+        throw CommandError("no temporary directory for the output: " + result.error);
+    }
+    return made;
+#endif
 }
 
 } // namespace
