@@ -2,11 +2,14 @@
 // at the letter height of the sheet.
 #include "sheet_painter.h"
 
+#include "core/file_io.h"
+
+#include <QBuffer>
+#include <QByteArray>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QVector>
 #include <cmath>
 #include <stdexcept>
@@ -140,14 +143,14 @@ void paintPicture(QPainter& painter, const vapi2d5::SheetPicture& picture, const
     painter.restore();
 }
 
+// The PDF is made in memory and saved by the module's one writer, so that a full disk is reported
+// and the old file kept, and a link at the target is replaced rather than written through.
 void exportPdf(const vapi2d5::SheetPicture& picture, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw std::runtime_error(path.toStdString() + ": cannot be written (" +
-                                 file.errorString().toStdString() + ")");
-    }
+    QByteArray bytes;
     {
-        QPdfWriter writer(&file);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setResolution(600);
         writer.setPageSize(QPageSize(QSizeF(picture.size.x, picture.size.y), QPageSize::Millimeter));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -155,16 +158,16 @@ void exportPdf(const vapi2d5::SheetPicture& picture, const QString& path) {
         writer.setCreator(QStringLiteral("veldar"));
         QPainter painter;
         if (!painter.begin(&writer)) {
-            file.cancelWriting();
             throw std::runtime_error(path.toStdString() + ": the PDF could not be started");
         }
         const double pixelsPerMm = writer.resolution() / 25.4;
         paintPicture(painter, picture, {pixelsPerMm, QPointF(0.0, picture.size.y * pixelsPerMm)});
         painter.end();
     }
-    if (!file.commit()) {
-        throw std::runtime_error(path.toStdString() + ": cannot be written (" +
-                                 file.errorString().toStdString() + ")");
+    const FileResult result = replaceFile(
+        path.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!result.ok()) {
+        throw std::runtime_error(result.error);
     }
 }
 
