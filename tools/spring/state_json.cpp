@@ -4,8 +4,10 @@
 #include "core/finite_members.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace spr::cli {
 namespace {
@@ -55,11 +57,19 @@ template <typename Int> Int integerOf(const json& v, const std::string& source, 
     if (!v.is_number_integer()) {
         wrongKind(source, name, "an integer");
     }
-    const auto wide = v.get<long long>();
-    if (wide < std::numeric_limits<Int>::min() || wide > std::numeric_limits<Int>::max()) {
-        throw CommandError("file '" + source + "': member '" + name + "' is out of range");
+    // JSON keeps a non-negative integer unsigned; read as signed, one above the signed range would
+    // wrap to a negative number that passes the check.
+    const bool inRange =
+        v.is_number_unsigned()
+            ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<Int>::max())
+            : std::in_range<Int>(v.get<std::int64_t>());
+    if (!inRange) {
+        throw CommandError("file '" + source + "': member '" + name + "' is out of range: " + v.dump() +
+                           " is not between " + std::to_string(std::numeric_limits<Int>::min()) + " and " +
+                           std::to_string(std::numeric_limits<Int>::max()));
     }
-    return static_cast<Int>(wide);
+    return v.is_number_unsigned() ? static_cast<Int>(v.get<std::uint64_t>())
+                                  : static_cast<Int>(v.get<std::int64_t>());
 }
 
 std::string textOf(const json& v, const std::string& source, const std::string& name) {
