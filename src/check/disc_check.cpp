@@ -262,17 +262,23 @@ void addVerdicts(CheckResult& r, double s1) {
     const Disc& d = r.disc;
     const double hRatio = r.h0 / d.t;
     const double slender = d.De / d.t;
-    const bool deltaOk = r.k.delta >= 1.75 && r.k.delta <= 2.5;
+    // The limits hold the standard sizes on them (series A has h0/t = 0.4): a ratio of two decimal
+    // figures is not pushed off its limit by the last bit of its division.
+    const auto within = [](double v, double lo, double hi) {
+        constexpr double kSlack = 1e-9;
+        return v >= lo * (1 - kSlack) && v <= hi * (1 + kSlack);
+    };
+    const bool deltaOk = within(r.k.delta, 1.75, 2.5);
     r.verdicts.push_back(verdict("diameterRatio", VerdictKind::Note, deltaOk,
                                  deltaOk ? "Отношение диаметров δ = %1 в пределах 1.75…2.5."
                                          : "Отношение диаметров δ = %1 вне пределов 1.75…2.5.",
                                  {plain(r.k.delta, 3)}));
-    const bool hOk = hRatio >= 0.4 && hRatio <= 1.3;
+    const bool hOk = within(hRatio, 0.4, 1.3);
     r.verdicts.push_back(
         verdict("heightRatio", VerdictKind::Note, hOk,
                 hOk ? "Отношение h0/t = %1 в пределах 0.4…1.3." : "Отношение h0/t = %1 вне пределов 0.4…1.3.",
                 {plain(hRatio, 3)}));
-    const bool slenderOk = slender >= 16.0 && slender <= 40.0;
+    const bool slenderOk = within(slender, 16.0, 40.0);
     r.verdicts.push_back(verdict("slenderness", VerdictKind::Note, slenderOk,
                                  slenderOk ? "Отношение De/t = %1 в пределах 16…40."
                                            : "Отношение De/t = %1 вне пределов 16…40.",

@@ -23,8 +23,12 @@ CheckInputs checkInputsFromRecord(const spring_t& r, double tensileStrength) {
     } else {
         in.seriesCount = one(r.seriesCount);
     }
-    in.s1 = r.preloadDeflection;
-    in.s2 = r.workingDeflection;
+    const double h0 = r.freeHeight - r.thickness;
+    const double scale = r.maxTravel > 0.0 && h0 > 0.0 ? h0 / r.maxTravel : 1.0;
+    in.s1 = r.preloadDeflection * scale;
+    if (r.workingDeflection > 0.0) {
+        in.s2 = r.workingDeflection * scale;
+    }
     return in;
 }
 

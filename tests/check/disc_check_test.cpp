@@ -387,6 +387,9 @@ TEST(Verdicts, WarningsAndNotesOnTheirLimits) {
         EXPECT_TRUE(find(r, check).ok) << check;
     }
     EXPECT_EQ(verdictText(find(r, "guideClearance")), "Зазор по направляющей (на диаметр): 0.4 мм.");
+    // Series A lies on the lower limit of h0/t: 0.9 / 2.25 is 0.4 only up to the division's last bit.
+    in.l0 = 3.15;
+    EXPECT_TRUE(find(mustRun(in), "heightRatio").ok);
     in.s1 = 0.1;
     in.seriesCount = 11;
     in.Rm = 500;

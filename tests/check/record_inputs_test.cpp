@@ -45,8 +45,8 @@ TEST(RecordInputs, ShapeWorkingPointsAndMaterial) {
     EXPECT_EQ(steel.E, 206000);
     EXPECT_EQ(steel.mu, 0.3);
     EXPECT_EQ(steel.Rm, kDefaultTensileStrength);
-    EXPECT_EQ(steel.s1, 0.18);
-    EXPECT_EQ(steel.s2, 0.45);
+    EXPECT_DOUBLE_EQ(*steel.s1, 0.18);
+    EXPECT_DOUBLE_EQ(*steel.s2, 0.45);
     r.elasticModulus = 213000;
     r.poissonRatio = 0.28;
     const CheckInputs own = checkInputsFromRecord(r, 1800);
@@ -54,6 +54,26 @@ TEST(RecordInputs, ShapeWorkingPointsAndMaterial) {
     EXPECT_EQ(own.mu, 0.28);
     EXPECT_EQ(own.Rm, 1800);
     EXPECT_TRUE(runCheck(own).result);
+}
+
+TEST(RecordInputs, DeflectionsAsPartsOfTheTravel) {
+    // A NATI spring: l0 = cos α·t + h0 leaves l0 − t below the travel; its s2 = h0 is the disc at flat.
+    spring_t r{};
+    test::setSampleSpring(r);
+    r.maxTravel = 0.95;
+    r.preloadDeflection = 0.19;
+    r.workingDeflection = 0.95;
+    const CheckInputs in = checkInputsFromRecord(r);
+    EXPECT_DOUBLE_EQ(*in.s2, 0.9);
+    EXPECT_DOUBLE_EQ(*in.s1, 0.18);
+    const CheckOutcome out = runCheck(in);
+    ASSERT_TRUE(out.result) << out.error;
+    EXPECT_DOUBLE_EQ(out.result->points[1].s, out.result->h0);
+    // No working deflection at all: the check says which point is missing.
+    r.workingDeflection = 0;
+    const CheckOutcome none = runCheck(checkInputsFromRecord(r));
+    EXPECT_FALSE(none.result);
+    EXPECT_NE(none.error.find("s2"), std::string::npos);
 }
 
 } // namespace
