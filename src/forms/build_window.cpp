@@ -309,7 +309,8 @@ void Tfr_dialogs::placementPhase(bool placing) {
     QWidget* host = run().owner;
     if (placing && !placing_) {
         placing_ = true;
-        showMinimized();
+        // Hidden, not minimized, for the reason the main window is (TFr_dial_win::Bt_Draw_sprClick).
+        hide();
         if (host != nullptr) {
             ownerWasEnabled_ = host->isEnabled();
             host->setEnabled(true);
@@ -319,12 +320,20 @@ void Tfr_dialogs::placementPhase(bool placing) {
         if (host != nullptr) {
             host->setEnabled(ownerWasEnabled_);
         }
+        if (!run().aborted) {
+            show();
+        }
     }
 }
 
 void Tfr_dialogs::restoreMainWindow() {
-    if (mainWindow_ != nullptr && mainWindow_->isMinimized()) {
+    if (mainWindow_ == nullptr || run().aborted) {
+        return;
+    }
+    if (mainWindow_->isMinimized()) {
         mainWindow_->showNormal();
+    } else if (!mainWindow_->isVisible()) {
+        mainWindow_->show();
     }
 }
 

@@ -297,12 +297,15 @@ void TFr_dial_win::Bt_Draw_sprClick() {
         if (vlGetCurrentDocument(VL_DOCUMENT_DRAWING) == 0) {
             createSpringDocument(design);
         }
-        showMinimized();
+        // Out of the way while the build runs, hidden rather than minimized: a window manager may
+        // iconify the owner of a minimized modal window with it, and the owner is the host's window
+        // the spring is placed in. The window's modal run goes on while it is hidden.
+        hide();
         run().openers.build(run());
         // The build window puts the main window back when it ends; a build that did not (or did not
-        // open) must not leave it minimized under a modal run.
-        if (isMinimized()) {
-            showNormal();
+        // open) must not leave it hidden under a modal run.
+        if (!isVisible() && !run().aborted) {
+            show();
         }
         return;
     }

@@ -6,8 +6,10 @@
 #include "forms/translator.h"
 
 #include <QDialog>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPushButton>
 
@@ -122,7 +124,23 @@ std::optional<QString> QtPlatformService::saveFileName(QWidget* owner, const Fil
 }
 
 int QtPlatformService::runModal(QDialog& dialog) {
-    return dialog.exec();
+    // A loop of its own instead of QDialog::exec, which ends when the window is hidden: a window
+    // may step aside (hidden, then shown again) while the host places the spring, and its run goes
+    // on until it is accepted, rejected or destroyed.
+    QPointer<QDialog> window(&dialog);
+    QEventLoop loop;
+    bool finished = false;
+    QObject::connect(&dialog, &QDialog::finished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
+    QObject::connect(&dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+    dialog.setResult(QDialog::Rejected);
+    dialog.show();
+    if (!finished && window != nullptr) {
+        loop.exec(QEventLoop::DialogExec);
+    }
+    return window != nullptr ? dialog.result() : QDialog::Rejected;
 }
 
 bool QtPlatformService::printDialog(QWidget* owner, QPrinter& printer) {

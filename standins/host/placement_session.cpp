@@ -2,7 +2,9 @@
 #include "placement_session.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QEventLoop>
+#include <QTimer>
 #include <QWindow>
 
 namespace spr::host {
@@ -22,7 +24,30 @@ void reconsiderModalBlocking() {
     probe.setVisible(false);
 }
 
+// Brings `window` back from the taskbar, in front and with the keyboard.
+void bringBack(QWidget* window) {
+    if (window->isMinimized()) {
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        window->show();
+    }
+    window->raise();
+    window->activateWindow();
+}
+
 } // namespace
+
+bool ModalPause::HostKeeper::eventFilter(QObject* watched, QEvent* event) {
+    // A window manager iconifies the owner of a minimized transient window with it, after the
+    // fact: the host's window comes back whenever that happens during the placement.
+    if (event->type() == QEvent::WindowStateChange && watched == host && host->isMinimized()) {
+        QTimer::singleShot(0, this, [this] {
+            if (host) {
+                bringBack(host);
+            }
+        });
+    }
+    return false;
+}
 
 ModalPause::ModalPause(QWidget* hostWindow) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -39,12 +64,18 @@ ModalPause::ModalPause(QWidget* hostWindow) {
         reconsiderModalBlocking();
     }
     if (hostWindow != nullptr) {
-        hostWindow->raise();
-        hostWindow->activateWindow();
+        // The user places in the host's window: visible, in front and with the keyboard, also when
+        // it was iconified with a module window.
+        keeper_.host = hostWindow;
+        hostWindow->installEventFilter(&keeper_);
+        bringBack(hostWindow);
     }
 }
 
 ModalPause::~ModalPause() {
+    if (keeper_.host) {
+        keeper_.host->removeEventFilter(&keeper_);
+    }
     for (auto it = paused_.rbegin(); it != paused_.rend(); ++it) {
         if (it->window && it->window->windowHandle() != nullptr) {
             it->window->windowHandle()->setTransientParent(it->parent);
@@ -93,6 +124,8 @@ std::optional<vapi2d5::PlacementAnswer> InteractivePlacement::ask(const vapi2d5:
         const auto gone = connect(view_, &QObject::destroyed, &loop, &QEventLoop::quit);
         emit started();
         view_->beginPlacement(query.group, query.angle);
+        // The phantom turns with the keys: they go to the sheet, not to a module window.
+        view_->setFocus(Qt::OtherFocusReason);
         loop.exec();
         disconnect(done);
         disconnect(gone);

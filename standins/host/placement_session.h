@@ -34,8 +34,9 @@ private:
     bool active_ = false;
 };
 
-// While it lives, the module's modal windows are minimized and let the host's window take the
-// mouse and keys: the host's placement runs inside a module call that holds them open.
+// While it lives, the module's visible modal windows are minimized and the host's window, shown
+// and kept in front, takes the mouse and keys: the host's placement runs inside a module call that holds them
+// open.
 class ModalPause {
 public:
     explicit ModalPause(QWidget* hostWindow);
@@ -44,6 +45,11 @@ public:
     ModalPause& operator=(const ModalPause&) = delete;
 
 private:
+    class HostKeeper : public QObject {
+    public:
+        bool eventFilter(QObject* watched, QEvent* event) override;
+        QPointer<QWidget> host;
+    };
     struct Paused {
         QPointer<QWidget> window;
         Qt::WindowModality modality;
@@ -51,6 +57,7 @@ private:
         bool wasMinimized;
     };
     std::vector<Paused> paused_;
+    HostKeeper keeper_;
 };
 
 } // namespace spr::host

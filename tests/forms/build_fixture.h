@@ -94,7 +94,7 @@ protected:
         platform.expectWindow(QStringLiteral("fr_dialogs"), script);
         click(&w, "rbn2D");
         click(&w, "Bt_Draw_spr");
-        EXPECT_FALSE(w.isMinimized()) << "the main window comes back after the build window";
+        EXPECT_TRUE(w.isVisible() && !w.isMinimized()) << "the main window comes back after the build window";
     }
 
     static void setChecked(QWidget* window, const char* name, bool checked) {

@@ -15,9 +15,12 @@ TEST_F(BuildWindowTest, DetailDrawingGetsRequirementsTitleBlockAndOneSpringWhile
             auto* window = qobject_cast<QWidget*>(main->findChild<QDialog*>(QStringLiteral("fr_dialogs")));
             EXPECT_NE(window, nullptr);
             if (window != nullptr) {
-                EXPECT_TRUE(window->isMinimized()) << "the build window steps aside for the placement";
+                // Hidden, not minimized: a window manager iconifies the owner of a minimized one.
+                EXPECT_FALSE(window->isVisible()) << "the build window steps aside for the placement";
+                EXPECT_FALSE(window->isMinimized());
             }
-            EXPECT_TRUE(main->isMinimized());
+            EXPECT_FALSE(main->isVisible());
+            EXPECT_FALSE(main->isMinimized());
             EXPECT_TRUE(hostWindow.isEnabled()) << "the host's window is the user's during the placement";
             EXPECT_DOUBLE_EQ(query.angle, 90.0);
             return at(150, 200);

@@ -262,7 +262,9 @@ TEST_F(MainWindowTest, BuildWithoutADocumentCreatesOneAndOpensTheBuildWindow) {
     int builds = 0;
     run.openers.build = [&](RunContext& r) {
         ++builds;
-        EXPECT_TRUE(r.mainWindow->isMinimized());
+        // Hidden, not minimized: a window manager iconifies the owner (the host) of a minimized one.
+        EXPECT_FALSE(r.mainWindow->isVisible());
+        EXPECT_FALSE(r.mainWindow->isMinimized());
         EXPECT_EQ(vapi2d5::documentCount(), 1);
     };
     runMainWindow([&](TFr_dial_win& w) {
@@ -270,7 +272,7 @@ TEST_F(MainWindowTest, BuildWithoutADocumentCreatesOneAndOpensTheBuildWindow) {
         vapi2d5::resetHost();                   // the user closes it in the host
         ASSERT_FALSE(vapi2d5::hasCurrentDocument());
         click(&w, "Bt_Draw_spr");
-        EXPECT_FALSE(w.isMinimized());
+        EXPECT_TRUE(w.isVisible());
         click(&w, "bt_cancel");
     });
     EXPECT_EQ(builds, 1);

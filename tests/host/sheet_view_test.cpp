@@ -243,5 +243,51 @@ TEST(ModalPlacement, TheModulesModalWindowGivesWayToTheSheet) {
     EXPECT_TRUE(modalAfter);
 }
 
+// A window manager iconified the host's window with a module window (openbox does so with the owner
+// of a minimized transient window): the placement shows it again, active, with the keys on the
+// sheet, also when it is iconified once more while the user places.
+TEST(ModalPlacement, TheHostsWindowComesBackWithTheKeyboardOnTheSheet) {
+    qtApp();
+    const PhantomDrawing drawing = makePhantomDrawing();
+    QWidget hostWindow;
+    auto* view = new SheetView(&hostWindow);
+    hostWindow.resize(900, 700);
+    view->resize(900, 700);
+    hostWindow.show();
+    view->setDocument(&vapi2d5::currentDocument());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hostWindow));
+    host::InteractivePlacement placement(view, &hostWindow);
+    hostWindow.showMinimized();
+    ASSERT_TRUE(hostWindow.isMinimized());
+
+    bool shown = false, active = false, sheetHasKeys = false, shownAgain = false;
+    double angle = 0;
+    QTimer::singleShot(20, view, [&] {
+        shown = hostWindow.isVisible() && !hostWindow.isMinimized();
+        active = hostWindow.isActiveWindow();
+        sheetHasKeys = view->hasFocus();
+        hostWindow.showMinimized(); // the window manager again
+        QTimer::singleShot(20, view, [&] {
+            shownAgain = !hostWindow.isMinimized();
+            QTest::keyClick(view, Qt::Key_Space); // a quarter turn, the keys being the sheet's
+            QTest::keyClick(view, Qt::Key_Return);
+        });
+        QTimer::singleShot(500, view, [view] { view->cancelPlacement(); });
+    });
+    VlPlacementRequest request{};
+    VlPhantom phantom{};
+    phantom.type = 1;
+    phantom.scale = 1.0;
+    phantom.group = drawing.group;
+    double x = 0, y = 0;
+    const int result = Placement(&request, &x, &y, &angle, &phantom);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(active);
+    EXPECT_TRUE(sheetHasKeys);
+    EXPECT_TRUE(shownAgain);
+    EXPECT_EQ(result, VL_PLACED);
+    EXPECT_NEAR(angle, 90.0, 1e-9);
+}
+
 } // namespace
 } // namespace spr::test
