@@ -1,7 +1,7 @@
 // Fuzz target of the workbook reader: any bytes must end in cells or an error, never a crash or a hang.
-#include "calc/xls_reader.h"
 #include "core/number_text.h"
 #include "core/reference_table.h"
+#include "workbook/xls_reader.h"
 
 #include <cstddef>
 #include <cstdint>

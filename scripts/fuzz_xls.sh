@@ -5,5 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seeds=$(mktemp -d)
 trap 'rm -rf "$seeds"' EXIT
-cp data/Base/*.xls tests/calc/fixtures/*.xls fuzz/regressions/* "$seeds/"
+cp data/Base/*.xls tests/workbook/fixtures/*.xls fuzz/regressions/* "$seeds/"
 ./scripts/run_fuzz_target.sh xls_reader_fuzz "$seeds"

@@ -1,11 +1,11 @@
 // Reference-table operations on the design state; windows show what these return.
 #include "calc/reference_workbooks.h"
 
-#include "calc/xls_reader.h"
 #include "core/file_io.h"
 #include "core/number_text.h"
 #include "core/paths.h"
 #include "core/record_kinds.h"
+#include "workbook/xls_reader.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -12,7 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kSource = SPR_SOURCE_DIR;
-const std::string kFixtures = kSource + "/tests/calc/fixtures/";
+const std::string kFixtures = kSource + "/tests/workbook/fixtures/";
 
 class TempDir {
 public:

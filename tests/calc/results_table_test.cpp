@@ -261,7 +261,7 @@ TEST(Listing, RowsTheGostMethodCannotEvaluateAreNeitherListedNorKept) {
         d.outerDiameterLimit = 1;
         d.innerDiameterLimit = 300;
         ASSERT_FALSE(loadReferenceTableFrom(d, std::string(SPR_SOURCE_DIR) +
-                                                   "/tests/calc/fixtures/unusable_rows.xls"));
+                                                   "/tests/workbook/fixtures/unusable_rows.xls"));
         ASSERT_EQ(d.tableRowCount, 9);
         ResultsTable table;
         const FillOutcome outcome = fillResultsTable(d, table);

@@ -8,7 +8,7 @@ namespace spr::test {
 namespace {
 
 const std::string kBook13 = std::string(SPR_SOURCE_DIR) + "/data/Base/book1_3.xls";
-const std::string kCells = std::string(SPR_SOURCE_DIR) + "/tests/calc/fixtures/cells.xls";
+const std::string kCells = std::string(SPR_SOURCE_DIR) + "/tests/workbook/fixtures/cells.xls";
 
 TEST(CliXls, CellsPrintsOneTabSeparatedLinePerEvent) {
     const auto r = runSpring({"xls", "cells", kCells});
@@ -45,7 +45,8 @@ TEST(CliXls, TableAndListsOfTheFirstWorkbook) {
 // the one a two-space dump of the same JSON gives (escapes, Cyrillic, long texts, formulas).
 TEST(CliXls, TableTextIsTheTwoSpaceDumpOfItsJson) {
     for (const char* name : {"cells.xls", "kinds.xls", "gap.xls"}) {
-        const auto table = runSpring({"table", std::string(SPR_SOURCE_DIR) + "/tests/calc/fixtures/" + name});
+        const auto table =
+            runSpring({"table", std::string(SPR_SOURCE_DIR) + "/tests/workbook/fixtures/" + name});
         ASSERT_EQ(table.status, 0) << table.err;
         const auto parsed = nlohmann::ordered_json::parse(table.out);
         EXPECT_GT(parsed["cells"].size(), 5U) << name;

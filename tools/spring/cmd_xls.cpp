@@ -1,8 +1,8 @@
 // spring xls cells | table | lists: the workbook reader's events, the reference table and its pick lists.
 #include "calc/reference_workbooks.h"
-#include "calc/xls_reader.h"
 #include "cli_support.h"
 #include "core/number_text.h"
+#include "workbook/xls_reader.h"
 
 #include <algorithm>
 #include <charconv>

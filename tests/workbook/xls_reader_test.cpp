@@ -1,7 +1,7 @@
 // The workbook reader on files written by real spreadsheet software, and on damaged copies of them.
-#include "calc/xls_formula.h"
-#include "calc/xls_reader.h"
 #include "core/number_text.h"
+#include "workbook/xls_formula.h"
+#include "workbook/xls_reader.h"
 
 #include <cstring>
 #include <filesystem>
@@ -17,7 +17,7 @@
 namespace spr {
 namespace {
 
-const std::string kFixtures = std::string(SPR_SOURCE_DIR) + "/tests/calc/fixtures/";
+const std::string kFixtures = std::string(SPR_SOURCE_DIR) + "/tests/workbook/fixtures/";
 
 struct Event {
     std::string kind; // number, number*, text, text*, formula

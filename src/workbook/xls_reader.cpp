@@ -1,11 +1,11 @@
 // BIFF8 records of a workbook stream: the globals (shared strings, sheets, names), then the cell
 // records of the first worksheet, streamed one record at a time without assembling the stream.
-#include "calc/xls_reader.h"
+#include "workbook/xls_reader.h"
 
-#include "calc/compound_file.h"
-#include "calc/xls_formula.h"
 #include "core/file_io.h"
 #include "core/paths.h"
+#include "workbook/compound_file.h"
+#include "workbook/xls_formula.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 // Formula rendering: the tokens are stored in reverse Polish order, so a stack of texts rebuilds the
 // formula; parentheses are tokens of their own, which keeps the text as the user typed it.
-#include "calc/xls_formula.h"
+#include "workbook/xls_formula.h"
 
 #include "core/cp1251.h"
 #include "core/number_text.h"

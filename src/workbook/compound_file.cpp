@@ -1,6 +1,6 @@
 // Compound document reading: header, allocation tables, directory and stream chains, all bounds-checked,
 // because a workbook is outside input and a damaged one must end the read with a reason, not a crash.
-#include "calc/compound_file.h"
+#include "workbook/compound_file.h"
 
 #include <algorithm>
 #include <cstring>
