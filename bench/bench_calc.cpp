@@ -1,6 +1,7 @@
 // The GOST evaluation of one spring, and the design and verification listings.
 #include "calc/results_table.h"
 #include "calc/spring_methods.h"
+#include "core/record_kinds.h"
 #include "fixtures.h"
 
 #include <benchmark/benchmark.h>
@@ -18,9 +19,9 @@ void BM_ComputeGostSpring(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputeGostSpring)->Unit(benchmark::kNanosecond);
 
-void listing(benchmark::State& state, SpringDesign d, int calcKind) {
-    d.paramBlock.calcKind = calcKind;
-    if (calcKind == 2) {
+void listing(benchmark::State& state, SpringDesign d, CalcKind kind) {
+    setCalcKind(d.paramBlock, kind);
+    if (kind == CalcKind::Verification) {
         d.paramBlock.maxTravel = 0; // any travel: every row within the diameters is listed
     }
     const SpringDesign start = d;
@@ -39,16 +40,16 @@ void listing(benchmark::State& state, SpringDesign d, int calcKind) {
 }
 
 void BM_DesignListing87(benchmark::State& state) {
-    listing(state, standardTableState(), 1);
+    listing(state, standardTableState(), CalcKind::Design);
 }
 void BM_VerificationListing87(benchmark::State& state) {
-    listing(state, standardTableState(), 2);
+    listing(state, standardTableState(), CalcKind::Verification);
 }
 void BM_DesignListing100k(benchmark::State& state) {
-    listing(state, catalogueState(100000), 1);
+    listing(state, catalogueState(100000), CalcKind::Design);
 }
 void BM_VerificationListing100k(benchmark::State& state) {
-    listing(state, catalogueState(100000), 2);
+    listing(state, catalogueState(100000), CalcKind::Verification);
 }
 BENCHMARK(BM_DesignListing87)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VerificationListing87)->Unit(benchmark::kMicrosecond);

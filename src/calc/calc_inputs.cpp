@@ -3,6 +3,7 @@
 
 #include "core/cp1251.h"
 #include "core/number_text.h"
+#include "core/record_kinds.h"
 
 #include <cmath>
 #include <cstdio>
@@ -210,8 +211,8 @@ int workingListForClass(int springClass) {
 CalcWindowFill initDesignWindow(SpringDesign& design) {
     spring_t& r = design.paramBlock;
     CalcWindowFill fill;
-    const bool usable =
-        r.calcKind != 0 && r.workingForce != 0 && r.outerDiameter != 0 && r.innerDiameter != 0;
+    const bool usable = calcKindOf(r) != CalcKind::None && r.workingForce != 0 && r.outerDiameter != 0 &&
+                        r.innerDiameter != 0;
     if (!usable) {
         setDesignDefaults(design);
         fill.material = chooseMaterial(design, CalcWindow::Design, 0, kMaterialItems[0]);
@@ -235,7 +236,7 @@ CalcWindowFill initDesignWindow(SpringDesign& design) {
 CalcWindowFill initVerifyWindow(SpringDesign& design) {
     spring_t& r = design.paramBlock;
     CalcWindowFill fill;
-    if (r.calcKind == 0 || r.maxTravel == 0) {
+    if (calcKindOf(r) == CalcKind::None || r.maxTravel == 0) {
         r.assemblyScheme = 0;
         r.springClass = 1;
         r.executionType = 1;
@@ -247,7 +248,7 @@ CalcWindowFill initVerifyWindow(SpringDesign& design) {
         r.workingRatio = 0.6;
         r.workingTravel = 1;
         r.maxTravel = 0.2;
-        setRecordText(r.methodName, "GOST");
+        setMethod(r, Method::Gost);
         r.thickness = 0.4;
         r.viewScale = 1;
         r.potentialEnergy = 14;
@@ -322,7 +323,7 @@ CalcStart startDesignCalculation(SpringDesign& design, const CalcInputs& in) {
     r.preloadForce = 0;
     r.workingForce = 0;
     r.maxForce = 0;
-    r.calcKind = 1;
+    setCalcKind(r, CalcKind::Design);
     out.material = chooseMaterial(trial, CalcWindow::Design, in.materialIndex, in.materialText);
     trial.calcAttempted = 1;
     r.executionType = in.executionType;
@@ -349,7 +350,7 @@ CalcStart startDesignCalculation(SpringDesign& design, const CalcInputs& in) {
     }
     trial.schemeText = in.schemeText;
     r.assemblyScheme = in.schemeIndex;
-    setRecordText(r.methodName, "NATI");
+    setMethod(r, Method::Nati);
     r.inputFlag = 1;
     r.preloadForce = readNumber(in.preloadForceText);
     r.workingForce = readNumber(in.workingForceText);
@@ -396,7 +397,7 @@ CalcStart startVerification(SpringDesign& design, const CalcInputs& in) {
     r.maxTravel = 0;
     r.freeHeight = 0;
     r.thickness = 0;
-    r.calcKind = 2;
+    setCalcKind(r, CalcKind::Verification);
     trial.calcAttempted = 1;
     out.material = chooseMaterial(trial, CalcWindow::Verify, in.materialIndex, in.materialText);
     r.executionType = in.executionType;
@@ -411,7 +412,7 @@ CalcStart startVerification(SpringDesign& design, const CalcInputs& in) {
     trial.schemeText = in.schemeText;
     r.assemblyScheme = in.schemeIndex;
     r.inputFlag = 1;
-    setRecordText(r.methodName, "GOST");
+    setMethod(r, Method::Gost);
     r.maxTravel = readNumber(in.maxTravelText);
     r.preloadRatio = readNumber(in.preliminaryRatioText);
     r.workingRatio = workingRatioOf(in);
@@ -434,7 +435,7 @@ CalcStart startVerification(SpringDesign& design, const CalcInputs& in) {
 
 bool finishVerificationRun(SpringDesign& design, bool springAccepted) {
     if (!springAccepted) {
-        setRecordText(design.paramBlock.methodName, "GOST");
+        setMethod(design.paramBlock, Method::Gost);
     }
     return mainButtonsEnabled(design);
 }

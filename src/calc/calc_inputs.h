@@ -3,6 +3,7 @@
 // checks of "OK" that decide whether the results table opens.
 #pragma once
 
+#include "core/message_icon.h"
 #include "core/spring_design.h"
 
 #include <array>
@@ -135,7 +136,6 @@ struct CalcInputs {
 
 // Where the window puts the focus after a refused "OK".
 enum class CalcFocus { None, OuterDiameter, InnerDiameter, WorkingForce, WorkingTravel, MaxTravel };
-enum class MessageIcon { Warning, Stop, Information };
 
 struct CalcStart {
     bool openResults = false;
@@ -153,8 +153,8 @@ struct CalcStart {
 CalcStart startDesignCalculation(SpringDesign& design, const CalcInputs& inputs);
 CalcStart startVerification(SpringDesign& design, const CalcInputs& inputs);
 
-// After the results table of a verification has closed: the method is "GOST" again unless a spring
-// was accepted there (an accepted own variant keeps its "NATI", as the state file and the summary
+// After the results table of a verification has closed: the method is GOST again unless a spring
+// was accepted there (an accepted own variant keeps its NATI, as the state file and the summary
 // have it). Returns whether the main window's "Построение" and "Результаты расчета" are enabled.
 bool finishVerificationRun(SpringDesign& design, bool springAccepted);
 

@@ -1,6 +1,7 @@
 // The GOST evaluation of a disc spring of known geometry and the disc formulas every method shares.
 #include "calc/disc_math.h"
 #include "calc/spring_methods.h"
+#include "core/cone_angle.h"
 #include "core/record_kinds.h"
 
 #include <charconv>
@@ -194,7 +195,7 @@ void computeGostProportions(SpringDesign& design) {
     const Wide h0 = r.maxTravel;
     const Wide d1 = r.outerDiameter;
     const Wide d2 = r.innerDiameter;
-    design.coneAngle = static_cast<double>(std::atan(2 * h0 / (d1 - d2)));
+    design.coneAngle = static_cast<double>(coneAngle(h0, d1, d2));
     r.mass = static_cast<double>((disc::square(d1) - disc::square(d2)) * (disc::kPi * r.density / 4) *
                                  r.thickness);
     r.seriesCount = packageSeriesCount(r, r.workingTravel / h0);

@@ -2,6 +2,7 @@
 // verification of a spring of given thickness at the maximum travel of the verification window.
 #include "calc/disc_math.h"
 #include "calc/spring_methods.h"
+#include "core/cone_angle.h"
 #include "core/number_text.h"
 
 namespace spr {
@@ -121,7 +122,7 @@ void computeNatiSpring(SpringDesign& design) {
 
     const Wide h0 = r * t;
     rec.maxTravel = static_cast<double>(h0);
-    const Wide alpha = std::atan(2 * h0 / (outer - inner));
+    const Wide alpha = coneAngle(h0, outer, inner);
     design.coneAngle = static_cast<double>(alpha);
     rec.freeHeight = static_cast<double>(std::cos(alpha) * t + h0);
     rec.seriesCount = packageSeriesCount(rec, travel / h0);
@@ -144,7 +145,7 @@ void computeNatiVerification(SpringDesign& design, std::string_view maxTravelTex
 
     rec.maxTravel = readNumber(maxTravelText);
     const Wide h0 = rec.maxTravel;
-    const Wide alpha = std::atan(2 * h0 / (outer - inner));
+    const Wide alpha = coneAngle(h0, outer, inner);
     design.coneAngle = static_cast<double>(alpha);
     rec.freeHeight = static_cast<double>(std::cos(alpha) * t + h0);
     rec.workingDeflection = rec.maxTravel;

@@ -1,9 +1,10 @@
 // "OK" of the own-variant dialog: the NATI design or verification of the user's spring, the checks
-// of its result, and the "NATI" row it adds to the results table.
+// of its result, and the NATI row it adds to the results table.
 #include "calc/own_variant.h"
 
 #include "calc/spring_methods.h"
 #include "core/number_text.h"
+#include "core/record_kinds.h"
 
 #include <cmath>
 #include <numbers>
@@ -221,7 +222,7 @@ bool appendOwnVariantRow(const SpringDesign& design, ResultsTable& table) {
             return false;
         }
     }
-    row.Da_No = "NATI";
+    row.Da_No = methodName(Method::Nati);
     table.rows.push_back(std::move(row));
     table.current = table.rows.size() - 1;
     return true;

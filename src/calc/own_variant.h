@@ -1,7 +1,7 @@
 // The engine side of the own-variant dialog: its lists and defaults, the conversion between the
 // stored energy and the maximum force, and "OK" in a design run (the NATI design method) and in a
 // verification run (the NATI verification method), which checks the result and appends it to the
-// results table as a "NATI" row.
+// results table as a NATI row.
 #pragma once
 
 #include "calc/results_table.h"
@@ -76,7 +76,7 @@ struct OwnVariantOutcome {
 OwnVariantOutcome designOwnVariant(SpringDesign& design, ResultsTable& table, const OwnDesignInputs& in);
 OwnVariantOutcome verifyOwnVariant(SpringDesign& design, ResultsTable& table, const OwnVerifyInputs& in);
 
-// Appends the spring the state holds as a "NATI" row (two decimals, no row number) and makes it
+// Appends the spring the state holds as a NATI row (two decimals, no row number) and makes it
 // current. False, appending nothing, when a value is not a number or does not fit a field.
 bool appendOwnVariantRow(const SpringDesign& design, ResultsTable& table);
 

@@ -13,8 +13,6 @@
 namespace spr {
 namespace {
 
-constexpr std::string_view kGost = "GOST";
-constexpr std::string_view kNati = "NATI";
 constexpr std::string_view kNothingQualifies =
     "Невозможно произвести расчет\r\n    с заданными параметрами.\r\nИзмените исходные данные.";
 constexpr std::string_view kNothingChosen = "Не выбрана пружина из списка!";
@@ -120,9 +118,10 @@ void copyRowForRecompute(SpringDesign& design, const ResultsRow& row, bool rowNu
     setRecordText(r.methodName, row.Da_No);
     if (!row.lo.empty()) {
         const double force = readNumber(row.F3);
-        if (row.Da_No == kGost) {
+        const std::optional<Method> method = methodOf(row.Da_No);
+        if (method == Method::Gost) {
             r.maxForce = force;
-        } else if (row.Da_No == kNati) {
+        } else if (method == Method::Nati) {
             r.ownMaxForce = force;
             r.potentialEnergy = force * r.workingTravel / 2000.0;
         }
@@ -143,16 +142,17 @@ void copyRowForRecompute(SpringDesign& design, const ResultsRow& row, bool rowNu
 // Recomputes the row by its method and calculation kind; returns the force the question names.
 double recomputeRow(SpringDesign& design, std::string_view maxTravelText) {
     spring_t& r = design.paramBlock;
-    const std::string method = recordText(r.methodName);
-    if (method == kNati) {
-        if (r.calcKind == 1) {
+    const std::optional<Method> method = methodOf(r);
+    if (method == Method::Nati) {
+        const std::optional<CalcKind> kind = calcKindOf(r);
+        if (kind == CalcKind::Design) {
             computeNatiSpring(design);
-        } else if (r.calcKind == 2) {
+        } else if (kind == CalcKind::Verification) {
             computeNatiVerification(design, maxTravelText);
         }
         return r.ownMaxForce;
     }
-    if (method == kGost) {
+    if (method == Method::Gost) {
         computeGostSpring(design);
     }
     return r.maxForce;
@@ -160,7 +160,7 @@ double recomputeRow(SpringDesign& design, std::string_view maxTravelText) {
 
 void setVerificationForces(SpringDesign& design) {
     spring_t& r = design.paramBlock;
-    if (r.calcKind == 2) {
+    if (calcKindOf(r) == CalcKind::Verification) {
         r.preloadForce = r.maxForce * r.preloadRatio;
         r.workingForce = r.maxForce * r.workingRatio;
     }
@@ -274,7 +274,7 @@ ResultsRow ResultsRows::operator[](std::size_t i) const {
         fields[c]->assign(p, e.length[c]);
         p += e.length[c];
     }
-    row.Da_No = kGost;
+    row.Da_No = methodName(Method::Gost);
     return row;
 }
 
@@ -313,7 +313,7 @@ void ResultsRows::appendGost(const std::array<std::string_view, 7>& fields) {
                 std::replace(out[c]->begin(), out[c]->end(), ',', '.');
             }
         }
-        row.Da_No = kGost;
+        row.Da_No = methodName(Method::Gost);
         push_back(std::move(row));
         return;
     }
@@ -428,15 +428,18 @@ FillOutcome fillVerificationResults(SpringDesign& design, ResultsTable& results)
 }
 
 FillOutcome fillResultsTable(SpringDesign& design, ResultsTable& results) {
-    switch (design.paramBlock.calcKind) {
-    case 1:
-        return fillDesignResults(design, results);
-    case 2:
-        return fillVerificationResults(design, results);
-    default:
-        resetTable(results);
-        return finishFill(design, results);
+    if (const std::optional<CalcKind> kind = calcKindOf(design.paramBlock)) {
+        switch (*kind) {
+        case CalcKind::Design:
+            return fillDesignResults(design, results);
+        case CalcKind::Verification:
+            return fillVerificationResults(design, results);
+        case CalcKind::None:
+            break;
+        }
     }
+    resetTable(results);
+    return finishFill(design, results);
 }
 
 void copyClickedRow(SpringDesign& design, const ResultsRow& row) {
@@ -449,9 +452,10 @@ void copyClickedRow(SpringDesign& design, const ResultsRow& row) {
     }
     r.selectedRowNumber = rowNumber(row.numer);
     const double force = readNumber(row.F3);
-    if (row.Da_No == kGost) {
+    const std::optional<Method> method = methodOf(row.Da_No);
+    if (method == Method::Gost) {
         r.maxForce = force;
-    } else if (row.Da_No == kNati) {
+    } else if (method == Method::Nati) {
         r.ownMaxForce = force;
     }
     r.outerDiameter = readNumber(row.D1);
@@ -505,7 +509,7 @@ bool answerAcceptance(SpringDesign& design, std::int16_t answer) {
     if (answer != kAnswerYes) {
         return false;
     }
-    design.entryMode = 1;
+    design.entryMode = EntryMode::Edit;
     return true;
 }
 
@@ -514,26 +518,23 @@ DetailsOutcome prepareRowDetails(SpringDesign& design, const ResultsRow& row,
     copyRowForRecompute(design, row, true);
     recomputeRow(design, maxTravelText);
     DetailsOutcome outcome;
-    outcome.reportTemplate =
-        reportTemplateFor(design.paramBlock.calcKind, recordText(design.paramBlock.methodName));
+    outcome.reportTemplate = reportTemplateFor(calcKindOf(design.paramBlock), methodOf(design.paramBlock));
     setVerificationForces(design);
     return outcome;
 }
 
-std::string reportTemplateFor(std::int32_t calcKind, std::string_view methodName) {
-    const bool gost = methodName == kGost;
-    const bool nati = methodName == kNati;
-    if (calcKind == 1 && gost) {
-        return "Forms\\Report\\spr_tlv_pj.frf";
+std::string reportTemplateFor(std::optional<CalcKind> kind, std::optional<Method> method) {
+    if (!kind || !method) {
+        return {};
     }
-    if (calcKind == 1 && nati) {
-        return "Forms\\Report\\spr_tlv_tr.frf";
-    }
-    if (calcKind == 2 && gost) {
-        return "Forms\\Report\\spr_tlv_pv.frf";
-    }
-    if (calcKind == 2 && nati) {
-        return "Forms\\Report\\spr_tlv_tv.frf";
+    const bool gost = *method == Method::Gost;
+    switch (*kind) {
+    case CalcKind::Design:
+        return gost ? "Forms\\Report\\spr_tlv_pj.frf" : "Forms\\Report\\spr_tlv_tr.frf";
+    case CalcKind::Verification:
+        return gost ? "Forms\\Report\\spr_tlv_pv.frf" : "Forms\\Report\\spr_tlv_tv.frf";
+    case CalcKind::None:
+        break;
     }
     return {};
 }

@@ -2,12 +2,14 @@
 // copying and accepting a row, and preparing a row's details, each returning what the window shows.
 #pragma once
 
+#include "core/record_kinds.h"
 #include "core/spring_design.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +25,7 @@ struct ResultsRow {
     std::string t;     // disc thickness, mm
     std::string S3;    // maximum deflection of one spring, mm
     std::string lo;    // free height of one spring, mm; empty marks a row that cannot be accepted
-    std::string Da_No; // the method that produced the row: "GOST" or "NATI"
+    std::string Da_No; // the method that produced the row: methodName() of the method
 };
 
 inline constexpr std::size_t kResultsFieldCapacity = 20;
@@ -42,7 +44,7 @@ public:
     void clear();
     void reserve(std::size_t rows);
 
-    // A reference row: `numer` to `lo` as the grid holds them (cut, points for commas); "GOST".
+    // A reference row: `numer` to `lo` as the grid holds them (cut, points for commas); GOST.
     void appendGost(const std::array<std::string_view, 7>& fields);
 
     class const_iterator {
@@ -135,7 +137,7 @@ struct DetailsOutcome {
 // Either details button on `row`: copies and recomputes it like an acceptance, without asking.
 DetailsOutcome prepareRowDetails(SpringDesign& design, const ResultsRow& row, std::string_view maxTravelText);
 
-// The report template for a calculation kind and method name, as above.
-std::string reportTemplateFor(std::int32_t calcKind, std::string_view methodName);
+// The report template for a calculation kind and method, as above; none without either.
+std::string reportTemplateFor(std::optional<CalcKind> kind, std::optional<Method> method);
 
 } // namespace spr

@@ -12,9 +12,9 @@
 
 namespace spr {
 
-using DesignMember =
-    std::variant<double SpringDesign::*, float SpringDesign::*, std::int32_t SpringDesign::*,
-                 std::int16_t SpringDesign::*, std::uint8_t SpringDesign::*, std::string SpringDesign::*>;
+using DesignMember = std::variant<double SpringDesign::*, float SpringDesign::*, std::int32_t SpringDesign::*,
+                                  std::int16_t SpringDesign::*, std::uint8_t SpringDesign::*,
+                                  std::string SpringDesign::*, EntryMode SpringDesign::*>;
 
 struct DesignField {
     const char* name;

@@ -1,11 +1,13 @@
 // Defaults of the design state.
 #include "core/spring_design.h"
 
+#include "core/record_kinds.h"
+
 namespace spr {
 
 void setDesignDefaults(SpringDesign& design) {
     spring_t& r = design.paramBlock;
-    setRecordText(r.methodName, "GOST");
+    setMethod(r, Method::Gost);
     r.assemblyScheme = 0;
     r.springClass = 1;
     r.executionType = 1;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/dictionary.h"
+#include "core/record_kinds.h"
 #include "core/reference_table.h"
 #include "core/spring_record.h"
 
@@ -33,7 +34,7 @@ struct SpringDesign {
     spring_t paramBlock{};
 
     // Run and windows.
-    std::int32_t entryMode = 0;
+    EntryMode entryMode = EntryMode::None;
     std::string libraryDir; // with a trailing separator
     std::int32_t calcAttempted = 0;
     std::int32_t outerListOpened = 0;

@@ -1,6 +1,7 @@
 // The rules of the build-parameters window.
 #include "draw2d/build_window.h"
 
+#include "core/record_kinds.h"
 #include "draw2d/scale.h"
 
 namespace spr {
@@ -15,7 +16,7 @@ void activateBuildWindow(SpringDesign& design, BuildWindowState& state) {
         state.scaleEnabled = true;
     }
     ensureScaleChosen(design);
-    state.requirements = design.entryMode != 1;
+    state.requirements = design.entryMode != EntryMode::Edit;
 }
 
 void chooseDrawingKind(SpringDesign& design, BuildWindowState& state, DrawingKind kind) {

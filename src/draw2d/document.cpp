@@ -1,5 +1,6 @@
 // The drawing document and the sheet views the spring goes into.
 #include "core/cp1251.h"
+#include "core/record_kinds.h"
 #include "draw2d/drawing_operations.h"
 #include "host/vapi2d5.h"
 
@@ -36,7 +37,7 @@ void createSpringDocument(const SpringDesign&) {
 }
 
 void prepareDrawingDocument(SpringDesign& design, const BuildChoices& choices) {
-    const bool editing = design.entryMode == 1;
+    const bool editing = design.entryMode == EntryMode::Edit;
     const bool create =
         !editing && choices.answer(design.translate("Создать новый документ?"), choices.createNewDocument);
     if (create) {

@@ -2,6 +2,7 @@
 #include "core/cp1251.h"
 #include "core/number_text.h"
 #include "core/paths.h"
+#include "core/record_kinds.h"
 #include "draw2d/drawing_operations.h"
 #include "draw2d/drawing_texts.h"
 #include "host/vapi2d5.h"
@@ -28,14 +29,18 @@ void changeValue(int32_t column, const std::string& utf8) {
 } // namespace
 
 std::int32_t makeSpecificationObject(const SpringDesign& design, const std::vector<std::int32_t>& placed) {
-    const std::string method = recordText(design.paramBlock.methodName);
-    int32_t kind = 0;
-    if (method == "NATI") {
-        kind = VL_SPC_KIND_NATI;
-    } else if (method == "GOST") {
-        kind = VL_SPC_KIND_GOST;
-    } else {
+    const std::optional<Method> method = methodOf(design.paramBlock);
+    if (!method) {
         return 0;
+    }
+    int32_t kind = 0;
+    switch (*method) {
+    case Method::Nati:
+        kind = VL_SPC_KIND_NATI;
+        break;
+    case Method::Gost:
+        kind = VL_SPC_KIND_GOST;
+        break;
     }
     if (vlSpcObjectCreate("graphic.lyt", VL_SPC_SECTION, kind, 0, 0, 0, 0) == 0) {
         return 0;

@@ -2,6 +2,7 @@
 // does the rest.
 #include "entry/design_run.h"
 
+#include "core/record_kinds.h"
 #include "forms/main_window.h"
 #include "forms/platform_service.h"
 #include "host/vapi2d5.h"
@@ -25,11 +26,11 @@ void runDesignRun(RunContext& run) noexcept {
         if (EditMacroMode() != 0) {
             GetMacroParam(0, &design.paramBlock, static_cast<std::int32_t>(sizeof design.paramBlock));
             run.editedRecord = design.paramBlock;
-            design.entryMode = 1;
+            design.entryMode = EntryMode::Edit;
         } else {
             run.editedRecord.reset();
-            design.entryMode = 2;
-            design.paramBlock.calcKind = 0;
+            design.entryMode = EntryMode::New;
+            setCalcKind(design.paramBlock, CalcKind::None);
         }
         {
             TFr_dial_win window(run, run.owner);

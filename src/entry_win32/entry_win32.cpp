@@ -36,10 +36,10 @@ void designRun() {
     const std::uintptr_t owner = GetHWindow();
     if (EditMacroMode() != 0) {
         GetMacroParam(0, &design.paramBlock, static_cast<std::int32_t>(sizeof design.paramBlock));
-        design.entryMode = 1;
+        design.entryMode = EntryMode::Edit;
     } else {
-        design.entryMode = 2;
-        design.paramBlock.calcKind = 0;
+        design.entryMode = EntryMode::New;
+        setCalcKind(design.paramBlock, CalcKind::None);
     }
     const std::string problem = reloadMainWindow(design);
     spr::win32::runMainWindow(design, owner, problem);

@@ -80,18 +80,6 @@ private:
     NumberBox kind_;
 };
 
-forms::MessageIcon iconOf(spr::MessageIcon icon) {
-    switch (icon) {
-    case spr::MessageIcon::Warning:
-        return forms::MessageIcon::Warning;
-    case spr::MessageIcon::Stop:
-        return forms::MessageIcon::Stop;
-    case spr::MessageIcon::Information:
-        return forms::MessageIcon::Information;
-    }
-    return forms::MessageIcon::Warning;
-}
-
 } // namespace
 
 ArrowSpinBox::ArrowSpinBox(const char* name, int minimum, int maximum, QWidget* parent) : QSpinBox(parent) {
@@ -524,7 +512,7 @@ void CalcInputWindow::mnm_LoadClick() {
     const SourceDataLoad load = kind_ == spr::CalcWindow::Design ? loadSourceDataDesign(design, path)
                                                                  : loadSourceDataVerify(design, path);
     if (!load.result.ok()) {
-        showTranslatedMessage(run(), load.result.error, forms::MessageIcon::Stop);
+        showTranslatedMessage(run(), load.result.error, MessageIcon::Stop);
         return;
     }
     applyLoaded(load.form);
@@ -594,7 +582,7 @@ bool CalcInputWindow::reloadMain() {
     SpringDesign& design = run().design;
     design.calcAttempted = 0;
     if (const auto error = loadReferenceTable(design)) {
-        showTranslatedMessage(run(), *error, forms::MessageIcon::Stop);
+        showTranslatedMessage(run(), *error, MessageIcon::Stop);
         return false;
     }
     return true;
@@ -630,7 +618,7 @@ CalcInputs CalcInputWindow::readInputs() const {
 bool CalcInputWindow::showStart(const CalcStart& start) {
     applyMaterialButtons(start.material);
     if (!start.message.empty()) {
-        showTranslatedMessage(run(), start.message, iconOf(start.icon));
+        showTranslatedMessage(run(), start.message, start.icon);
     }
     if (!start.openResults) {
         focusFor(start.focus);

@@ -3,8 +3,10 @@
 
 #include "calc/calc_inputs.h"
 #include "calc/reference_workbooks.h"
+#include "core/cone_angle.h"
 #include "core/number_text.h"
 #include "core/paths.h"
+#include "core/record_kinds.h"
 #include "draw2d/drawing_operations.h"
 #include "forms/help.h"
 #include "forms/platform_service.h"
@@ -196,7 +198,7 @@ void TFr_dial_win::FormShow() {
     if (vlGetCurrentDocument(VL_DOCUMENT_DRAWING) == 0) {
         createSpringDocument(design);
     }
-    if (design.entryMode == 1) {
+    if (design.entryMode == EntryMode::Edit) {
         const StateFileLoad load = loadStateFile(design);
         if (!load.result.ok()) {
             showTranslatedMessage(run(), load.result.error, MessageIcon::Stop);
@@ -217,8 +219,7 @@ void TFr_dial_win::restoreEditedRecord() {
     SpringDesign& design = r.design;
     design.paramBlock = *r.editedRecord;
     const spring_t& p = design.paramBlock;
-    const double span = p.outerDiameter - p.innerDiameter;
-    design.coneAngle = span > 0 ? std::atan(2.0 * p.maxTravel / span) : 0.0;
+    design.coneAngle = coneAngle(p.maxTravel, p.outerDiameter, p.innerDiameter);
     if (p.assemblyScheme >= 0 && p.assemblyScheme < static_cast<int>(kSchemeItems.size())) {
         design.schemeText = design.translate(kSchemeItems[static_cast<std::size_t>(p.assemblyScheme)]);
     }
@@ -261,9 +262,9 @@ namespace {
 
 // Both calculation buttons start afresh with the chosen kind and refuse while a workbook of the
 // calculation is held open elsewhere.
-void openCalculation(RunContext& run, int calcKind, const std::function<void(RunContext&)>& open) {
+void openCalculation(RunContext& run, CalcKind kind, const std::function<void(RunContext&)>& open) {
     SpringDesign& design = run.design;
-    design.paramBlock.calcKind = calcKind;
+    setCalcKind(design.paramBlock, kind);
     design.outerListOpened = 0;
     design.calcAttempted = 0;
     const WorkbookCheck check = checkWorkbooksFree(design);
@@ -277,11 +278,11 @@ void openCalculation(RunContext& run, int calcKind, const std::function<void(Run
 } // namespace
 
 void TFr_dial_win::Bt_Design_calculationClick() {
-    openCalculation(run(), 1, run().openers.design);
+    openCalculation(run(), CalcKind::Design, run().openers.design);
 }
 
 void TFr_dial_win::Bt_Checking_calculationClick() {
-    openCalculation(run(), 2, run().openers.verify);
+    openCalculation(run(), CalcKind::Verification, run().openers.verify);
 }
 
 void TFr_dial_win::Bt_detailClick() {

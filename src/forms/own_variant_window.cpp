@@ -3,6 +3,7 @@
 
 #include "calc/calc_inputs.h"
 #include "calc/own_variant.h"
+#include "core/record_kinds.h"
 #include "forms/help.h"
 #include "forms/platform_service.h"
 #include "forms/results_window.h"
@@ -47,7 +48,9 @@ QComboBox* ratioList(QWidget* parent, const char* name) {
 } // namespace
 
 TFr_dial_sv::TFr_dial_sv(RunContext& run, ResultsTable& table, QWidget* owner)
-    : ModuleWindow(run, run.design.paramBlock.calcKind == 2 ? kOwnVerifyHelpTopic : kOwnDesignHelpTopic,
+    : ModuleWindow(run,
+                   calcKindOf(run.design.paramBlock) == CalcKind::Verification ? kOwnVerifyHelpTopic
+                                                                               : kOwnDesignHelpTopic,
                    owner),
       table_(table) {
     setObjectName(QStringLiteral("Fr_dial_sv"));
@@ -139,7 +142,7 @@ TFr_dial_sv::~TFr_dial_sv() {
 }
 
 bool TFr_dial_sv::designRun() const {
-    return run().design.paramBlock.calcKind != 2;
+    return calcKindOf(run().design.paramBlock) != CalcKind::Verification;
 }
 
 QString TFr_dial_sv::calcWorkingTravel() const {

@@ -15,6 +15,8 @@
 // fails the test. See tests/forms/support/forms_fixture.h.
 #pragma once
 
+#include "core/message_icon.h"
+
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -36,7 +38,6 @@ struct RunContext;
 // Result codes of a message box as the module stores them in lastAnswer (6 = Yes).
 enum class MessageAnswer : std::int16_t { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class MessageIcon { None, Information, Warning, Stop, Question };
 
 struct MessageRequest {
     QString caption;

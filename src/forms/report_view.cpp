@@ -3,6 +3,7 @@
 
 #include "calc/results_table.h"
 #include "core/paths.h"
+#include "core/record_kinds.h"
 #include "forms/platform_service.h"
 #include "forms/translator.h"
 #include "forms/window_openers.h"
@@ -38,14 +39,20 @@ QString q(std::string_view text) {
 }
 
 std::string helpTopicFor(const SpringDesign& design) {
-    switch (design.paramBlock.calcKind) {
-    case 1:
-        return kReportDesignHelpTopic;
-    case 2:
-        return kReportVerifyHelpTopic;
-    default:
-        return {}; // no calculation, no topic: F1 opens nothing
+    // No calculation, no topic: F1 opens nothing.
+    const std::optional<CalcKind> kind = calcKindOf(design.paramBlock);
+    if (!kind) {
+        return {};
     }
+    switch (*kind) {
+    case CalcKind::Design:
+        return kReportDesignHelpTopic;
+    case CalcKind::Verification:
+        return kReportVerifyHelpTopic;
+    case CalcKind::None:
+        break;
+    }
+    return {};
 }
 
 constexpr const char* kZoomTexts[] = {

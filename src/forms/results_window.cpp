@@ -1,6 +1,7 @@
 // The results window: its grid and buttons, the fill, the click, the acceptance and its opening.
 #include "forms/results_window.h"
 
+#include "core/record_kinds.h"
 #include "forms/help.h"
 #include "forms/main_window.h"
 #include "forms/own_variant_window.h"
@@ -333,9 +334,10 @@ void TFr_tab_gost::btn_DaClick() {
     }
     answerAcceptance(design, static_cast<std::int16_t>(answer));
     accepted_ = true;
-    QDialog* calcWindow = design.paramBlock.calcKind == 1   ? r.designForm
-                          : design.paramBlock.calcKind == 2 ? r.verifyForm
-                                                            : nullptr;
+    const std::optional<CalcKind> kind = calcKindOf(design.paramBlock);
+    QDialog* calcWindow = kind == CalcKind::Design         ? r.designForm
+                          : kind == CalcKind::Verification ? r.verifyForm
+                                                           : nullptr;
     if (calcWindow != nullptr) {
         calcWindow->close();
     }

@@ -1,6 +1,7 @@
 // The main window's picture, drawn from the section points of a typical spring (execution type 1,
 // 40 x 20.4 x 2, cone height 1.4): the disc seen at a slant, and its axial section with hatching and
 // the axis. Heights are drawn taller than they are so that the cone can be seen.
+#include "core/cone_angle.h"
 #include "draw2d/section_points.h"
 #include "forms/main_window.h"
 
@@ -24,7 +25,7 @@ SectionPointSet typicalSection() {
     r.thickness = 2;
     r.maxTravel = 1.4;
     r.freeHeight = 3.4;
-    design.coneAngle = std::atan(2 * r.maxTravel / (r.outerDiameter - r.innerDiameter));
+    design.coneAngle = coneAngle(r.maxTravel, r.outerDiameter, r.innerDiameter);
     computeSectionPoints(design);
     return design.sectionPoints[0];
 }

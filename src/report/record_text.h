@@ -2,6 +2,7 @@
 // carry (without a round trip through UTF-8), the method that decides a layout, the 32-bit stresses.
 #pragma once
 
+#include "core/record_kinds.h"
 #include "core/spring_record.h"
 
 #include <cmath>
@@ -33,9 +34,9 @@ inline void setFieldBytes(char (&field)[21], std::string_view bytes) {
     }
 }
 
-// The method that decides a file's layout: "NATI"; any other name gives the GOST layout.
+// The method that decides a file's layout: NATI; any other name gives the GOST layout.
 inline bool isNatiMethod(const spring_t& record) {
-    return fieldBytes(record.methodName) == "NATI";
+    return methodOf(record) == Method::Nati;
 }
 
 // A value read from a file for one of the record's 32-bit stresses; beyond the float range it becomes

@@ -18,17 +18,19 @@ namespace {
 enum class Report { None, DesignGost, DesignNati, VerifyGost, VerifyNati };
 
 Report reportOf(const spring_t& r) {
-    const std::string_view method = fieldBytes(r.methodName);
-    const bool gost = method == "GOST";
-    const bool nati = method == "NATI";
-    if (!gost && !nati) {
+    const std::optional<Method> method = methodOf(r);
+    const std::optional<CalcKind> kind = calcKindOf(r);
+    if (!method || !kind) {
         return Report::None;
     }
-    if (r.calcKind == 1) {
+    const bool gost = *method == Method::Gost;
+    switch (*kind) {
+    case CalcKind::Design:
         return gost ? Report::DesignGost : Report::DesignNati;
-    }
-    if (r.calcKind == 2) {
+    case CalcKind::Verification:
         return gost ? Report::VerifyGost : Report::VerifyNati;
+    case CalcKind::None:
+        break;
     }
     return Report::None;
 }

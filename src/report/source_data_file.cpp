@@ -4,6 +4,7 @@
 #include "core/cp1251.h"
 #include "core/finite_members.h"
 #include "core/number_text.h"
+#include "core/record_kinds.h"
 #include "report/record_text.h"
 
 #include <array>
@@ -242,7 +243,7 @@ std::string sourceDataFileText(const SpringDesign& design) {
     const bool nati = isNatiMethod(r);
     std::string out;
     out.reserve(nati ? 2600 : 2300);
-    out.append(r.calcKind == 1 ? headingDesign() : headingVerify());
+    out.append(calcKindOf(r) == CalcKind::Design ? headingDesign() : headingVerify());
     out.append("\r\n");
 
     RowWriter w(out);
@@ -400,7 +401,7 @@ std::optional<std::string> refusedSourceData(std::string_view bytes, const std::
                "line 1 is neither \"Проектный расчет\" nor \"Проверочный расчет\": not a source-data file";
     }
     const auto v = itemValues(bytes);
-    const bool nati = v[33] == "NATI";
+    const bool nati = methodOf(v[33]) == Method::Nati;
     for (const NumberItem& n : kNumberItems) {
         if ((n.natiOnly && !nati) || (n.item == 24 && nati)) {
             continue;
@@ -450,7 +451,7 @@ SourceDataForm readSourceData(SpringDesign& design, std::string_view bytes) {
     r.workingForce = real(21);
     r.workingDeflection = real(22);
     r.maxForce = real(23);
-    const bool nati = v[33] == "NATI";
+    const bool nati = methodOf(v[33]) == Method::Nati;
     if (!nati) {
         r.maxTravel = real(24);
     }

@@ -72,10 +72,10 @@ void updateDesignFormAfterLoad(SpringDesign& design, SourceDataForm& form) {
     if (isParallel(r)) {
         r.parallelCount = r.seriesCount;
     }
-    if (r.calcKind == 1) {
+    if (calcKindOf(r) == CalcKind::Design) {
         updateMaterialList(design, form);
     }
-    if (fieldBytes(r.methodName) == "GOST") {
+    if (methodOf(r) == Method::Gost) {
         form.preloadForceText = formatFixed(r.preloadForce, 6, 2);
         form.workingForceText = formatFixed(r.workingForce, 6, 2);
         deflectionsToFractions(r);
@@ -102,7 +102,7 @@ void updateVerifyFormAfterLoad(SpringDesign& design, SourceDataForm& form) {
         r.parallelCount = r.seriesCount;
     }
     updateMaterialList(design, form);
-    if (r.calcKind == 2) {
+    if (calcKindOf(r) == CalcKind::Verification) {
         deflectionsToFractions(r);
         form.ratios = selectRatios(r);
         form.workingTravelText = formatFixed(r.workingTravel, 4, 2);

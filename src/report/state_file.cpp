@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <type_traits>
 
 namespace spr {
 namespace {
@@ -56,7 +57,21 @@ public:
         return true;
     }
 
-    template <typename Int> bool integer(Int& value) {
+    // A kind the state keeps as a number: the number as it stands, as the record keeps its kinds.
+    template <typename Kind>
+    requires std::is_enum_v<Kind>
+    bool integer(Kind& value) {
+        std::underlying_type_t<Kind> number{};
+        if (!integer(number)) {
+            return false;
+        }
+        value = static_cast<Kind>(number);
+        return true;
+    }
+
+    template <typename Int>
+    requires std::is_integral_v<Int>
+    bool integer(Int& value) {
         const std::string_view t = token();
         if (t.empty()) {
             value = 0;
@@ -216,7 +231,7 @@ std::string stateFileText(const SpringDesign& design) {
     line(out, nati ? formatFixed(r.potentialEnergy, 5, 2) : std::string());
     line(out, nati ? formatFixed(r.workingTravel, 5, 2) : std::string());
     line(out, formatFixed(r.designStress, 5, 2));
-    line(out, formatInteger(design.entryMode));
+    line(out, formatInteger(recordValue(design.entryMode)));
     line(out, formatShortScientific(design.coneAngle));
     return out;
 }
@@ -275,7 +290,7 @@ FileResult readStateFile(SpringDesign& design, std::string_view bytes, const std
     }
     // What the reading may change, kept for a number that overflows its member.
     const spring_t record = design.paramBlock;
-    const std::int32_t entryMode = design.entryMode;
+    const EntryMode entryMode = design.entryMode;
     const double coneAngle = design.coneAngle;
     const std::string schemeText = design.schemeText;
     const std::int16_t lastAnswer = design.lastAnswer;
@@ -331,7 +346,7 @@ FileResult readValues(SpringDesign& design, std::string_view bytes, const std::s
     if (methodCode == 1 && !in.integer(r.selectedRowNumber)) {
         return failed(in, overflowed);
     }
-    setFieldBytes(r.methodName, methodCode == 1 ? "GOST" : "NATI");
+    setMethod(r, methodCode == 1 ? Method::Gost : Method::Nati);
     ok = in.realAsFloat(r.stressEdge1, "stressEdge1") && in.realAsFloat(r.stressEdge2, "stressEdge2") &&
          in.realAsFloat(r.stressEdge3, "stressEdge3");
     if (ok && methodCode != 1) {

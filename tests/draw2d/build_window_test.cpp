@@ -10,13 +10,14 @@ namespace {
 using spr::BuildPage;
 using spr::BuildWindowState;
 using spr::DrawingKind;
+using spr::EntryMode;
 using spr::SpringDesign;
 
 TEST(BuildWindowActivation, RecordKindChoosesItemPageAndScaleButton) {
     struct Row {
         const char* name;
         int recordKind;
-        int entryMode;
+        EntryMode entryMode;
         bool scaleStored; // bt_scale as the stored properties brought it back
         int kindAfter;
         BuildPage page;
@@ -24,12 +25,17 @@ TEST(BuildWindowActivation, RecordKindChoosesItemPageAndScaleButton) {
         bool requirements;
     };
     const Row rows[] = {
-        {"detail of a new spring", 0, 2, false, 0, BuildPage::Detail, true, true},
-        {"assembly keeps the stored scale button off", 1, 2, false, 1, BuildPage::Assembly, false, true},
-        {"assembly keeps the stored scale button on", 1, 2, true, 1, BuildPage::Assembly, true, true},
-        {"negative kind becomes the assembly", -1, 2, false, 1, BuildPage::Assembly, false, true},
-        {"a kind the list lacks becomes the assembly", 7, 2, false, 1, BuildPage::Assembly, false, true},
-        {"edit run leaves the requirements out", 0, 1, false, 0, BuildPage::Detail, true, false},
+        {"detail of a new spring", 0, EntryMode::New, false, 0, BuildPage::Detail, true, true},
+        {"assembly keeps the stored scale button off", 1, EntryMode::New, false, 1, BuildPage::Assembly,
+         false, true},
+        {"assembly keeps the stored scale button on", 1, EntryMode::New, true, 1, BuildPage::Assembly, true,
+         true},
+        {"negative kind becomes the assembly", -1, EntryMode::New, false, 1, BuildPage::Assembly, false,
+         true},
+        {"a kind the list lacks becomes the assembly", 7, EntryMode::New, false, 1, BuildPage::Assembly,
+         false, true},
+        {"edit run leaves the requirements out", 0, EntryMode::Edit, false, 0, BuildPage::Detail, true,
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -380,7 +380,7 @@ TEST_F(SpringPlacement, NewDocumentRecordAndScaledView) {
     EXPECT_EQ(doc().views.back().kindParam, 0);
     EXPECT_EQ(+doc().views.back().record.colour, 0x0A140AU);
 
-    design.entryMode = 1; // editing: no question, no document, the scaled view still made
+    design.entryMode = EntryMode::Edit; // editing: no question, no document, the scaled view still made
     const std::size_t views = doc().views.size();
     prepareDrawingDocument(design, choices);
     EXPECT_EQ(asked, 1);

@@ -84,7 +84,7 @@ protected:
     // What the results table does when the user accepts a spring: entryMode 1, the summary, the
     // buttons of the main window enabled.
     static void accept(TFr_dial_win& w, SpringDesign& d) {
-        d.entryMode = 1;
+        d.entryMode = EntryMode::Edit;
         w.showSummary();
         w.setResultButtonsEnabled(true);
     }

@@ -157,7 +157,7 @@ TEST_F(BuildWindowTest, RequirementsAreOfferedForANewSpringAndNotForAnEditedOne)
             host::clearEditMode();
         } else {
             // A new-spring run whose build window is opened as the main window would open it.
-            design.entryMode = 2;
+            design.entryMode = EntryMode::New;
             platform.expectWindow(QStringLiteral("fr_dialogs"), [&](QDialog& d) {
                 EXPECT_EQ(checked(&d, "chb_tex_tr"), row.requirements);
                 click(&d, "Bt_cancel");

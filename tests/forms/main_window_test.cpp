@@ -50,7 +50,7 @@ vlRef placeMacro(const spring_t& record) {
 void acceptSpring(SpringDesign& design, const spring_t& record) {
     SpringDesign accepted;
     accepted.paramBlock = record;
-    accepted.entryMode = 1;
+    accepted.entryMode = EntryMode::Edit;
     accepted.coneAngle = std::atan(2 * record.maxTravel / (record.outerDiameter - record.innerDiameter));
     accepted.dictionary = design.dictionary;
     ASSERT_TRUE(saveStateFile(accepted).ok());
@@ -80,7 +80,7 @@ TEST_F(MainWindowTest, NewSpringRunStartsWithDisabledResultButtonsAndEmptySummar
         EXPECT_EQ(w.windowModality(), Qt::ApplicationModal);
         click(&w, "bt_cancel");
     });
-    EXPECT_EQ(design.entryMode, 2);
+    EXPECT_EQ(design.entryMode, EntryMode::New);
     EXPECT_EQ(design.paramBlock.calcKind, 0);
     EXPECT_EQ(design.libraryDir, run.libraryDirectory);
     EXPECT_GT(design.tableRowCount, 0);
@@ -110,7 +110,7 @@ TEST_F(MainWindowTest, EditRunOnPlacedMacroShowsItsRecordWithButtonsEnabled) {
         EXPECT_NE(control<QLineEdit>(&w, "Memo5")->alignment(), Qt::AlignCenter);
         click(&w, "bt_cancel");
     });
-    EXPECT_EQ(design.entryMode, 1);
+    EXPECT_EQ(design.entryMode, EntryMode::Edit);
     EXPECT_EQ(bytesOf(design.paramBlock), bytesOf(springA()));
     // The drawing the macro lies in stays the current one.
     EXPECT_EQ(vapi2d5::documentCount(), 1);
@@ -174,7 +174,7 @@ TEST_F(MainWindowTest, SecondRunInTheSameProcessKeepsThePreviousValues) {
         EXPECT_EQ(text(&w, "Memo4"), "");
         pressKey(control(&w, "Bt_Design_calculation"), Qt::Key_Escape);
     });
-    EXPECT_EQ(design.entryMode, 2);
+    EXPECT_EQ(design.entryMode, EntryMode::New);
     EXPECT_EQ(design.paramBlock.calcKind, 0);
     spring_t expected = springA();
     expected.calcKind = 0;

@@ -120,7 +120,7 @@ TEST_F(OwnVariantTest, DesignRunOwnVariantIsAppendedAndAccepted) {
     EXPECT_TRUE(accepted);
     EXPECT_EQ(recordText(design.paramBlock.methodName), "NATI");
     EXPECT_EQ(design.paramBlock.selectedRowNumber, 0);
-    EXPECT_EQ(design.entryMode, 1);
+    EXPECT_EQ(design.entryMode, EntryMode::Edit);
     EXPECT_EQ(stateFileOnDisk(), expectedFile);
 }
 

@@ -117,7 +117,7 @@ inline QString confirmation(double force, const spring_t& r) {
 }
 
 // The entry mode of a run on a new spring; only an acceptance makes it 1.
-constexpr int kNewSpringRun = 2;
+constexpr EntryMode kNewSpringRun = EntryMode::New;
 
 inline const QString kNothingChosen = QStringLiteral("Не выбрана пружина из списка!");
 inline const QString kNothingListed =

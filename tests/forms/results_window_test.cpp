@@ -49,7 +49,7 @@ TEST_F(ResultsWindowTest, DesignRunListsTheTableAcceptsTheClickedRowAndShowsItIn
             EXPECT_TRUE(control(&w, "Bt_save")->isEnabled());
         });
     EXPECT_TRUE(accepted);
-    EXPECT_EQ(design.entryMode, 1);
+    EXPECT_EQ(design.entryMode, EntryMode::Edit);
     EXPECT_EQ(design.lastAnswer, 6);
     EXPECT_EQ(recordText(design.paramBlock.methodName), "GOST");
     EXPECT_EQ(design.paramBlock.selectedRowNumber, 13);
@@ -76,7 +76,7 @@ TEST_F(ResultsWindowTest, VerificationRunAcceptsTheLastRowWithoutAClick) {
         click(&w, "btn_Da");
     });
     EXPECT_TRUE(accepted);
-    EXPECT_EQ(design.entryMode, 1);
+    EXPECT_EQ(design.entryMode, EntryMode::Edit);
     EXPECT_EQ(design.paramBlock.calcKind, 2);
     EXPECT_EQ(stateFileOnDisk(), expectedFile);
 }

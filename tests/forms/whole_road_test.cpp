@@ -69,7 +69,7 @@ TEST_F(WholeRoadTest, DesignWindowOkListsTheWorkbookAndTheClickedRowIsAccepted) 
     EXPECT_TRUE(drawEnabled);
     EXPECT_EQ(summaryOuter, fixed2(design.paramBlock.outerDiameter));
     EXPECT_EQ(design.paramBlock.selectedRowNumber, 14);
-    EXPECT_EQ(design.entryMode, 1);
+    EXPECT_EQ(design.entryMode, EntryMode::Edit);
     EXPECT_EQ(stateFileOnDisk(), expectedFile);
 }
 
@@ -103,7 +103,7 @@ TEST_F(WholeRoadTest, VerificationWindowOkAndAnOwnVariantAccepted) {
     EXPECT_TRUE(windowClosed);
     EXPECT_TRUE(drawEnabled);
     EXPECT_EQ(recordText(design.paramBlock.methodName), "NATI");
-    EXPECT_EQ(design.entryMode, 1);
+    EXPECT_EQ(design.entryMode, EntryMode::Edit);
     EXPECT_EQ(stateFileOnDisk(), expectedFile);
 }
 

@@ -31,11 +31,11 @@ extern "C" __attribute__((visibility("default"))) void EXP_Plane_Spring() {
     spr::SpringDesign& d = design();
     if (EditMacroMode() != 0) {
         GetMacroParam(0, &d.paramBlock, sizeof d.paramBlock);
-        d.entryMode = 1;
+        d.entryMode = spr::EntryMode::Edit;
     } else {
         std::ifstream in(env("SPR_FIXTURE_RECORD"), std::ios::binary);
         in.read(reinterpret_cast<char*>(&d.paramBlock), sizeof d.paramBlock);
-        d.entryMode = 2;
+        d.entryMode = spr::EntryMode::New;
     }
     // The attribute library the build records goes where the test keeps its files.
     d.libraryDir = env("SPR_FIXTURE_LIBRARY_DIR");

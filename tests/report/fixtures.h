@@ -45,7 +45,7 @@ inline SpringDesign gostDesign() {
     r.selectedRowNumber = 12;
     r.designStress = 1570;
     d.coneAngle = 0.0785;
-    d.entryMode = 1;
+    d.entryMode = EntryMode::Edit;
     d.schemeText = "последовательная 1";
     return d;
 }

@@ -5,6 +5,7 @@
 #include "cli_support.h"
 #include "core/finite_members.h"
 #include "core/number_text.h"
+#include "core/record_kinds.h"
 
 #include <cmath>
 
@@ -127,9 +128,10 @@ json rowJson(const ResultsRow& row) {
 }
 
 FillOutcome listTable(SpringDesign& design, const std::string& book, ResultsTable& table) {
-    const std::int32_t kind = design.paramBlock.calcKind;
-    require(kind == 1 || kind == 2,
-            "calcKind must be 1 (design) or 2 (verification), it is " + std::to_string(kind));
+    const std::optional<CalcKind> kind = calcKindOf(design.paramBlock);
+    require(kind == CalcKind::Design || kind == CalcKind::Verification,
+            "calcKind must be 1 (design) or 2 (verification), it is " +
+                std::to_string(design.paramBlock.calcKind));
     requireFinite(design);
     requireMaterial(design.paramBlock);
     requireNotNegative(design.paramBlock.workingTravel, "workingTravel");

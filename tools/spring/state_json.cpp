@@ -143,6 +143,8 @@ json stateToJson(const SpringDesign& design) {
                     out[f.name] = static_cast<double>(design.*member);
                 } else if constexpr (std::is_same_v<T, std::uint8_t> || std::is_same_v<T, std::int16_t>) {
                     out[f.name] = static_cast<int>(design.*member);
+                } else if constexpr (std::is_enum_v<T>) {
+                    out[f.name] = recordValue(design.*member);
                 } else {
                     out[f.name] = design.*member;
                 }
@@ -212,6 +214,10 @@ void applyStateJson(SpringDesign& design, const json& in, const std::string& sou
                         design.*member = floatOf(value, source, name);
                     } else if constexpr (std::is_floating_point_v<T>) {
                         design.*member = numberOf(value, source, name);
+                    } else if constexpr (std::is_enum_v<T>) {
+                        // The number as it stands, like the record's kinds: the state keeps what it read.
+                        design.*member =
+                            static_cast<T>(integerOf<std::underlying_type_t<T>>(value, source, name));
                     } else {
                         design.*member = integerOf<T>(value, source, name);
                     }

@@ -8,6 +8,7 @@
 #include "calc/spring_methods.h"
 #include "core/cp1251.h"
 #include "core/paths.h"
+#include "core/record_kinds.h"
 #include "core/shared_library.h"
 #include "forms/build_window.h"
 #include "forms/main_window.h"
@@ -45,8 +46,8 @@ using namespace spr::forms;
 // The spring the pictures show: a series package of three 40 x 20.4 x 2 discs of 60С2А.
 spring_t typicalSpring() {
     spring_t r{};
-    r.calcKind = 1;
-    setRecordText(r.methodName, "GOST");
+    setCalcKind(r, CalcKind::Design);
+    setMethod(r, Method::Gost);
     setRecordText(r.materialName, "60С2А");
     r.springClass = 1;
     r.executionType = 1;
@@ -90,7 +91,7 @@ const std::vector<Picture>& pictures() {
          [](RunContext& run) -> QWidget* {
              run.editedRecord = typicalSpring();
              run.design.paramBlock = typicalSpring();
-             run.design.entryMode = 1;
+             run.design.entryMode = EntryMode::Edit;
              auto* window = new TFr_dial_win(run, nullptr);
              if (!window->FormCreate()) {
                  delete window;
@@ -121,7 +122,7 @@ const std::vector<Picture>& pictures() {
 // The build window as it opens for the typical spring accepted in a new-spring run, turned to `page`.
 QWidget* showBuildWindow(RunContext& run, BuildPage page) {
     run.design.paramBlock = typicalSpring();
-    run.design.entryMode = 2;
+    run.design.entryMode = EntryMode::New;
     run.design.paramBlock.drawingKind = page == BuildPage::Assembly ? 1 : 0;
     auto* window = new Tfr_dialogs(run, nullptr);
     if (page == BuildPage::Model3D) {
@@ -152,7 +153,7 @@ const std::vector<Picture>& buildPictures() {
 // A calculation window as it opens in the run after the typical spring was designed.
 QWidget* showCalcWindow(RunContext& run, bool verify) {
     SpringDesign& d = typicalCalcState(run);
-    d.paramBlock.calcKind = verify ? 2 : 1;
+    setCalcKind(d.paramBlock, verify ? CalcKind::Verification : CalcKind::Design);
     loadReferenceTable(d);
     QWidget* window = verify ? static_cast<QWidget*>(new TFr_prov_sch(run, nullptr))
                              : static_cast<QWidget*>(new TFr_proj_sch(run, nullptr));
