@@ -3,6 +3,7 @@
 
 #include "calc/reference_workbooks.h"
 #include "core/number_text.h"
+#include "sample_springs.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,11 +33,10 @@ SpringDesign designState() {
     d.libraryDir = runtimeDir();
     setDesignDefaults(d);
     spring_t& r = d.paramBlock;
-    setRecordText(r.materialName, "60С2А");
-    r.calcKind = 1;
+    samples::setAcceptedSpring(r);
+    // The loads and ratios of the listings measured here, on a single disc.
     r.elasticModulus = 206000;
     r.poissonRatio = 0.3;
-    r.density = 7.85e-6;
     r.preloadRatio = 0.2;
     r.workingRatio = 0.5;
     r.preloadDeflection = 0.2;
@@ -45,16 +45,9 @@ SpringDesign designState() {
     r.preloadForce = 50;
     r.workingTravel = 2;
     r.seriesCount = 1;
-    r.parallelCount = 1;
     // Every size of the tables passes the diameter tests (D1 not below, D2 not above the limits).
     d.outerDiameterLimit = 1;
     d.innerDiameterLimit = 300;
-    r.outerDiameter = 40;
-    r.innerDiameter = 20.4;
-    r.thickness = 2;
-    r.maxTravel = 0.9;
-    r.freeHeight = 2.9;
-    r.maxForce = 6210;
     return d;
 }
 

@@ -43,8 +43,9 @@ endfunction()
 function(spr_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main spr_warnings)
-  # tests/common: what tests of several rooms share (the sample spring, golden files).
+  target_link_libraries(${name} PRIVATE ${T_DEPS} spr_samples GTest::gtest GTest::gtest_main spr_warnings)
+  # tests/common: what tests of several rooms share (the sample springs, golden files, a command's
+  # captured output).
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
   target_compile_definitions(${name} PRIVATE
     SPR_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SPR_RUNTIME_DIR="${SPR_RUNTIME_DIR}")

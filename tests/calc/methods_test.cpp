@@ -1,7 +1,7 @@
 // The GOST and NATI methods: the worked examples, the published stress formulas and the stiffness.
 #include "calc/spring_methods.h"
 #include "core/design_fields.h"
-#include "sample_spring.h"
+#include "sample_springs.h"
 
 #include <cmath>
 #include <cstring>
@@ -70,7 +70,7 @@ double halfLastDigit(const std::string& text) {
 
 void tableSpring(SpringDesign& d) {
     spring_t& r = d.paramBlock;
-    test::setSampleSpring(r);
+    samples::setSampleDisc(r);
     r.elasticModulus = 213000;
     r.poissonRatio = 0.3;
     r.workingTravel = 5;

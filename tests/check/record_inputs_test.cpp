@@ -2,7 +2,7 @@
 // material figures.
 #include "check/record_inputs.h"
 #include "core/record_kinds.h"
-#include "sample_spring.h"
+#include "sample_springs.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ TEST(RecordInputs, PackageByScheme) {
     };
     for (const Case& c : cases) {
         spring_t r{};
-        test::setSampleSpring(r);
+        samples::setSampleDisc(r);
         r.assemblyScheme = recordValue(c.scheme);
         r.seriesCount = c.seriesCount;
         r.parallelCount = c.parallelCount;
@@ -34,7 +34,7 @@ TEST(RecordInputs, PackageByScheme) {
 
 TEST(RecordInputs, ShapeWorkingPointsAndMaterial) {
     spring_t r{};
-    test::setSampleSpring(r);
+    samples::setSampleDisc(r);
     r.preloadDeflection = 0.18;
     r.workingDeflection = 0.45;
     const CheckInputs steel = checkInputsFromRecord(r);
@@ -59,7 +59,7 @@ TEST(RecordInputs, ShapeWorkingPointsAndMaterial) {
 TEST(RecordInputs, DeflectionsAsPartsOfTheTravel) {
     // A NATI spring: l0 = cos α·t + h0 leaves l0 − t below the travel; its s2 = h0 is the disc at flat.
     spring_t r{};
-    test::setSampleSpring(r);
+    samples::setSampleDisc(r);
     r.maxTravel = 0.95;
     r.preloadDeflection = 0.19;
     r.workingDeflection = 0.95;

@@ -6,7 +6,7 @@
 #include "draw2d/drawing_operations.h"
 #include "draw2d/section_points.h"
 #include "host/vapi2d5.h"
-#include "sample_spring.h"
+#include "sample_springs.h"
 #include "vapi2d5/standin.h"
 
 #include <cmath>
@@ -24,7 +24,7 @@ inline void setSpring40(SpringDesign& d) {
     spring_t& r = d.paramBlock;
     setRecordText(r.methodName, "GOST");
     setRecordText(r.materialName, "60С2А");
-    test::setSampleSpring(r);
+    samples::setSampleDisc(r);
     r.viewScale = 1;
     r.elasticModulus = 206000;
     r.stressEdge3 = 1520.25F;

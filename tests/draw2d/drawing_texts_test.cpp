@@ -1,7 +1,7 @@
 // Texts of the drawing: tolerances by accuracy group, requirement lines, title block, specification.
 #include "draw2d/drawing_texts.h"
 #include "draw2d/scale.h"
-#include "sample_spring.h"
+#include "sample_springs.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +137,7 @@ TEST(TitleBlock, MaterialAndMass) {
 TEST(Specification, ColumnsAndAttributeName) {
     SpringDesign d;
     spring_t& r = d.paramBlock;
-    test::setSampleSpring(r);
+    samples::setSampleDisc(r);
     EXPECT_EQ(specificationNameText(d), "Пружина тарельчатая 1-1-1-\r\n40.00x20.40x2.00x0.90 ");
     EXPECT_EQ(attributeTypeName(d), "Пружина тарельчатая40.00x20.40x 2.00x 0.90");
     r.outerDiameter = 8;

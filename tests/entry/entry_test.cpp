@@ -1,8 +1,8 @@
 // The module library loaded the way the host loads it.
 #include "closer.h"
+#include "process_output.h"
 #include "vapi2d5/standin.h"
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -16,21 +16,6 @@ namespace spr::test {
 namespace {
 
 const std::string kLibrary = std::string(SPR_RUNTIME_DIR) + "/libSpr_Tlv.so";
-
-std::string capture(const std::string& command, int& status) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        status = -1;
-        return out;
-    }
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), static_cast<int>(buf.size()), pipe) != nullptr) {
-        out += buf.data();
-    }
-    status = ::pclose(pipe);
-    return out;
-}
 
 // A scratch directory for the host's per-user files, so that no test touches the user's own.
 class UserData {
@@ -50,9 +35,9 @@ private:
 };
 
 TEST(ModuleLibrary, ExportsOnlyTheEntry) {
-    int status = 0;
-    const std::string symbols = capture("nm -D --defined-only '" + kLibrary + "'", status);
-    ASSERT_EQ(status, 0) << symbols;
+    const CommandOutput nm = runCommand("nm -D --defined-only " + shellQuote(kLibrary));
+    ASSERT_EQ(nm.status, 0) << nm.out;
+    const std::string& symbols = nm.out;
     std::istringstream lines(symbols);
     std::string line;
     std::vector<std::string> exported;
@@ -64,10 +49,10 @@ TEST(ModuleLibrary, ExportsOnlyTheEntry) {
 
 TEST(ModuleLibrary, HostWithoutQtGetsAnApplicationForEachCallAndTheStateStays) {
     UserData data;
-    int status = 0;
-    const std::string out = capture(
-        "'" + std::string(SPR_RUNTIME_DIR) + "/spr_entry_host' '" + kLibrary + "' 2>/dev/null", status);
-    ASSERT_EQ(status, 0) << out;
+    const CommandOutput host = runCommand(shellQuote(std::string(SPR_RUNTIME_DIR) + "/spr_entry_host") + " " +
+                                          shellQuote(kLibrary) + " 2>/dev/null");
+    ASSERT_EQ(host.status, 0) << host.out;
+    const std::string& out = host.out;
     EXPECT_EQ(out, "window Fr_dial_win Memo4=63.00 detail=on\n"
                    "after application=0\n"
                    "window Fr_dial_win Memo4=63.00 detail=on\n"

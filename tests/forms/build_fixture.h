@@ -9,7 +9,7 @@
 #include "forms/translator.h"
 #include "forms_fixture.h"
 #include "model3d/model3d.h"
-#include "sample_spring.h"
+#include "sample_springs.h"
 #include "vapi2d5/standin.h"
 #include "vapi5_standin.h"
 
@@ -34,20 +34,17 @@ namespace spr::forms::test {
 namespace host = spr::vapi2d5;
 namespace sv = spr::vapi5;
 
-// A spring of the standard table, 40 × 20.4 × 2, as the results table leaves it on acceptance.
+// The typical accepted spring as a single disc of scheme 1, as the results table leaves it on
+// acceptance.
 inline void setAcceptedSpring(SpringDesign& d) {
     spring_t& r = d.paramBlock;
-    setRecordText(r.methodName, "GOST");
-    setRecordText(r.materialName, "60С2А");
-    spr::test::setSampleSpring(r);
-    r.calcKind = 1;
+    spr::samples::setAcceptedSpring(r);
     r.workingTravel = 0.6;
     r.maxForce = 5000;
     r.workingForce = 3300;
     r.elasticModulus = 206000;
     r.mass = 0.01234;
     r.seriesCount = 1;
-    r.parallelCount = 1;
     r.assemblyScheme = 1;
     r.viewScale = 1;
     d.coneAngle = 0.0785398;

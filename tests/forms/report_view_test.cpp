@@ -4,6 +4,7 @@
 #include "core/paths.h"
 #include "forms/report_view.h"
 #include "forms_fixture.h"
+#include "process_output.h"
 #include "report/prepared_file.h"
 #include "report/report_variables.h"
 #include "report/spring_report.h"
@@ -396,12 +397,8 @@ TEST_F(ReportViewTest, PrintsEveryPageThroughThePrintDialog) {
         click(&v, "btnCancel");
     });
     EXPECT_EQ(platform.printDialogsShown(), 2);
-    FILE* info = ::popen(("pdfinfo '" + printed + "'").c_str(), "r");
-    ASSERT_NE(info, nullptr);
-    char buf[4096];
-    const std::size_t n = std::fread(buf, 1, sizeof buf, info);
-    ::pclose(info);
-    EXPECT_NE(std::string(buf, n).find("Pages:           2\n"), std::string::npos);
+    const spr::test::CommandOutput info = spr::test::runCommand("pdfinfo " + spr::test::shellQuote(printed));
+    EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out;
 }
 
 TEST_F(ReportViewTest, MinimisingMinimisesTheReportWindowAlone) {

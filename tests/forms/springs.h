@@ -2,32 +2,13 @@
 #pragma once
 
 #include "core/spring_design.h"
-#include "sample_spring.h"
+#include "sample_springs.h"
 
 namespace spr::forms::test {
 
-// A GOST design spring of the standard table: series package of 3, 60С2А.
+// The typical accepted spring: a GOST design, series package of 3, 60С2А.
 inline spring_t springA() {
-    spring_t r{};
-    spr::test::setSampleSpring(r);
-    r.calcKind = 1;
-    setRecordText(r.methodName, "GOST");
-    setRecordText(r.materialName, "60С2А");
-    r.accuracyGroup = 2;
-    r.materialIndex = 0;
-    r.elasticModulus = 213000;
-    r.density = 7.85e-6;
-    r.assemblyScheme = 0;
-    r.seriesCount = 3;
-    r.parallelCount = 1;
-    r.preloadForce = 1000;
-    r.workingForce = 2000;
-    r.maxForce = 6210;
-    r.workingTravel = 2.7;
-    r.selectedRowNumber = 12;
-    r.designStress = 1570;
-    r.mass = 0.0123;
-    return r;
+    return spr::samples::acceptedSpring();
 }
 
 // A NATI verification spring: parallel package of 2, execution type 2, a material of the

@@ -3,6 +3,7 @@
 // the PDF as text, the STEP with its solid).
 #include "cli_run.h"
 #include "core/spring_record.h"
+#include "process_output.h"
 #include "v3ddoc.h"
 #include "vapi2d5/standin.h"
 
@@ -18,29 +19,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string output(const std::string& command, int& status) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    char buffer[4096];
-    for (std::size_t n; p != nullptr && (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) {
-        out.append(buffer, n);
-    }
-    status = p != nullptr ? ::pclose(p) : -1;
-    return out;
-}
-
 TEST(Example, TheBundledScriptLeavesADrawingItsExportsAndTheSolid) {
     const fs::path dir = fs::temp_directory_path() / ("spr_example_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const std::string bin = SPR_RUNTIME_DIR;
-    int status = -1;
-    const std::string log =
-        output("SPR_TLV_DATA_DIR=" + shellQuote((dir / "data").string()) + " XDG_CONFIG_HOME=" +
+    const CommandOutput run =
+        runCommand("SPR_TLV_DATA_DIR=" + shellQuote((dir / "data").string()) + " XDG_CONFIG_HOME=" +
                    shellQuote((dir / "config").string()) + " " + shellQuote(bin + "/veldar") + " --script " +
                    shellQuote(std::string(SPR_SOURCE_DIR) + "/data/examples/example.veldar") + " --dir " +
-                   shellQuote(dir.string()) + " 2>/dev/null",
-               status);
-    ASSERT_EQ(status, 0) << log;
+                   shellQuote(dir.string()) + " 2>/dev/null");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string& log = run.out;
     EXPECT_NE(log.find("done:"), std::string::npos) << log;
 
     vapi2d5::resetHost();
@@ -59,14 +48,15 @@ TEST(Example, TheBundledScriptLeavesADrawingItsExportsAndTheSolid) {
     EXPECT_EQ(macros, 3);
 
     const std::string reader = std::string(SPR_SOURCE_DIR) + "/tests/vapi2d5/read_dxf.py";
-    const auto dxf = nlohmann::json::parse(output(
-        "/usr/bin/python3 " + shellQuote(reader) + " " + shellQuote((dir / "drawing.dxf").string()), status));
+    const auto dxf = nlohmann::json::parse(runCommand("/usr/bin/python3 " + shellQuote(reader) + " " +
+                                                      shellQuote((dir / "drawing.dxf").string()))
+                                               .out);
     EXPECT_TRUE(dxf.at("errors").empty());
     EXPECT_TRUE(dxf.at("fixes").empty());
     EXPECT_EQ(dxf.at("inserts").get<int>() >= 3, true);
-    const std::string pdf = output("pdftotext " + shellQuote((dir / "drawing.pdf").string()) + " -", status);
-    EXPECT_EQ(status, 0);
-    EXPECT_NE(pdf.find("⌀40h14"), std::string::npos) << pdf;
+    const CommandOutput pdf = runCommand("pdftotext " + shellQuote((dir / "drawing.pdf").string()) + " -");
+    EXPECT_EQ(pdf.status, 0);
+    EXPECT_NE(pdf.out.find("⌀40h14"), std::string::npos) << pdf.out;
     // The solid of the package read back: as much steel as its discs hold (flat rings of the
     // disc's thickness, within what the cone and the edges change).
     const auto macrosNow = vapi2d5::currentDocument().objectsOf(vapi2d5::ObjectKind::Macro, true);
@@ -88,7 +78,7 @@ TEST(Example, TheBundledScriptLeavesADrawingItsExportsAndTheSolid) {
     ASSERT_FALSE(detail.views.empty());
     EXPECT_DOUBLE_EQ(detail.views.back().record.scale, 2.0);
     const std::string detailPdf =
-        output("pdftotext " + shellQuote((dir / "detail.pdf").string()) + " -", status);
+        runCommand("pdftotext " + shellQuote((dir / "detail.pdf").string()) + " -").out;
     EXPECT_NE(detailPdf.find("Пружина тарельчатая"), std::string::npos) << detailPdf;
     for (const char* picture :
          {"veldar-detail.png", "veldar-placement.png", "veldar-assembly.png", "veldar-3d.png"}) {

@@ -4,6 +4,7 @@
 #include "core/spring_record.h"
 #include "model_window.h"
 #include "module_fixture.h"
+#include "process_output.h"
 #include "v3ddoc.h"
 #include "vapi5_standin.h"
 
@@ -20,20 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using host::HostWindow;
-
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (p == nullptr) {
-        return out;
-    }
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) {
-        out.append(buffer, n);
-    }
-    ::pclose(p);
-    return out;
-}
 
 class Window : public ::testing::Test {
 protected:
@@ -191,11 +178,12 @@ TEST_F(Window, ExportsReadBack) {
     ASSERT_TRUE(window_->exportTo(file("d.pdf")));
     const std::string reader = std::string(SPR_SOURCE_DIR) + "/tests/vapi2d5/read_dxf.py";
     const std::string dxf =
-        run("/usr/bin/python3 " + shellQuote(reader) + " " + shellQuote(file("d.dxf").toStdString()));
+        runCommand("/usr/bin/python3 " + shellQuote(reader) + " " + shellQuote(file("d.dxf").toStdString()))
+            .out;
     const auto parsed = nlohmann::json::parse(dxf);
     EXPECT_TRUE(parsed.at("errors").empty()) << dxf.substr(0, 400);
     EXPECT_TRUE(parsed.at("fixes").empty()) << dxf.substr(0, 400);
-    const std::string pdf = run("pdftotext " + shellQuote(file("d.pdf").toStdString()) + " -");
+    const std::string pdf = runCommand("pdftotext " + shellQuote(file("d.pdf").toStdString()) + " -").out;
     EXPECT_NE(pdf.find("⌀40h14"), std::string::npos) << pdf;
     EXPECT_NE(slurp(file("d.svg").toStdString()).find("⌀40h14"), std::string::npos);
     MessageAnswerer answer;

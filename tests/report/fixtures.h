@@ -2,48 +2,31 @@
 #pragma once
 
 #include "core/spring_design.h"
+#include "sample_springs.h"
 
 #include <string>
 
 namespace spr::test {
 
+// The typical accepted spring alone, E = 206 000 MPa, with its rate, deflections and stresses.
 inline SpringDesign gostDesign() {
     SpringDesign d;
     spring_t& r = d.paramBlock;
-    r.calcKind = 1;
-    setRecordText(r.methodName, "GOST");
-    setRecordText(r.materialName, "60С2А");
-    r.springClass = 1;
-    r.executionType = 1;
-    r.accuracyGroup = 2;
-    r.materialIndex = 0;
+    samples::setAcceptedSpring(r);
     r.elasticModulus = 206000;
-    r.density = 7.85e-6;
     r.springRate = 1234.56;
     r.mass = 0.01234;
     r.seriesCount = 1;
-    r.parallelCount = 1;
-    r.assemblyScheme = 0;
-    r.outerDiameter = 40;
-    r.innerDiameter = 20.4;
     r.outerBearingWidth = 0.5;
     r.innerBearingWidth = 0.6;
-    r.thickness = 2;
-    r.freeHeight = 2.9;
-    r.maxTravel = 0.9;
-    r.preloadForce = 1000;
     r.preloadDeflection = 0.18;
-    r.workingForce = 2000;
     r.workingDeflection = 0.45;
-    r.maxForce = 6210;
     r.workingTravel = 0.45;
     r.preloadRatio = 0.2;
     r.workingRatio = 0.5;
     r.stressEdge1 = -1234.5F;
     r.stressEdge2 = 987.75F;
     r.stressEdge3 = 876.5F;
-    r.selectedRowNumber = 12;
-    r.designStress = 1570;
     d.coneAngle = 0.0785;
     d.entryMode = EntryMode::Edit;
     d.schemeText = "последовательная 1";

@@ -1,6 +1,7 @@
 // The PDF and the printed pages of a prepared report, read back by an independent reader.
 #include "../report/accepted_springs.h"
 #include "../report/temp_dir.h"
+#include "process_output.h"
 #include "report/spring_report.h"
 #include "report_paint/report_paint.h"
 #include "report_paint/report_pdf.h"
@@ -13,20 +14,6 @@
 
 namespace spr {
 namespace {
-
-std::string output(const std::string& command) {
-    std::string text;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buf[4096];
-    std::size_t n = 0;
-    while (pipe != nullptr && (n = std::fread(buf, 1, sizeof buf, pipe)) > 0) {
-        text.append(buf, n);
-    }
-    if (pipe != nullptr) {
-        ::pclose(pipe);
-    }
-    return text;
-}
 
 // The texts a reader must find: every filled text of the pages, blanks squeezed out, since
 // pdftotext places words by their positions.
@@ -51,7 +38,7 @@ std::vector<std::string> pageTexts(const report::PreparedReport& r) {
 }
 
 std::string squeezedPdfText(const std::string& path) {
-    std::string text = output("pdftotext -raw '" + path + "' -");
+    std::string text = test::runCommand("pdftotext -raw " + test::shellQuote(path) + " -").out;
     std::string out;
     for (const char c : text) {
         if (c != ' ' && c != '\n' && c != '\f') {
@@ -70,8 +57,8 @@ TEST(ReportPdf, ReadsBackWithEveryTextAndThePageCount) {
             ASSERT_TRUE(made.ok()) << made.error;
             const std::string path = dir.file("report.pdf");
             ASSERT_TRUE(report::savePdf(made.report, path).ok());
-            EXPECT_NE(output("pdfinfo '" + path + "'")
-                          .find("Pages:           " + std::to_string(made.report.pages.size()) + "\n"),
+            EXPECT_NE(test::runCommand("pdfinfo " + test::shellQuote(path))
+                          .out.find("Pages:           " + std::to_string(made.report.pages.size()) + "\n"),
                       std::string::npos);
             const std::string text = squeezedPdfText(path);
             for (const std::string& expected : pageTexts(made.report)) {
@@ -103,7 +90,8 @@ TEST(ReportPrint, EveryPageGoesToThePrinter) {
     printer.setOutputFormat(QPrinter::PdfFormat); // a printer whose paper is a file
     printer.setOutputFileName(QString::fromStdString(dir.file("printed.pdf")));
     EXPECT_EQ(report::printReport(made.report, printer), "");
-    EXPECT_NE(output("pdfinfo '" + dir.file("printed.pdf") + "'").find("Pages:           2\n"),
+    EXPECT_NE(test::runCommand("pdfinfo " + test::shellQuote(dir.file("printed.pdf")))
+                  .out.find("Pages:           2\n"),
               std::string::npos);
     EXPECT_NE(squeezedPdfText(dir.file("printed.pdf")).find("РАСЧЕТТАРЕЛЬЧАТОЙПРУЖИНЫ"), std::string::npos);
 

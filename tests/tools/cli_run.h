@@ -1,6 +1,8 @@
 // Runs the spring command in a child process and captures what it printed, for the CLI tests.
 #pragma once
 
+#include "process_output.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,18 +21,6 @@ struct RunResult {
 
 inline std::string springBinary() {
     return std::string(SPR_RUNTIME_DIR) + "/spring";
-}
-
-inline std::string shellQuote(const std::string& arg) {
-    std::string q = "'";
-    for (const char c : arg) {
-        if (c == '\'') {
-            q += "'\\''";
-        } else {
-            q.push_back(c);
-        }
-    }
-    return q + "'";
 }
 
 inline std::string slurp(const std::filesystem::path& path) {

@@ -89,10 +89,9 @@ TEST_F(CliFiles, TextsGoThroughTheDictionaryBesideTheCommandOrNamed) {
         for (const auto& a : args) {
             cmd += " " + shellQuote(a);
         }
-        cmd += " >" + shellQuote(path("out")) + " 2>&1";
-        const int raw = std::system(cmd.c_str());
-        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << slurp(path("out"));
-        return slurp(path("out"));
+        const CommandOutput r = runCommand(cmd + " 2>&1");
+        EXPECT_EQ(r.status, 0) << r.out;
+        return r.out;
     };
     for (const auto& [binary, extra] : std::vector<std::pair<std::string, std::vector<std::string>>>{
              {path("install/spring"), {}}, {springBinary(), {"--dict", path("named.dic")}}}) {

@@ -56,26 +56,12 @@ TEST_F(ReportCommand, WritesThePreparedReportAndTheRtf) {
 }
 
 #ifdef SPR_REPORT_PDF
-std::string output(const std::string& command) {
-    std::string text;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buf[4096];
-    std::size_t n = 0;
-    while (pipe != nullptr && (n = std::fread(buf, 1, sizeof buf, pipe)) > 0) {
-        text.append(buf, n);
-    }
-    if (pipe != nullptr) {
-        ::pclose(pipe);
-    }
-    return text;
-}
-
 TEST_F(ReportCommand, WritesAPdfThatReadsBackWithItsRussianTextsAndPages) {
     const RunResult pdf = report(path("spring.pdf"));
     ASSERT_EQ(pdf.status, 0) << pdf.err;
-    const std::string info = output("pdfinfo '" + path("spring.pdf") + "'");
+    const std::string info = runCommand("pdfinfo " + shellQuote(path("spring.pdf"))).out;
     EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
-    const std::string fonts = output("pdffonts '" + path("spring.pdf") + "'");
+    const std::string fonts = runCommand("pdffonts " + shellQuote(path("spring.pdf"))).out;
     EXPECT_NE(fonts.find("DejaVuSans "), std::string::npos) << fonts;
     // Every font embedded: the emb column, fifth from the end of each row under the two header lines.
     std::istringstream rows(fonts);
@@ -92,7 +78,7 @@ TEST_F(ReportCommand, WritesAPdfThatReadsBackWithItsRussianTextsAndPages) {
         ++embedded;
     }
     EXPECT_GE(embedded, 2);
-    const std::string text = output("pdftotext -layout '" + path("spring.pdf") + "' -");
+    const std::string text = runCommand("pdftotext -layout " + shellQuote(path("spring.pdf")) + " -").out;
     for (const char* expected :
          {"РАСЧЕТ ТАРЕЛЬЧАТОЙ ПРУЖИНЫ", "Наружный диаметр", "40.00", "Сталь 60С2А ГОСТ 14959-79",
           "Лист 2 из 2", "Дата расчета: 24.12.2026", "Эскиз сечения пружины"}) {

@@ -1,5 +1,6 @@
 // The exports read back by independent readers: DXF through ezdxf with its audit, SVG through an XML
 // parser, both holding what the document holds.
+#include "process_output.h"
 #include "sample_drawing.h"
 
 #include <cmath>
@@ -10,23 +11,13 @@ namespace {
 
 nlohmann::json runReader(const char* script, const std::string& path) {
     const std::string command = std::string("/usr/bin/python3 ") + SPR_SOURCE_DIR + "/tests/vapi2d5/" +
-                                script + " '" + path + "' 2>&1";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        ADD_FAILURE() << "cannot run " << command;
+                                script + " " + spr::test::shellQuote(path) + " 2>&1";
+    const spr::test::CommandOutput run = spr::test::runCommand(command);
+    if (run.status != 0) {
+        ADD_FAILURE() << command << " failed:\n" << run.out;
         return {};
     }
-    std::string out;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) {
-        out.append(buf, n);
-    }
-    const int status = pclose(pipe);
-    if (status != 0) {
-        ADD_FAILURE() << command << " failed:\n" << out;
-        return {};
-    }
-    return nlohmann::json::parse(out);
+    return nlohmann::json::parse(run.out);
 }
 
 // The drawn lines of the current document in sheet coordinates, each from its lower end, in order.

@@ -8,6 +8,7 @@
 #include "draw2d/build_choices.h"
 #include "draw2d/drawing_operations.h"
 #include "host/vapi2d5.h"
+#include "sample_springs.h"
 #include "vapi2d5/standin.h"
 
 #include <QGuiApplication>
@@ -40,12 +41,7 @@ constexpr Scheme kPictures[] = {{0, 4, 0}, {1, 4, 0}, {2, 0, 1}, {2, 0, 2}, {2, 
 // A disc of 40 × 20.4 × 2 mm with 0.9 mm of travel, in section.
 void setSpring(spr::SpringDesign& design, const Scheme& s) {
     spr::spring_t& r = design.paramBlock;
-    r.executionType = 1;
-    r.outerDiameter = 40;
-    r.innerDiameter = 20.4;
-    r.thickness = 2;
-    r.freeHeight = 2.9;
-    r.maxTravel = 0.9;
+    spr::samples::setSampleDisc(r);
     r.viewScale = 1;
     r.imageKind = spr::recordValue(spr::ImageKind::Section);
     r.assemblyScheme = s.scheme;

@@ -22,6 +22,7 @@
 #include "forms/translator.h"
 #include "host/smaterial.h"
 #include "report/report_variables.h"
+#include "sample_springs.h"
 #include "vapi2d5/standin.h"
 
 #include <QApplication>
@@ -45,26 +46,7 @@ using namespace spr::forms;
 
 // The spring the pictures show: a series package of three 40 x 20.4 x 2 discs of 60С2А.
 spring_t typicalSpring() {
-    spring_t r{};
-    setCalcKind(r, CalcKind::Design);
-    setMethod(r, Method::Gost);
-    setRecordText(r.materialName, "60С2А");
-    r.springClass = 1;
-    r.executionType = 1;
-    r.accuracyGroup = 2;
-    r.assemblyScheme = 0;
-    r.seriesCount = 3;
-    r.parallelCount = 1;
-    r.outerDiameter = 40;
-    r.innerDiameter = 20.4;
-    r.thickness = 2;
-    r.maxTravel = 0.9;
-    r.freeHeight = 2.9;
-    r.preloadForce = 1000;
-    r.workingForce = 2000;
-    r.maxForce = 6210;
-    r.workingTravel = 2.7;
-    return r;
+    return samples::acceptedSpring();
 }
 
 // The state of a run that has got as far as a calculation window with the typical spring: its
