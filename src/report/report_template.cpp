@@ -241,8 +241,9 @@ private:
         } else if (word == "diagram") {
             it.kind = TemplateItemKind::Diagram;
             it.figure = a.text("of", "spring");
-            if (it.figure != "spring" && it.figure != "package") {
-                a.fail("of=" + it.figure + " is not spring or package");
+            if (it.figure != "spring" && it.figure != "package" && it.figure != "characteristic" &&
+                it.figure != "stresses" && it.figure != "life") {
+                a.fail("of=" + it.figure + " is not spring, package, characteristic, stresses or life");
             }
         } else if (word == "image") {
             it.kind = TemplateItemKind::Image;

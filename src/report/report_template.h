@@ -13,6 +13,7 @@
 //     image x= y= w= h= file="picture.png"     (PNG or JPEG, beside the template)
 //     sketch x= y= w= h=                       the section sketch of the spring
 //     diagram x= y= w= h= of=spring|package    the force-deflection diagram
+//     diagram ... of=characteristic|stresses|life  the diagrams of the DIN EN 16984 check
 //   table columns=w1,w2,... [align=l,c,r,...] [rowheight=] [size=] ... end
 //     caption "..."   header "..." "..."   row "..." "[NAME]" ...   (runs over pages by rows)
 //   pagebreak
