@@ -137,6 +137,23 @@ TEST_F(CheckCommand, CurveRowsFromZeroToFlat) {
     }
 }
 
+TEST_F(CheckCommand, OutWritesTheReportPage) {
+    for (const char* name : {"check.pdf", "check.rtf"}) {
+        const std::string out = (dir_ / name).string();
+        const RunResult r = runSpring({"check", "--state", state(), "--cycles", "100000", "--out", out});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const json printed = json::parse(r.out);
+        EXPECT_TRUE(printed["template"].get<std::string>().ends_with("Forms/Report/spr_tlv_din.frf"));
+        EXPECT_GE(printed["pages"].get<int>(), 1);
+        const std::string bytes = slurp(out);
+        EXPECT_TRUE(bytes.starts_with(std::string(name).ends_with(".pdf") ? "%PDF" : "{\\rtf1")) << name;
+    }
+    const RunResult wrong = runSpring({"check", "--state", state(), "--out", (dir_ / "check.txt").string()});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find(".pdf or .rtf"), std::string::npos) << wrong.err;
+    EXPECT_FALSE(fs::exists(dir_ / "check.txt"));
+}
+
 TEST_F(CheckCommand, RefusalsNameTheValue) {
     struct Case {
         std::vector<std::string> args;

@@ -5,8 +5,16 @@
 #include "check/record_inputs.h"
 #include "cli_support.h"
 #include "core/number_text.h"
+#include "report/check_report.h"
+#include "report/rtf_export.h"
 
+#ifdef SPR_REPORT_PDF
+#include "report_paint/report_pdf.h"
+#endif
+
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -35,8 +43,7 @@ double numberOption(const std::string& text, const std::string& option) {
     return *value;
 }
 
-check::CheckInputs checkInputs(const Options& o) {
-    SpringDesign design;
+check::CheckInputs checkInputs(const Options& o, SpringDesign& design) {
     loadStateArgument(design, o.state);
     double strength = check::kDefaultTensileStrength;
     if (!o.strength.empty()) {
@@ -183,10 +190,41 @@ const Registrar registrar([](CLI::App& app) {
     c->add_option("--tensile-strength", check.strength, "the material's tensile strength Rm, MPa (1600)");
     c->add_option("--out", check.out, "write the report page instead: .pdf or .rtf");
     c->callback([] {
-        if (!check.out.empty()) {
-            throw UsageError("--out: the report page is not made by this build");
+        std::string ext = std::filesystem::path(check.out).extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(),
+                       [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+        if (!check.out.empty() && ext != ".pdf" && ext != ".rtf") {
+            throw UsageError("file '" + check.out + "': the extension must be .pdf or .rtf");
         }
-        printJson(resultJson(runChecked(checkInputs(check))));
+#ifndef SPR_REPORT_PDF
+        if (ext == ".pdf") {
+            throw CommandError("file '" + check.out +
+                               "': PDF is written only by the build with the window toolkit");
+        }
+#endif
+        SpringDesign design;
+        const check::CheckResult result = runChecked(checkInputs(check, design));
+        if (check.out.empty()) {
+            printJson(resultJson(result));
+            return;
+        }
+        const SpringReport made = report::prepareCheckReport(design.libraryDir, design.paramBlock, result);
+        if (!made.ok()) {
+            throw CommandError(made.error);
+        }
+        FileResult written;
+        if (ext == ".rtf") {
+            written = report::saveRtf(made.report, check.out);
+        } else {
+#ifdef SPR_REPORT_PDF
+            written = report::savePdf(made.report, check.out);
+#endif
+        }
+        if (!written.ok()) {
+            throw CommandError(written.error);
+        }
+        printJson(
+            {{"file", check.out}, {"template", made.templatePath}, {"pages", made.report.pages.size()}});
     });
 
     auto* k =
@@ -196,7 +234,8 @@ const Registrar registrar([](CLI::App& app) {
         ->required()
         ->check(CLI::Range(2, check::kMaxCurvePoints));
     k->callback([] {
-        const check::CheckResult r = runChecked(checkInputs(curve));
+        SpringDesign design;
+        const check::CheckResult r = runChecked(checkInputs(curve, design));
         std::string out = "s,F,F_loading,F_unloading,F_low,F_high\n";
         for (const check::CurvePoint& p : check::packageCurve(r, curve.points)) {
             out += csvNumber(p.s) + ',' + csvNumber(p.F) + ',' + csvNumber(p.Floading) + ',' +
