@@ -6,7 +6,7 @@
 namespace spr {
 namespace {
 
-TEST(Cp1251, CyrillicAndPunctuationRoundTrip) {
+TEST(Cp1251, CyrillicTextWithPunctuationRoundTrips) {
     const std::string text = "Пружина тарельчатая ЁёЖж «№ 5» — €…‰";
     const std::string bytes = utf8ToCp1251(text);
     EXPECT_EQ(bytes.size(), 36U);

@@ -13,7 +13,7 @@ Dictionary fromUtf8(const std::string& text) {
     return d;
 }
 
-TEST(Dictionary, KeyAndValuePositions) {
+TEST(Dictionary, EachKeyTranslatesToItsValueOtherTextsToThemselves) {
     const auto d = fromUtf8("\"OK\"=\"Принять\"\r\"Справка\"=\"Help\"");
     ASSERT_EQ(d.keys().size(), 2U);
     EXPECT_EQ(d.translate("OK"), "Принять");
@@ -44,7 +44,7 @@ TEST(Dictionary, LineWithoutSeparatorGivesAnEmptyKey) {
     EXPECT_EQ(empty.values()[0], "");
 }
 
-TEST(Dictionary, CaseIsIgnoredForLatinAndCyrillicButScriptsStayApart) {
+TEST(Dictionary, KeysMatchWithoutCaseWithinTheirScript) {
     const auto d = fromUtf8("\"ПРУЖИНА ЁЛКА\"=\"spring\"\r\"CAT\"=\"кот\"\r\"cat\"=\"second\"\r"
                             "\"ҐАНОК ЇЖАК ЎЗОР\"=\"porch\"");
     EXPECT_EQ(d.translate("пружина ёлка"), "spring");

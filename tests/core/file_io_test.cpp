@@ -84,7 +84,7 @@ TEST(FileRead, RefusesAFileBeyondTheBound) {
 }
 
 #ifndef _WIN32 // modes and links of POSIX
-TEST(FileReplace, WritesANewFileAndReplacesAnOldOneLeavingNothingBeside) {
+TEST(FileReplace, EachSaveLeavesOnlyTheTargetWithItsMode) {
     TempDir dir;
     ASSERT_TRUE(replaceFile(dir.file("f"), "first").ok());
     EXPECT_EQ(slurp(dir.file("f")), "first");
@@ -143,7 +143,7 @@ TEST(FileReplace, SavesToOnePathAtOnceNeverMixTheirBytes) {
 
 #ifndef _WIN32 // modes of POSIX
 // Each failure says why: the reason of the system, not "Success".
-TEST(FileReplace, AFailedSaveNamesTheCauseAndLeavesTheTargetAsItWas) {
+TEST(FileReplace, AFailedSaveIsExplainedWithoutTouchingTheTarget) {
     TempDir dir;
     fs::create_directories(dir.file("sub"));
     fs::create_directories(dir.file("ro"));
@@ -175,7 +175,7 @@ TEST(FileReplace, AFailedSaveNamesTheCauseAndLeavesTheTargetAsItWas) {
 #ifdef _WIN32
 // The Windows branch: UTF-8 names reach folders named in Russian, a save replaces an existing
 // file leaving nothing beside it, and a file another program holds without sharing stays as it was.
-TEST(FileWindows, CyrillicFoldersAreReadAndWrittenThroughTheirUtf8Names) {
+TEST(FileWindows, CyrillicFoldersWorkThroughTheirUtf8Names) {
     TempDir dir;
     const std::string folder = dir.file("Модуль пружин");
     ASSERT_TRUE(fs::create_directory(filePath(folder)));
@@ -193,7 +193,7 @@ TEST(FileWindows, CyrillicFoldersAreReadAndWrittenThroughTheirUtf8Names) {
     EXPECT_EQ(read, "second\r\n");
 }
 
-TEST(FileWindows, AFileHeldOpenWithoutSharingIsNotReplacedAndTheReasonSaysSo) {
+TEST(FileWindows, AFileHeldOpenWithoutSharingIsKeptWithTheReasonNamed) {
     TempDir dir;
     const std::string path = dir.file("held.tas");
     ASSERT_TRUE(replaceFile(path, "kept").ok());
@@ -214,7 +214,7 @@ TEST(FileWindows, AFileHeldOpenWithoutSharingIsNotReplacedAndTheReasonSaysSo) {
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"held.tas"});
 }
 
-TEST(FileWindows, FailuresNameTheFileAndTheReason) {
+TEST(FileWindows, FailuresSayWhy) {
     TempDir dir;
     fs::create_directories(dir.file("sub"));
     const struct {

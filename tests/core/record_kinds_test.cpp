@@ -6,7 +6,7 @@
 namespace spr {
 namespace {
 
-TEST(RecordKinds, EveryKindReadsBackFromItsNumberAndOthersAreNone) {
+TEST(RecordKinds, OnlyTheRecordsNumbersReadAsKinds) {
     for (const DrawingKind k : {DrawingKind::Detail, DrawingKind::Assembly}) {
         EXPECT_EQ(drawingKindOf(recordValue(k)), k);
     }

@@ -15,7 +15,7 @@ std::array<std::uint8_t, kSpringRecordSize> patternBytes() {
     return bytes;
 }
 
-TEST(SpringRecord, ReadAndWrittenBackIsByteIdentical) {
+TEST(SpringRecord, RoundTripIsByteIdentical) {
     const auto in = patternBytes();
     spring_t record{};
     copyRecordIn(record, in);
@@ -71,7 +71,7 @@ TEST(SpringRecord, MemberWritesLandAtDocumentedOffsets) {
     EXPECT_EQ(f, -1.5F);
 }
 
-TEST(SpringRecord, LongMaterialNameStoresTwentyCharactersAndAZero) {
+TEST(SpringRecord, LongMaterialNameIsCutToItsTwentyCharacterField) {
     auto bytes = patternBytes();
     spring_t r{};
     copyRecordIn(r, bytes);
@@ -95,9 +95,13 @@ TEST(SpringRecord, TextIsReadUpToTheFirstZero) {
     EXPECT_EQ(recordText(r.methodName), std::string(21, 'A'));
 }
 
-TEST(SpringDesignState, CreatedZeroedAndDefaultsAsTheDesignWindowNeeds) {
-    SpringDesign d;
+TEST(SpringDesignState, StartsZeroed) {
+    const SpringDesign d;
     EXPECT_EQ(recordBytes(d.paramBlock), (std::array<std::uint8_t, kSpringRecordSize>{}));
+}
+
+TEST(SpringDesignState, DefaultsAreWhatTheDesignWindowOpensOn) {
+    SpringDesign d;
     setDesignDefaults(d);
     const spring_t& r = d.paramBlock;
     EXPECT_EQ(recordText(r.methodName), "GOST");

@@ -49,7 +49,7 @@ PreparedReport awkwardReport() {
     return r;
 }
 
-TEST(PreparedReportFile, SavingAndReopeningGivesTheSamePages) {
+TEST(PreparedReportFile, ReopeningGivesTheSavedPages) {
     test::TempDir dir;
     for (const PreparedReport& original : {realReport(), awkwardReport(), PreparedReport{}}) {
         const std::string path = dir.file("report.frp");
@@ -102,7 +102,7 @@ TEST(PreparedReportFile, ADamagedFileIsRefusedWithItsReason) {
               std::string::npos);
 }
 
-TEST(PreparedReportFile, AFailedSaveNamesTheFileAndLeavesNothing) {
+TEST(PreparedReportFile, AFailedSaveIsNamedWithoutLeavingAFile) {
     test::TempDir dir;
     test::spit(dir.file("plain"), "x");
     const std::string path = dir.file("plain") + "/report.frp"; // a directory that is a file
@@ -114,7 +114,7 @@ TEST(PreparedReportFile, AFailedSaveNamesTheFileAndLeavesNothing) {
         1);
 }
 
-TEST(Base64, RoundTripsEveryLengthAndRefusesDamage) {
+TEST(Base64, RoundTripsEveryLength) {
     std::string bytes;
     for (int n = 0; n < 10; ++n) {
         const auto back = base64Decode(base64Encode(bytes));
@@ -124,6 +124,9 @@ TEST(Base64, RoundTripsEveryLengthAndRefusesDamage) {
     }
     EXPECT_EQ(base64Encode("Man"), "TWFu");
     EXPECT_EQ(base64Encode("Ma"), "TWE=");
+}
+
+TEST(Base64, RefusesDamagedText) {
     for (const char* bad : {"TWF", "TW=u", "T===", "TWFu=", "TW!u"}) {
         EXPECT_FALSE(base64Decode(bad)) << bad;
     }

@@ -130,7 +130,7 @@ report::ReportTemplate parsed(const std::string& text) {
     return load.report;
 }
 
-TEST(ReportEngine, AnUnknownVariableStaysEmptyAndTheReportStillPrepares) {
+TEST(ReportEngine, AnUnknownVariableIsLeftEmpty) {
     const auto t = parsed("spr-report-template 1\n"
                           "band height=20\n"
                           "  text x=0 y=0 w=100 h=5 \"D1 = [HDP] мм\"\n"
@@ -325,7 +325,7 @@ TEST(ForceDiagram, MarkedPointsAgreeWithTheForceLawWhoseSlopeIsTheStiffness) {
     }
 }
 
-TEST(ForceDiagram, TheSheetLabelsEachPointAndTheCurvePassesThroughItsMarks) {
+TEST(ForceDiagram, TheSheetLabelsEachMarkedPoint) {
     const SpringDesign d = acceptedSpring(1, false);
     const SpringReport made = prepareSpringReport(d, kDate);
     ASSERT_TRUE(made.ok()) << made.error;
@@ -340,7 +340,12 @@ TEST(ForceDiagram, TheSheetLabelsEachPointAndTheCurvePassesThroughItsMarks) {
     EXPECT_EQ(markedPointText(curve->marked[1]),
               "s2 = " + formatFixed(d.paramBlock.workingDeflection, 0, 2) +
                   " мм, F(s2) = " + formatFixed(lawForce(d, d.paramBlock.workingDeflection), 0, 1) + " Н");
+}
 
+TEST(ForceDiagram, TheMarksSitOnTheCurve) {
+    const SpringDesign d = acceptedSpring(1, false);
+    const SpringReport made = prepareSpringReport(d, kDate);
+    ASSERT_TRUE(made.ok()) << made.error;
     // In each diagram the marks (black diamonds) sit on vertices of the curve.
     int diagrams = 0;
     for (const auto& page : made.report.pages) {

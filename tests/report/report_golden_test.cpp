@@ -20,10 +20,12 @@ report::PreparedReport designReport() {
     return made.report;
 }
 
-TEST(ReportGolden, PreparedReportAndRtf) {
-    const report::PreparedReport r = designReport();
-    compareWithGolden("design_gost.frp", report::writePreparedReport(r));
-    compareWithGolden("design_gost.rtf", report::exportRtf(r));
+TEST(ReportGolden, PreparedReport) {
+    compareWithGolden("design_gost.frp", report::writePreparedReport(designReport()));
+}
+
+TEST(ReportGolden, Rtf) {
+    compareWithGolden("design_gost.rtf", report::exportRtf(designReport()));
 }
 
 TEST(ReportGolden, ASavedReportReopensAsTheSamePages) {

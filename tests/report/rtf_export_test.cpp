@@ -67,7 +67,7 @@ std::string unrtfHtml(const std::string& rtfPath, const std::string& outPath) {
 #endif
 
 #ifndef _WIN32 // unrtf is a program of the build machine, not of the Windows build
-TEST(RtfExport, ReadsBackInUnrtfWithTheSameTextsAndRealTables) {
+TEST(RtfExport, ReadsBackInUnrtfWithItsTextsInTables) {
     test::TempDir dir;
     for (const bool nati : {false, true}) {
         const SpringReport made =
@@ -164,7 +164,7 @@ TEST(RtfExport, FiguresBecomeWellFormedMetafiles) {
     EXPECT_EQ(checked, 3);
 }
 
-TEST(RtfExport, AnUnwritableFileIsNamedAndNothingIsLeft) {
+TEST(RtfExport, AnUnwritableFileIsNamedWithoutLeavingAFile) {
     test::TempDir dir;
     test::spit(dir.file("plain"), "x");
     const std::string path = dir.file("plain") + "/report.rtf";

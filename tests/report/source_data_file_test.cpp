@@ -145,15 +145,22 @@ TEST(SourceDataFile, NatiRows) {
     EXPECT_EQ(item(bytes, 39), "60С2Н2А");
 }
 
-TEST(SourceDataFile, SavingTwiceGivesIdenticalFilesAndChangesNothing) {
+TEST(SourceDataFile, SavingTwiceGivesIdenticalFiles) {
+    TempDir dir;
+    const SpringDesign d = natiVerify();
+    ASSERT_TRUE(saveSourceDataFile(d, dir.file("a.tlv")).ok());
+    ASSERT_TRUE(saveSourceDataFile(d, dir.file("b.tlv")).ok());
+    EXPECT_EQ(slurp(dir.file("a.tlv")), slurp(dir.file("b.tlv")));
+}
+
+TEST(SourceDataFile, SavingLeavesTheRecordAsItWas) {
     TempDir dir;
     SpringDesign d = natiVerify();
     const auto before = recordBytes(d.paramBlock);
     ASSERT_TRUE(saveSourceDataFile(d, dir.file("a.tlv")).ok());
-    ASSERT_TRUE(saveSourceDataFile(d, dir.file("b.tlv")).ok());
-    EXPECT_EQ(slurp(dir.file("a.tlv")), slurp(dir.file("b.tlv")));
     EXPECT_EQ(recordBytes(d.paramBlock), before);
     EXPECT_TRUE(saveSourceDataFile(d, "").ok()); // a cancelled dialog writes nothing
+    EXPECT_EQ(recordBytes(d.paramBlock), before);
 }
 
 TEST(SourceDataFile, MaterialNamesAtTheRowLimit) {
@@ -446,7 +453,7 @@ TEST(SourceDataFile, ForeignBytesNeverBreakTheReader) {
 
 // Files that are not source-data files (they loaded as a zeroed state with success), and numbers
 // beyond their member's range (read as an infinity, written back as 0): reported, the state unchanged.
-TEST(SourceDataFile, FilesThatAreNoDataFilesAndOverflowingNumbersLeaveTheState) {
+TEST(SourceDataFile, ForeignFilesAndOverflowingNumbersLeaveTheState) {
     TempDir dir;
     const std::string good = sourceDataFileText(gostDesign());
     const std::string nati = sourceDataFileText(natiDesign());
@@ -513,7 +520,7 @@ TEST(SourceDataFile, ValuesThatAreNotFiniteAreNeverWritten) {
     }
 }
 
-TEST(SourceDataFile, UnreadableFileIsReportedAndLeavesTheStateAsItWas) {
+TEST(SourceDataFile, AnUnreadableFileLeavesTheStateAsItWasWithAMessage) {
     TempDir dir;
     // A missing file, a directory, and a device that never ends (it must not take all memory).
     for (const std::string& path : {dir.file("missing.tlv"), dir.path().string(), std::string(kDeviceFile)}) {

@@ -9,7 +9,7 @@
 namespace spr::test {
 namespace {
 
-TEST(StateFileHost, SavedAndReadWhereTheHostKeepsTheModulesData) {
+TEST(StateFileHost, LivesWhereTheHostKeepsTheModulesData) {
     TempDir dir;
     ::setenv("SPR_TLV_DATA_DIR", dir.path().c_str(), 1);
     std::string path;

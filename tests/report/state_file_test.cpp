@@ -147,14 +147,26 @@ TEST(StateFile, ParallelPackageCountAndMass) {
     EXPECT_DOUBLE_EQ(back.paramBlock.mass, 0.1);
 }
 
-TEST(StateFile, WritingTwiceGivesIdenticalFilesAndLeavesTheMass) {
+TEST(StateFile, WritingTwiceGivesIdenticalFiles) {
+    TempDir dir;
+    const SpringDesign d = natiVerify();
+    ASSERT_TRUE(saveStateFile(d, dir.file("a.tas")).ok());
+    ASSERT_TRUE(saveStateFile(d, dir.file("b.tas")).ok());
+    EXPECT_EQ(slurp(dir.file("a.tas")), slurp(dir.file("b.tas")));
+}
+
+TEST(StateFile, WritingLeavesTheRecordAsItWas) {
     TempDir dir;
     SpringDesign d = natiVerify();
     const auto before = recordBytes(d.paramBlock);
     ASSERT_TRUE(saveStateFile(d, dir.file("a.tas")).ok());
-    ASSERT_TRUE(saveStateFile(d, dir.file("b.tas")).ok());
-    EXPECT_EQ(slurp(dir.file("a.tas")), slurp(dir.file("b.tas")));
     EXPECT_EQ(recordBytes(d.paramBlock), before);
+}
+
+TEST(StateFile, RepeatedAcceptancesKeepThePackageMass) {
+    TempDir dir;
+    SpringDesign d = natiVerify();
+    ASSERT_TRUE(saveStateFile(d, dir.file("a.tas")).ok());
     // Accept, read back, accept again: the package mass must not grow.
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(loadStateFile(d, dir.file("a.tas")).result.ok());
@@ -175,7 +187,7 @@ TEST(StateFile, NoFileLeavesEveryFieldAsItWas) {
     EXPECT_EQ(d.lastAnswer, 0);
 }
 
-TEST(StateFile, UnreadableFileIsReportedAndLeavesTheStateAsItWas) {
+TEST(StateFile, AnUnreadableFileLeavesTheStateAsItWasWithAMessage) {
     TempDir dir;
     // A directory where the file should be, and a device that never ends (it must not take all memory).
 #ifdef _WIN32
@@ -208,17 +220,28 @@ TEST(StateFile, ValueThatIsNotANumberEndsTheReading) {
     EXPECT_EQ(d.lastAnswer, 0);
 }
 
-TEST(StateFile, EmptyLinesAreSkippedAndTheEndReadsAsZero) {
-    SpringDesign d;
+// Three values, empty lines between them, and empty lines to the end of the 35.
+std::string sparseStateFile() {
     std::string text = "Name\r\n\r\n\r\n 2 \r\n\r\n1";
     for (int ended = 0; ended < 30; ++ended) { // the sixth line ended, and 29 empty ones: 35 lines
         text += "\r\n";
     }
-    ASSERT_TRUE(readStateFile(d, text, "t").ok());
+    return text;
+}
+
+TEST(StateFile, EmptyLinesAreSkipped) {
+    SpringDesign d;
+    ASSERT_TRUE(readStateFile(d, sparseStateFile(), "t").ok());
     EXPECT_EQ(d.paramBlock.calcKind, 2);
     EXPECT_EQ(d.paramBlock.springClass, 1);
-    EXPECT_EQ(d.paramBlock.executionType, 0);
     EXPECT_EQ(recordText(d.paramBlock.materialName), "Name");
+}
+
+TEST(StateFile, ValuesPastTheEndReadAsZero) {
+    SpringDesign d;
+    d.paramBlock.executionType = 3;
+    ASSERT_TRUE(readStateFile(d, sparseStateFile(), "t").ok());
+    EXPECT_EQ(d.paramBlock.executionType, 0);
 }
 
 TEST(StateFile, ForeignBytesNeverBreakTheReader) {
@@ -238,7 +261,7 @@ TEST(StateFile, ForeignBytesNeverBreakTheReader) {
 
 // Files that are not state files, and numbers beyond their member's range: each is reported, and
 // the state stays exactly as it was (a number that overflowed was taken as an infinity before).
-TEST(StateFile, FilesThatAreNoStateFilesAndOverflowingNumbersLeaveTheState) {
+TEST(StateFile, ForeignFilesAndOverflowingNumbersLeaveTheState) {
     const std::string good = stateFileText(gostDesign());
     auto replaced = [&](const std::string& what, const std::string& with) {
         std::string text = good;

@@ -48,7 +48,7 @@ std::string squeezedPdfText(const std::string& path) {
     return out;
 }
 
-TEST(ReportPdf, ReadsBackWithEveryTextAndThePageCount) {
+TEST(ReportPdf, ReadsBackWithEveryTextOnItsPages) {
     test::TempDir dir;
     for (const int kind : {1, 2}) {
         for (const bool nati : {false, true}) {
@@ -68,7 +68,7 @@ TEST(ReportPdf, ReadsBackWithEveryTextAndThePageCount) {
     }
 }
 
-TEST(ReportPdf, AnUnwritableFileIsNamedAndNothingIsLeft) {
+TEST(ReportPdf, AnUnwritableFileIsNamedWithoutLeavingAFile) {
     test::TempDir dir;
     test::spit(dir.file("plain"), "x");
     const std::string path = dir.file("plain") + "/report.pdf";
