@@ -338,7 +338,7 @@ TEST(OwnVerify, ChecksStopBeforeAnythingIsAppended) {
     }
 }
 
-TEST(OwnVerify, ACone65DegreesIsRejectedAndSixDegreesPasses) {
+TEST(OwnVerify, TheConeMayNotExceedSixDegrees) {
     SpringDesign d = verifyState();
     OwnVerifyInputs in = verifyInputs();
     in.maxTravelText = formatFixed(std::tan(6.5 * std::numbers::pi / 180) * 10, 0, 6);

@@ -30,7 +30,7 @@ private:
     fs::path path_;
 };
 
-TEST(ReferenceWorkbooks, EachExecutionTypeLoadsItsWorkbookAndReplacesThePreviousTable) {
+TEST(ReferenceWorkbooks, EachExecutionTypeLoadsItsWorkbookInPlaceOfThePreviousTable) {
     SpringDesign design;
     design.libraryDir = kSource + "/data/";
     struct Case {
@@ -65,7 +65,7 @@ TEST(ReferenceWorkbooks, CountStopsAtTheFirstEmptyOuterDiameter) {
     EXPECT_EQ(design.tableRowCount, 50);
 }
 
-TEST(ReferenceWorkbooks, FormulasAreStoredAsTextAndTheirValuesLeftOut) {
+TEST(ReferenceWorkbooks, FormulasAreStoredAsTheirText) {
     SpringDesign design;
     std::vector<std::string> stored;
     ASSERT_FALSE(loadReferenceTableFrom(design, kFixtures + "cells.xls",
@@ -80,7 +80,7 @@ TEST(ReferenceWorkbooks, FormulasAreStoredAsTextAndTheirValuesLeftOut) {
     }
 }
 
-TEST(ReferenceWorkbooks, UnreadableWorkbookLeavesAnEmptyTableAndAnError) {
+TEST(ReferenceWorkbooks, AnUnreadableWorkbookLeavesAnEmptyTableWithItsError) {
     SpringDesign design;
     design.libraryDir = kSource + "/data/";
     design.paramBlock.executionType = 1;
@@ -116,7 +116,7 @@ SpringDesign tableOf(const std::vector<std::pair<std::string, std::string>>& row
 
 using Texts = std::vector<std::string>;
 
-TEST(ReferenceWorkbooks, OuterListIsDistinctAndAscendingByValue) {
+TEST(ReferenceWorkbooks, OuterListHoldsEachValueOnceInAscendingOrder) {
     struct Case {
         const char* what;
         Texts column2;
@@ -173,7 +173,7 @@ TEST(ReferenceWorkbooks, InnerListOnlyAfterAChoiceFromTheOuterList) {
     }
 }
 
-TEST(ReferenceWorkbooks, InUseTestRenamesBackAndNamesTheWorkbookThatFailed) {
+TEST(ReferenceWorkbooks, InUseTestNamesTheWorkbookThatFailedLeavingEveryFileInPlace) {
     struct Case {
         const char* what;
         bool book13, book24, leftover;

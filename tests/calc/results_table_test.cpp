@@ -60,7 +60,7 @@ std::string shortest(double v) {
     return s;
 }
 
-TEST(DesignListing, KeepsRowsThatMeetDiametersForceAndStressesInTableOrder) {
+TEST(DesignListing, KeepsTheQualifyingRowsInTableOrder) {
     SpringDesign d;
     designRun(d);
     putRows(d,
@@ -159,26 +159,39 @@ TEST(DesignListing, StressLimitsPassEqualValues) {
     EXPECT_EQ(numbers(table), (std::vector<std::string>{"1", "3"}));
 }
 
-TEST(DesignListing, NothingQualifyingSaysSoAndClearsTheFreeHeight) {
-    SpringDesign d;
+// A design run of a parallel package over a table where no row qualifies, the results table holding
+// an earlier own variant.
+FillOutcome listNothing(SpringDesign& d, ResultsTable& table) {
     designRun(d);
     d.paramBlock.assemblyScheme = 2;
     d.paramBlock.freeHeight = 7;
     putRows(d, {{"1", "100", "40", "20,4", "2", "0,9", "2,9"}});
-    ResultsTable table;
     table.rows.push_back(
         {"", "1.00", "2.00", "1.00", "0.50", "0.10", "0.60", "NATI"}); // an earlier own variant
-    const FillOutcome outcome = fillResultsTable(d, table);
+    return fillResultsTable(d, table);
+}
+
+TEST(DesignListing, NothingQualifyingSaysSo) {
+    SpringDesign d;
+    ResultsTable table;
+    const FillOutcome outcome = listNothing(d, table);
     EXPECT_TRUE(table.rows.empty());
     EXPECT_EQ(table.currentRow(), nullptr);
     EXPECT_EQ(outcome.message,
               "Невозможно произвести расчет\r\n    с заданными параметрами.\r\nИзмените исходные данные.");
     EXPECT_FALSE(outcome.rowButtonsEnabled);
     EXPECT_FALSE(outcome.ownVariantEnabled);
+}
+
+TEST(DesignListing, NothingQualifyingClearsTheFreeHeight) {
+    SpringDesign d;
+    ResultsTable table;
+    listNothing(d, table);
     EXPECT_EQ(d.paramBlock.freeHeight, 0);
 }
 
-TEST(Listing, StopsAtTheFirstRowWithoutANumberAndTrimsCellsToTwentyCharacters) {
+// A table whose second row has no number and whose first row's F3 is longer than a cell.
+ResultsTable listUnnumberedSecondRow() {
     SpringDesign d;
     designRun(d);
     putRows(d, {
@@ -188,7 +201,16 @@ TEST(Listing, StopsAtTheFirstRowWithoutANumberAndTrimsCellsToTwentyCharacters) {
                });
     ResultsTable table;
     fillResultsTable(d, table);
-    ASSERT_EQ(numbers(table), (std::vector<std::string>{"1"}));
+    return table;
+}
+
+TEST(Listing, StopsAtTheFirstRowWithoutANumber) {
+    EXPECT_EQ(numbers(listUnnumberedSecondRow()), (std::vector<std::string>{"1"}));
+}
+
+TEST(Listing, TrimsCellsToTwentyCharacters) {
+    const ResultsTable table = listUnnumberedSecondRow();
+    ASSERT_FALSE(table.rows.empty());
     EXPECT_EQ(table.rows[0].F3, "2500.000000000000000");
 }
 
@@ -199,8 +221,8 @@ void verificationRun(SpringDesign& d) {
     d.paramBlock.maxTravel = 0.5;
 }
 
-TEST(VerificationListing, KeepsRowsByDiametersAndTravelAndHoldsTheLastOne) {
-    SpringDesign d;
+// A verification over rows that pass or fail by their diameters and travels.
+FillOutcome listForVerification(SpringDesign& d, ResultsTable& table) {
     verificationRun(d);
     putRows(d, {
                    {"11", "2500", "40", "20,4", "2", "0,8", "2,8"},
@@ -210,9 +232,20 @@ TEST(VerificationListing, KeepsRowsByDiametersAndTravelAndHoldsTheLastOne) {
                    {"15", "100", "45", "21", "2", "0,9", "2,9"}, // D2 too large
                    {"16", "9000", "40", "20,4", "2", "0,5", "2,5"}, // equal travel; its stresses do not count
                });
+    return fillResultsTable(d, table);
+}
+
+TEST(VerificationListing, KeepsRowsByDiametersAndTravel) {
+    SpringDesign d;
     ResultsTable table;
-    const FillOutcome outcome = fillResultsTable(d, table);
+    listForVerification(d, table);
     EXPECT_EQ(numbers(table), (std::vector<std::string>{"11", "12", "16"}));
+}
+
+TEST(VerificationListing, HoldsTheLastRow) {
+    SpringDesign d;
+    ResultsTable table;
+    const FillOutcome outcome = listForVerification(d, table);
     EXPECT_EQ(table.current, 2U);
     EXPECT_TRUE(outcome.rowButtonsEnabled);
     EXPECT_EQ(d.paramBlock.selectedRowNumber, 16);
@@ -311,7 +344,7 @@ TEST(Listing, RowsGiveBackTheirFieldsWithPointsForCommas) {
 
 const ResultsRow kGostRow{"7", "2500", "40", "20.4", "2", "0.9", "2.9", "GOST"};
 
-TEST(Accepting, AGostRowIsRecomputedAndConfirmedWithItsForceDiametersAndCount) {
+TEST(Accepting, AGostRowIsRecomputedForItsConfirmation) {
     SpringDesign d;
     designRun(d);
     const AcceptOutcome outcome = acceptRow(d, kGostRow, "");
@@ -459,28 +492,42 @@ TEST(Clicking, CopiesTheRowByItsMethodWithoutComputing) {
     EXPECT_EQ(d.paramBlock.thickness, 2); // the rest stays
 }
 
-TEST(Details, RecomputeTheRowAndNameTheTemplateOfKindAndMethod) {
-    struct Case {
-        std::int32_t kind;
-        const char* method;
-        const char* templateName;
-    };
-    const Case cases[] = {
-        {1, "GOST", "Forms\\Report\\spr_tlv_pj.frf"},
-        {1, "NATI", "Forms\\Report\\spr_tlv_tr.frf"},
-        {2, "GOST", "Forms\\Report\\spr_tlv_pv.frf"},
-        {2, "NATI", "Forms\\Report\\spr_tlv_tv.frf"},
-        {3, "GOST", ""},
-    };
-    for (const auto& c : cases) {
+struct DetailsCase {
+    std::int32_t kind;
+    const char* method;
+    const char* templateName;
+};
+
+const DetailsCase kDetailsCases[] = {
+    {1, "GOST", "Forms\\Report\\spr_tlv_pj.frf"},
+    {1, "NATI", "Forms\\Report\\spr_tlv_tr.frf"},
+    {2, "GOST", "Forms\\Report\\spr_tlv_pv.frf"},
+    {2, "NATI", "Forms\\Report\\spr_tlv_tv.frf"},
+    {3, "GOST", ""},
+};
+
+// The details of the worked GOST row, taken as the method of `c`, in a run of its kind.
+DetailsOutcome detailsOf(const DetailsCase& c, SpringDesign& d) {
+    designRun(d);
+    d.paramBlock.calcKind = c.kind;
+    d.paramBlock.designStress = 1570;
+    d.ownVariantRatio = 0.5;
+    ResultsRow row = kGostRow;
+    row.Da_No = c.method;
+    return prepareRowDetails(d, row, "0.6");
+}
+
+TEST(Details, NameTheTemplateOfKindAndMethod) {
+    for (const auto& c : kDetailsCases) {
         SpringDesign d;
-        designRun(d);
-        d.paramBlock.calcKind = c.kind;
-        d.paramBlock.designStress = 1570;
-        d.ownVariantRatio = 0.5;
-        ResultsRow row = kGostRow;
-        row.Da_No = c.method;
-        EXPECT_EQ(prepareRowDetails(d, row, "0.6").reportTemplate, c.templateName) << c.kind << c.method;
+        EXPECT_EQ(detailsOf(c, d).reportTemplate, c.templateName) << c.kind << c.method;
+    }
+}
+
+TEST(Details, RecomputeTheRow) {
+    for (const auto& c : kDetailsCases) {
+        SpringDesign d;
+        detailsOf(c, d);
         EXPECT_NE(d.paramBlock.springRate, 0) << c.kind << c.method;
     }
 }

@@ -112,9 +112,13 @@ INSTANTIATE_TEST_SUITE_P(Items, ScaleChoice,
                                            ScaleCase{"five", "5:1", 5, "5:1"}),
                          [](const auto& row) { return std::string(row.param.name); });
 
-TEST(ScaleChoice, CancelResetsAnEarlierChoiceAndUnsetScaleReadsOneToOne) {
-    SpringDesign d;
+TEST(ScaleChoice, UnsetScaleReadsOneToOne) {
+    const SpringDesign d;
     EXPECT_EQ(titleBlockScaleText(d), "1:1");
+}
+
+TEST(ScaleChoice, CancelResetsAnEarlierChoice) {
+    SpringDesign d;
     applyScaleChoice(d, "4:1");
     resetScale(d);
     EXPECT_EQ(d.paramBlock.viewScale, 1.0);

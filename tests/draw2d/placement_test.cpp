@@ -105,7 +105,38 @@ INSTANTIATE_TEST_SUITE_P(Groups, DetailDimensions,
                          [](const auto& row) { return std::string(row.param.name); });
 
 // Placing the drawn spring in the host and what the placement stores.
-class SpringPlacement : public DrawingTest {};
+class SpringPlacement : public DrawingTest {
+protected:
+    // Two springs placed, the first at an angle too small to count, then Esc; no specification.
+    std::vector<const host::Object*> placeTwoThenCancel() {
+        host::queuePlacement({20, 30, 0.0005});
+        host::queuePlacement({60, 30, 15.0});
+        host::queuePlacementCancel();
+        choices.specification = false;
+        placeAssemblySprings(design, choices);
+        return placedMacros(doc());
+    }
+
+    // An assembly of three placed copies, the state changed between the rounds, then Esc.
+    std::vector<const host::Object*> placeThreeChangingTheState() {
+        design.paramBlock.unused0[3] = 0xA5; // bytes the module does not know travel along too
+        design.paramBlock.drawingKind = recordValue(DrawingKind::Assembly);
+        design.paramBlock.imageKind = recordValue(ImageKind::Section);
+        int round = 0;
+        host::setPlacementProvider([&](const host::PlacementQuery&) -> std::optional<host::PlacementAnswer> {
+            if (round == 3) {
+                return std::nullopt;
+            }
+            // Each round draws anew from the state: change it between the rounds.
+            design.paramBlock.selectedRowNumber = 100 + round;
+            ++round;
+            return host::PlacementAnswer{50.0 * round, 80, 0.0};
+        });
+        placeAssemblySprings(design, choices);
+        host::setPlacementProvider({});
+        return placedMacros(doc());
+    }
+};
 
 TEST_F(SpringPlacement, AssemblyViewOfThreeSeriesSpringsHasDiameterAndPackageHeight) {
     spring_t& r = design.paramBlock;
@@ -255,26 +286,9 @@ TEST_F(SpringPlacement, ScaleTwoLowersTheOuterDiameterLine) {
 
 // ---- placement ----
 
-TEST_F(SpringPlacement, AssemblyStoresEveryPlacedCopyWithItsOwnRecordAndOneSpecification) {
-    design.paramBlock.unused0[3] = 0xA5; // bytes the module does not know travel along too
-    design.paramBlock.drawingKind = recordValue(DrawingKind::Assembly);
-    design.paramBlock.imageKind = recordValue(ImageKind::Section);
-    std::vector<std::array<std::uint8_t, kSpringRecordSize>> expected;
-    int round = 0;
-    host::setPlacementProvider([&](const host::PlacementQuery&) -> std::optional<host::PlacementAnswer> {
-        if (round == 3) {
-            return std::nullopt;
-        }
-        // Each round draws anew from the state: change it between the rounds.
-        design.paramBlock.selectedRowNumber = 100 + round;
-        ++round;
-        return host::PlacementAnswer{50.0 * round, 80, 0.0};
-    });
+TEST_F(SpringPlacement, AssemblyStoresEveryPlacedCopyWithItsOwnRecord) {
     // Each copy must carry the state as it was when that copy was stored.
-    placeAssemblySprings(design, choices);
-    host::setPlacementProvider({});
-
-    const auto macros = placedMacros(doc());
+    const auto macros = placeThreeChangingTheState();
     ASSERT_EQ(macros.size(), 3U);
     for (std::size_t i = 0; i < macros.size(); ++i) {
         spring_t copy = design.paramBlock;
@@ -286,6 +300,11 @@ TEST_F(SpringPlacement, AssemblyStoresEveryPlacedCopyWithItsOwnRecordAndOneSpeci
         EXPECT_DOUBLE_EQ(macros[i]->frame.y, 80);
         EXPECT_TRUE(macros[i]->kept);
     }
+}
+
+TEST_F(SpringPlacement, AssemblyGetsOneSpecificationOfThePlacedCopies) {
+    const auto macros = placeThreeChangingTheState();
+    ASSERT_EQ(macros.size(), 3U);
     ASSERT_EQ(doc().specification.size(), 1U);
     const host::SpcObject& spc = doc().specification[0];
     EXPECT_EQ(spc.layout, "graphic.lyt");
@@ -338,16 +357,15 @@ TEST_F(SpringPlacement, EditingAPlacedSpringMakesNoSecondSpecification) {
     EXPECT_EQ(placedMacros(doc()).size(), 2U);
 }
 
-TEST_F(SpringPlacement, TinyAngleIsNotARotationAndCancelStoresNothing) {
-    host::queuePlacement({20, 30, 0.0005});
-    host::queuePlacement({60, 30, 15.0});
-    host::queuePlacementCancel();
-    choices.specification = false;
-    placeAssemblySprings(design, choices);
-    const auto macros = placedMacros(doc());
+TEST_F(SpringPlacement, TinyAngleIsNotARotation) {
+    const auto macros = placeTwoThenCancel();
     ASSERT_EQ(macros.size(), 2U);
     EXPECT_EQ(macros[0]->frame.angle, 0.0);
     EXPECT_DOUBLE_EQ(macros[1]->frame.angle, 15.0);
+}
+
+TEST_F(SpringPlacement, CancelStoresNothing) {
+    EXPECT_EQ(placeTwoThenCancel().size(), 2U) << "the phantom of the cancelled round is not kept";
     EXPECT_TRUE(doc().specification.empty());
 }
 
@@ -388,23 +406,32 @@ TEST_F(SpringPlacement, NewDocumentRecordAndScaledView) {
     EXPECT_EQ(doc().views.size(), views + 1);
 }
 
-TEST_F(SheetTest, DetailBuildOfAParallelPackageDrawsOneSpringAndRestoresTheState) {
-    writeTemplate("1. Твердость $HRC$ HRC.\r\n");
-    spring_t& r = design.paramBlock;
-    r.assemblyScheme = 2;
-    r.seriesCount = 0;
-    r.parallelCount = 4;
-    r.workingTravel = 0.45;
-    design.schemeText = "параллельная";
-    applyScaleChoice(design, "2:1");
-    choices.drawingKind = DrawingKind::Detail;
-    choices.imageKind = ImageKind::View;
-    choices.detailPageActive = true;
-    choices.createNewDocument = true;
-    host::queuePlacement({100, 150, 30.0});
-    const BuildOutcome outcome = runBuild2D(design, choices);
-    EXPECT_TRUE(outcome.problems.empty());
+// The detail drawing of a parallel package of four at 2:1, placed at an angle of 30°.
+class ParallelPackageDetail : public SheetTest {
+protected:
+    void SetUp() override {
+        SheetTest::SetUp();
+        writeTemplate("1. Твердость $HRC$ HRC.\r\n");
+        spring_t& r = design.paramBlock;
+        r.assemblyScheme = 2;
+        r.seriesCount = 0;
+        r.parallelCount = 4;
+        r.workingTravel = 0.45;
+        design.schemeText = "параллельная";
+        applyScaleChoice(design, "2:1");
+        choices.drawingKind = DrawingKind::Detail;
+        choices.imageKind = ImageKind::View;
+        choices.detailPageActive = true;
+        choices.createNewDocument = true;
+        host::queuePlacement({100, 150, 30.0});
+        outcome = runBuild2D(design, choices);
+    }
+    BuildOutcome outcome;
+};
 
+TEST_F(ParallelPackageDetail, RestoresTheState) {
+    const spring_t& r = design.paramBlock;
+    EXPECT_TRUE(outcome.problems.empty());
     EXPECT_EQ(choices.imageKind, ImageKind::Section);
     EXPECT_EQ(r.parallelCount, 4);
     EXPECT_EQ(r.assemblyScheme, 2);
@@ -412,7 +439,11 @@ TEST_F(SheetTest, DetailBuildOfAParallelPackageDrawsOneSpringAndRestoresTheState
     EXPECT_EQ(r.workingTravel, 0.45);
     EXPECT_EQ(design.schemeText, "параллельная");
     EXPECT_EQ(design.documentCreated, 1);
+}
 
+TEST_F(ParallelPackageDetail, DrawsOneSpring) {
+    const spring_t& r = design.paramBlock;
+    EXPECT_TRUE(outcome.problems.empty());
     ASSERT_EQ(host::placementQueries().size(), 1U);
     EXPECT_EQ(host::placementQueries()[0].angle, 90.0);
     const auto macros = placedMacros(doc());

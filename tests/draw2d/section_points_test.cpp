@@ -122,15 +122,25 @@ TEST(SectionPoints, OversizedParallelCountStaysInsideTheTable) {
     EXPECT_NEAR(d.sectionPoints[19][P1].y, 20 * 2.0, 1e-12);
 }
 
-TEST(SectionPoints, BuildOriginShiftsEveryPointAndGoesIntoTheRecord) {
+// A disc of type 4 computed about the build origin (5, -7).
+SpringDesign discAtOrigin() {
     SpringDesign d;
     setDisc(d, 4);
     d.buildOriginX = 5;
     d.buildOriginY = -7;
     computeSectionPoints(d);
+    return d;
+}
+
+TEST(SectionPoints, BuildOriginShiftsEveryPoint) {
+    const SpringDesign d = discAtOrigin();
     EXPECT_NEAR(d.sectionPoints[0][P1].x, 22.8, 1e-12);
     EXPECT_NEAR(d.sectionPoints[0][P1].y, -7, 1e-12);
     EXPECT_NEAR(d.sectionPoints[0][P4].y, -4, 1e-12);
+}
+
+TEST(SectionPoints, BuildOriginGoesIntoTheRecord) {
+    const SpringDesign d = discAtOrigin();
     EXPECT_EQ(d.paramBlock.originX, 5.0);
     EXPECT_EQ(d.paramBlock.originY, -7.0);
 }
