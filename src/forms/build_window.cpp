@@ -26,6 +26,7 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
 
 namespace spr::forms {
 namespace {
@@ -337,17 +338,44 @@ void Tfr_dialogs::restoreMainWindow() {
     }
 }
 
+void Tfr_dialogs::changeEvent(QEvent* event) {
+    ModuleWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || placing_) {
+        return;
+    }
+    // The window's own minimise (its system menu or title bar) and its restore, as the window
+    // system reports them.
+    const bool wasMinimized =
+        (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) != 0;
+    if (isMinimized() && !wasMinimized) {
+        guarded(run(), [this] { systemCommand(SystemCommand::Minimize); });
+    } else if (!isMinimized() && wasMinimized) {
+        guarded(run(), [this] { systemCommand(SystemCommand::Restore); });
+    }
+}
+
 void Tfr_dialogs::systemCommand(SystemCommand command) {
     switch (systemCommandAction(command)) {
     case SystemCommandAction::ShowMinimized:
-        showMinimized();
+        if (!isMinimized()) {
+            showMinimized();
+        }
+        // This window alone: a window manager may iconify the owners of a minimized window with
+        // it, and the host's window and the main window stay as they were.
+        for (QWidget* owner : {static_cast<QWidget*>(run().owner), static_cast<QWidget*>(mainWindow_)}) {
+            if (owner != nullptr && owner->isMinimized()) {
+                owner->showNormal();
+            }
+        }
         return;
     case SystemCommandAction::Default:
         break;
     }
     switch (command) {
     case SystemCommand::Restore:
-        showNormal();
+        if (isMinimized()) {
+            showNormal();
+        }
         break;
     case SystemCommand::Close:
         reject();

@@ -45,10 +45,12 @@ public:
     void cmb_param_postrClick(int item);
     void pgc_postrChanging(int to);
 
-    // The window's system menu: a minimize command shows this window minimized.
+    // The window's system menu: a minimize command shows this window minimized, and this window
+    // alone. The window's real minimise and restore come here (changeEvent).
     void systemCommand(SystemCommand command);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override; // Esc and the close box cancel the window as "Отмена" does

@@ -74,7 +74,31 @@ void ModuleWindow::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (QPushButton* button = enterButton()) {
+            button->click();
+        }
+        event->accept();
+        return;
+    }
     QDialog::keyPressEvent(event);
+}
+
+QPushButton* ModuleWindow::enterButton() const {
+    const auto usable = [this](QPushButton* b) {
+        return b != nullptr && b->window() == this && b->isVisible() && b->isEnabled();
+    };
+    // The platform's convention: the focused button, else the window's default button.
+    if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); usable(focused)) {
+        return focused;
+    }
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        if (b->isDefault() && usable(b)) {
+            return b;
+        }
+    }
+    return nullptr;
 }
 
 void ModuleWindow::connectClicked(QAbstractButton* button, std::function<void()> handler) {

@@ -1,6 +1,7 @@
 // The base of every window of the module: modal, owned by the window that opens it, Esc closes it
-// with the cancel result in any control, F1 opens its help topic (or the topic of the control that
-// has the focus), and every handler runs guarded so that an error never leaves the module.
+// with the cancel result in any control, Enter presses the focused button (else the default one), F1 opens
+// its help topic (or the topic of the control that has the focus), and every handler runs guarded so that an
+// error never leaves the module.
 //
 // A new window derives from ModuleWindow, names its controls with setObjectName (the names of the
 // window's table, for tests and the translator), translates itself in showEvent
@@ -38,7 +39,7 @@ template <class Handler> void guarded(RunContext& run, Handler&& handler) noexce
 }
 
 // A push button named `name` for tests and the translator, with the UTF-8 `caption`. It never
-// becomes the default button on focus, so Enter in a box does not press it.
+// becomes the default button on focus, so Enter in a box presses the window's default button.
 QPushButton* namedButton(QWidget* parent, const char* name, const char* caption);
 
 // Runs `dialog` modally through the platform service, as one of the run's open windows.
@@ -62,7 +63,10 @@ protected:
     // Connects a button's click to a handler that runs guarded.
     template <class Handler> void onClick(QAbstractButton* button, Handler handler);
 
+    // Esc cancels, F1 opens the help topic, Enter presses enterButton().
     void keyPressEvent(QKeyEvent* event) override;
+    // The button Enter presses: the focused one, else the default one; none when neither can.
+    QPushButton* enterButton() const;
 
 private:
     void connectClicked(QAbstractButton* button, std::function<void()> handler);

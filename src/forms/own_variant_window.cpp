@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -72,11 +73,20 @@ TFr_dial_sv::TFr_dial_sv(RunContext& run, ResultsTable& table, QWidget* owner)
     Energ_poten_ = edit(pnl_proj_, "Energ_poten");
     Max_power_ = edit(pnl_proj_, "Max_power");
     Ot_pred_max_deform1_ = ratioList(pnl_proj_, "Ot_pred_max_deform1");
+    // One box on each page: the tab chosen shows its own.
+    auto* pages = new QStackedWidget(pnl_proj_);
+    pages->setObjectName(QStringLiteral("PageControl2_pages"));
+    for (QLineEdit* box : {Energ_poten_, Max_power_}) {
+        auto* page = new QWidget(pages);
+        auto* pageLayout = new QHBoxLayout(page);
+        pageLayout->setContentsMargins(0, 4, 0, 4);
+        pageLayout->addWidget(box);
+        pages->addWidget(page);
+    }
     auto* proj = new QGridLayout(pnl_proj_);
     proj->setContentsMargins(0, 0, 0, 0);
     proj->addWidget(PageControl2_, 0, 0, 1, 2);
-    proj->addWidget(Energ_poten_, 1, 0);
-    proj->addWidget(Max_power_, 1, 1);
+    proj->addWidget(pages, 1, 0, 1, 2);
     proj->addWidget(
         label(pnl_proj_, "lbl_ratio1",
               "Отношение предварительной деформации\r\n                     к максимальной деформации",
@@ -123,11 +133,12 @@ TFr_dial_sv::TFr_dial_sv(RunContext& run, ResultsTable& table, QWidget* owner)
     layout->addLayout(buttons);
     pnl_prov_->setVisible(!designRun());
     pnl_proj_->setVisible(designRun());
-    setMinimumSize(352, 158);
+    setFixedSize(sizeHint().expandedTo(QSize(352, 158)));
 
     for (QLineEdit* box : {Energ_poten_, Max_power_}) {
         box->installEventFilter(this);
     }
+    connect(PageControl2_, &QTabBar::currentChanged, pages, &QStackedWidget::setCurrentIndex);
     connect(PageControl2_, &QTabBar::currentChanged, this,
             [this](int page) { guarded(this->run(), [&] { PageControl2Change(page); }); });
     onClick(btn_Da_, [this] { btn_DaClick(); });

@@ -4,7 +4,6 @@
 
 #include "draw2d/scale.h"
 #include "forms/help.h"
-#include "forms/platform_service.h"
 #include "forms/run_context.h"
 #include "forms/translator.h"
 
@@ -12,7 +11,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -29,9 +27,6 @@ Tfr_scale::Tfr_scale(RunContext& runContext, QWidget* parent)
     for (std::string_view item : kScaleItems) {
         cmb_scale_->addItem(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
     }
-    // A scale the list lacks can be typed; OK checks it.
-    cmb_scale_->setEditable(true);
-    cmb_scale_->setInsertPolicy(QComboBox::NoInsert);
 
     Bt_ok_ = new QPushButton(QStringLiteral("OK"), this);
     Bt_ok_->setObjectName(QStringLiteral("Bt_ok"));
@@ -74,13 +69,7 @@ void Tfr_scale::FormActivate() {
 }
 
 void Tfr_scale::Bt_okClick() {
-    const std::string message = acceptScaleText(run().design, fromQt(cmb_scale_->currentText()));
-    if (!message.empty()) {
-        showTranslatedMessage(run(), message, MessageIcon::Warning);
-        cmb_scale_->setFocus();
-        cmb_scale_->lineEdit()->selectAll();
-        return;
-    }
+    applyScaleChoice(run().design, fromQt(cmb_scale_->currentText()));
     accept();
 }
 

@@ -142,47 +142,4 @@ TEST(BuildWindowControls, OnlyMinimizeIsTakenOverFromTheSystemMenu) {
     }
 }
 
-TEST(ScaleWindowText, TypedScalesAreCheckedBeforeTheyReachTheView) {
-    struct Row {
-        const char* text;
-        const char* problem; // part of the message; empty: accepted
-        double viewScale;    // after OK; the earlier 4:1 when refused
-    };
-    const char* form = "в виде N:M";
-    const char* positive = "больше нуля";
-    const char* range = "от 1:100 до 100:1";
-    const Row rows[] = {
-        {"2.5:1", "", 2.5},    {" 1 : 2,5 ", "", 0.4}, {"3:1", "", 3},       {"1:100", "", 0.01},
-        {"100:1", "", 100},    {"", form, 4},          {"5", form, 4},       {"abc", form, 4},
-        {"1:2:3", form, 4},    {"2x:1", form, 4},      {"1:", form, 4},      {":1", form, 4},
-        {"1..5:1", form, 4},   {"0:1", positive, 4},   {"1:0", positive, 4}, {"-2:1", positive, 4},
-        {"1:-5", positive, 4}, {"1:100000", range, 4}, {"1:101", range, 4},  {"1000:1", range, 4},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.text);
-        SpringDesign d;
-        spr::applyScaleChoice(d, "4:1");
-        const std::string message = spr::acceptScaleText(d, row.text);
-        if (*row.problem == '\0') {
-            EXPECT_EQ(message, "");
-        } else {
-            EXPECT_NE(message.find(row.problem), std::string::npos) << message;
-            EXPECT_EQ(d.scaleNumerator, 4);
-            EXPECT_EQ(d.scaleDenominator, 1);
-        }
-        EXPECT_DOUBLE_EQ(d.paramBlock.viewScale, row.viewScale);
-        EXPECT_DOUBLE_EQ(d.scaleRatio, row.viewScale);
-    }
-}
-
-TEST(ScaleWindowText, EveryListItemIsAcceptedAndTheMessageIsTranslated) {
-    for (std::string_view item : spr::kScaleItems) {
-        EXPECT_EQ(spr::scaleTextProblem(item), "") << item;
-    }
-    SpringDesign d;
-    d.dictionary.loadFromBytes(
-        spr::utf8ToCp1251("\"Числа масштаба должны быть больше нуля\"=\"Above zero, please\"\r"));
-    EXPECT_EQ(spr::acceptScaleText(d, "0:1"), "Above zero, please");
-}
-
 } // namespace

@@ -314,16 +314,24 @@ TEST_F(BuildWindowTest, F1OpensTheHelpAndEscCancelsInEveryControl) {
     EXPECT_EQ(design.paramBlock.viewScale, 1) << "Esc in the scale window cancels it";
 }
 
-TEST_F(BuildWindowTest, MinimizeFromTheSystemMenuMinimizesOnlyTheBuildWindow) {
+// The window system minimises the build window (its title bar or system menu); a window manager
+// that iconifies the owners with it (openbox does) takes the host's window along. The build window
+// stays minimized alone, and comes back when the window system restores it.
+TEST_F(BuildWindowTest, MinimizeFromTheWindowSystemMinimizesOnlyTheBuildWindow) {
     runMainWindow([&](TFr_dial_win& w) {
         accept(w, design);
         build2D(w, [&](QDialog& d) {
             w.showNormal();
-            auto& window = dynamic_cast<Tfr_dialogs&>(d);
-            window.systemCommand(SystemCommand::Minimize);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+            hostWindow.windowHandle()->showMinimized();
+            w.windowHandle()->showMinimized();
+            d.windowHandle()->showMinimized();
+            QApplication::processEvents();
             EXPECT_TRUE(d.isMinimized());
             EXPECT_FALSE(w.isMinimized());
-            window.systemCommand(SystemCommand::Restore);
+            EXPECT_FALSE(hostWindow.isMinimized());
+            d.windowHandle()->showNormal();
+            QApplication::processEvents();
             EXPECT_FALSE(d.isMinimized());
             click(&d, "Bt_cancel");
         });
@@ -394,9 +402,7 @@ TEST_F(BuildWindowTest, EnglishDictionaryCoversBothWindowsTheirQuestionsAndMessa
     });
     openBuildWindow(run);
     for (const char* text :
-         {"Изменить технические требования?", "Создать новый документ?", "Пружина тарельчатая",
-          "Масштаб задается в виде N:M, например 2.5:1", "Числа масштаба должны быть больше нуля",
-          "Масштаб должен лежать в пределах от 1:100 до 100:1"}) {
+         {"Изменить технические требования?", "Создать новый документ?", "Пружина тарельчатая"}) {
         EXPECT_FALSE(translateText(design, text).contains(cyrillic)) << text;
     }
 }

@@ -83,6 +83,29 @@ TEST_F(OwnVariantTest, DesignRunDefaultsTabsAndTheEnergyForceBoxes) {
     EXPECT_EQ(platform.helpShown()[1].topic, QStringLiteral("Hlp_SpringPlatProject_MyVersion"));
 }
 
+// One box on each tab page, the other page's box out of sight, in a window of fixed size.
+TEST_F(OwnVariantTest, EachTabPageShowsItsOwnBoxInAWindowOfFixedSize) {
+    ownVariant(1, designInputs(), [&](QDialog& d) {
+        auto* energy = control(&d, "Energ_poten");
+        auto* force = control(&d, "Max_power");
+        auto* tabs = control<QTabBar>(&d, "PageControl2");
+        const struct {
+            int page;
+            QWidget* shown;
+            QWidget* hidden;
+        } rows[] = {{0, energy, force}, {1, force, energy}, {0, energy, force}};
+        for (const auto& row : rows) {
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(row.page).center());
+            EXPECT_TRUE(row.shown->isVisible()) << row.page;
+            EXPECT_FALSE(row.hidden->isVisible()) << row.page;
+        }
+        EXPECT_EQ(d.minimumSize(), d.maximumSize()) << "the dialog cannot be resized";
+        EXPECT_GE(d.width(), 352);
+        EXPECT_GE(d.height(), 158);
+        click(&d, "Btn_cancel");
+    });
+}
+
 TEST_F(OwnVariantTest, DesignRunOwnVariantIsAppendedAndAccepted) {
     std::string expectedFile;
     ownVariant(

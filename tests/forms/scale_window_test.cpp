@@ -1,5 +1,5 @@
-// The scale window opened from the build window: the chosen scale reaches the view, a typed one is
-// checked, and leaving it goes back to 1:1.
+// The scale window opened from the build window: the chosen scale reaches the view, the list offers
+// the standard scales only, and leaving it goes back to 1:1.
 #include "build_fixture.h"
 
 namespace spr::forms::test {
@@ -48,45 +48,45 @@ TEST_F(ScaleWindowTest, ScaleWindowChoiceReachesTheViewAndCancelGoesBackToOneToO
     EXPECT_EQ(design.scaleRatio, 1);
 }
 
-TEST_F(ScaleWindowTest, TypedScaleThatIsNoScaleIsRefusedWithAMessageAndChangesNothing) {
+// The window offers its 25 standard scales and nothing else: a list, not a box to type into, and
+// each item reaches the view as its own numerator over denominator.
+TEST_F(ScaleWindowTest, TheListHoldsTheStandardScalesOnlyAndEachReachesTheViewAsItReads) {
     struct Row {
-        const char* text;
-        const char* message;
+        const char* item;
+        double numerator, denominator;
     };
-    const Row rows[] = {
-        {"abc", "Масштаб задается в виде N:M, например 2.5:1"},
-        {"0:1", "Числа масштаба должны быть больше нуля"},
-        {"-2:1", "Числа масштаба должны быть больше нуля"},
-        {"1:100000", "Масштаб должен лежать в пределах от 1:100 до 100:1"},
-    };
-    design.scaleNumerator = 4;
-    design.scaleDenominator = 1;
-    design.scaleRatio = 4;
-    design.paramBlock.viewScale = 4;
-    design.paramBlock.drawingKind = 0;
+    const Row rows[] = {{"1:100", 1, 100}, {"1:2.5", 1, 2.5}, {"1:1", 1, 1},
+                        {"2.5:1", 2.5, 1}, {"75:1", 75, 1},   {"100:1", 100, 1}};
     platform.expectWindow(QStringLiteral("fr_dialogs"), [&](QDialog& d) {
-        platform.expectWindow(QStringLiteral("fr_scale"), [&](QDialog& s) {
-            auto* list = control<QComboBox>(&s, "cmb_scale");
-            for (const Row& row : rows) {
-                SCOPED_TRACE(row.text);
-                list->lineEdit()->clear();
-                typeText(list->lineEdit(), QString::fromUtf8(row.text));
-                platform.expectMessage(QString::fromUtf8(row.message));
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.item);
+            platform.expectWindow(QStringLiteral("fr_scale"), [&](QDialog& s) {
+                auto* list = control<QComboBox>(&s, "cmb_scale");
+                EXPECT_FALSE(list->isEditable()) << "no scale can be typed";
+                EXPECT_EQ(list->lineEdit(), nullptr);
+                QStringList items;
+                for (int i = 0; i < list->count(); ++i) {
+                    items << list->itemText(i);
+                }
+                EXPECT_EQ(items.join(QLatin1Char(' ')),
+                          QStringLiteral("1:100 1:75 1:50 1:40 1:25 1:20 1:15 1:10 1:5 1:4 1:2.5 1:2 1:1 2:1 "
+                                         "2.5:1 4:1 5:1 10:1 15:1 20:1 25:1 40:1 50:1 75:1 100:1"));
+                // Keys a user types into the list choose among its items; they make no new scale.
+                pressKey(list, Qt::Key_3);
+                EXPECT_TRUE(items.contains(list->currentText())) << list->currentText().toStdString();
+                chooseItem(list, QString::fromLatin1(row.item));
                 click(&s, "Bt_ok");
-                EXPECT_TRUE(s.isVisible()) << "the window stays for another try";
-                EXPECT_EQ(platform.messages().back().icon, MessageIcon::Warning);
-                EXPECT_EQ(design.paramBlock.viewScale, 4);
-                EXPECT_EQ(design.scaleNumerator, 4);
-            }
-            list->lineEdit()->clear();
-            typeText(list->lineEdit(), QStringLiteral("3:1"));
-            click(&s, "Bt_ok");
-        });
-        click(&d, "bt_scale");
+            });
+            click(&d, "bt_scale");
+            EXPECT_EQ(design.scaleNumerator, row.numerator);
+            EXPECT_EQ(design.scaleDenominator, row.denominator);
+            EXPECT_DOUBLE_EQ(design.paramBlock.viewScale, row.numerator / row.denominator);
+            EXPECT_DOUBLE_EQ(design.scaleRatio, design.paramBlock.viewScale);
+        }
         click(&d, "Bt_cancel");
     });
     openBuildWindow(run);
-    EXPECT_EQ(design.paramBlock.viewScale, 3) << "a typed scale the list lacks is taken";
+    EXPECT_TRUE(platform.messages().empty());
 }
 
 } // namespace
