@@ -2,6 +2,7 @@
 #include "model3d/model3d.h"
 
 #include "core/cp1251.h"
+#include "core/drawing_range.h"
 #include "core/record_kinds.h"
 #include "draw2d/section_points.h"
 #include "host/vapi5.h"
@@ -315,10 +316,17 @@ std::optional<std::string> reportingHostErrors(const ModelProgress& progress, Bu
 } // namespace
 
 std::optional<std::string> buildSpringModel3D(SpringDesign& design, const ModelProgress& progress) {
+    // The kernel turns such numbers into a broken body after a long search, not into an error.
+    if (auto why = geometryOutOfRange(design)) {
+        return "the spring cannot be modelled: " + *why;
+    }
     return reportingHostErrors(progress, [&](ProgressTeller& teller) { return buildModel(design, teller); });
 }
 
 std::optional<std::string> modelSprings3D(SpringDesign& design, const ModelProgress& progress) {
+    if (auto why = geometryOutOfRange(design)) {
+        return "the spring cannot be modelled: " + *why;
+    }
     return reportingHostErrors(progress,
                                [&](ProgressTeller& teller) { return modelSprings(design, teller); });
 }

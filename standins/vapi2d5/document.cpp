@@ -263,6 +263,12 @@ bool fromHex(std::string_view hex, std::string& out) {
     return true;
 }
 
+std::string nonFiniteRefusal(const std::string& path, double value) {
+    const char* shown = std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
+    return "file '" + path + "': a coordinate of the drawing is not a finite number (" + std::string(shown) +
+           "); nothing is written";
+}
+
 void writeFileAtomically(const std::string& path, const std::string& content) {
     if (const FileResult result = replaceFile(path, content); !result.ok()) {
         throw HostFileError(result.error);

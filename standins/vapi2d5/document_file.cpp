@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -37,7 +38,12 @@ public:
         atLineStart_ = false;
         return *this;
     }
-    Writer& operator<<(double v) { return *this << std::string_view(num(v)); }
+    Writer& operator<<(double v) {
+        if (!std::isfinite(v) && !nonFinite_) {
+            nonFinite_ = v;
+        }
+        return *this << std::string_view(num(v));
+    }
     Writer& operator<<(std::int64_t v) { return *this << std::string_view(std::to_string(v)); }
     Writer& operator<<(std::int32_t v) { return *this << static_cast<std::int64_t>(v); }
     void end() {
@@ -45,9 +51,12 @@ public:
         atLineStart_ = true;
     }
     std::string take() { return std::move(out_); }
+    // The first number written that is not finite, which the reader would refuse.
+    std::optional<double> nonFinite() const { return nonFinite_; }
 
 private:
     std::string out_;
+    std::optional<double> nonFinite_;
     bool atLineStart_ = true;
 };
 
@@ -55,7 +64,7 @@ void writeSegment(Writer& w, const Segment& s) {
     w << s.x1 << s.y1 << s.x2 << s.y2 << s.style;
 }
 
-std::string serialise(const Document& doc) {
+std::string serialise(const Document& doc, std::optional<double>* nonFinite = nullptr) {
     Writer w;
     w << kMagic << kVersion;
     w.end();
@@ -169,6 +178,9 @@ std::string serialise(const Document& doc) {
     }
     w << "end";
     w.end();
+    if (nonFinite != nullptr) {
+        *nonFinite = w.nonFinite();
+    }
     return w.take();
 }
 
@@ -545,7 +557,12 @@ std::string documentText(const Document& document) {
 }
 
 void saveDocument(const Document& document, const std::string& path) {
-    writeFileAtomically(path, serialise(document));
+    std::optional<double> nonFinite;
+    std::string text = serialise(document, &nonFinite);
+    if (nonFinite) {
+        throw HostFileError(nonFiniteRefusal(path, *nonFinite));
+    }
+    writeFileAtomically(path, text);
 }
 
 void openDocument(const std::string& path) {

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <dl_dxf.h>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <set>
 
 namespace spr::vapi2d5 {
@@ -55,6 +57,9 @@ class BufferedWriter : public DL_WriterA {
 public:
     BufferedWriter() : DL_WriterA("/dev/null", DL_Codes::AC1015) {}
     void dxfReal(int gc, double value) const override {
+        if (!std::isfinite(value) && !nonFinite_) {
+            nonFinite_ = value;
+        }
         char buf[400];
         auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 2, value, std::chars_format::fixed);
         if (ec != std::errc()) {
@@ -86,6 +91,8 @@ public:
     }
     void dxfString(int gc, const std::string& value) const override { dxfString(gc, value.c_str()); }
     const std::string& text() const { return text_; }
+    // The first real written that is not finite, which no reader of the file would take.
+    std::optional<double> nonFinite() const { return nonFinite_; }
 
 private:
     void code(int gc) const {
@@ -94,6 +101,7 @@ private:
         text_ += '\n';
     }
     mutable std::string text_;
+    mutable std::optional<double> nonFinite_;
 };
 
 DL_Attributes attr(const std::string& layer) {
@@ -446,6 +454,9 @@ DrawingCounts exportDxf(const Document& document, const std::string& path) {
     std::unique_ptr<DL_WriterA> versioned(dxf.out("/dev/null", DL_Codes::AC1015));
     BufferedWriter writer;
     DxfWriter(document, dxf, writer).write();
+    if (const auto value = writer.nonFinite()) {
+        throw HostFileError(nonFiniteRefusal(path, *value));
+    }
     writeFileAtomically(path, writer.text());
     return countDrawing(document);
 }

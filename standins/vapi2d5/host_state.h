@@ -156,6 +156,9 @@ bool fromHex(std::string_view hex, std::string& out);
 // The host's files go through the module's one writer and one bounded reader; failures are thrown
 // as HostFileError with the file and the reason.
 void writeFileAtomically(const std::string& path, const std::string& content);
+// "P: a coordinate is not a finite number (inf); nothing is written", for a writer that met one:
+// the file would carry what no reader takes.
+std::string nonFiniteRefusal(const std::string& path, double value);
 std::string readFileWhole(const std::string& path);
 // Cells of the title block, by column: lower-left corner and size, in mm from the block's corner.
 struct CellBox {

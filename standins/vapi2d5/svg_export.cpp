@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace spr::vapi2d5 {
 
@@ -86,11 +87,17 @@ public:
         out_ += "</svg>\n";
         return std::move(out_);
     }
+    std::optional<double> nonFinite() const { return nonFinite_; }
 
 private:
-    static std::string n(double v) {
-        char buf[32];
-        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::round(v * 1000.0) / 1000.0);
+    std::string n(double v) {
+        if (!std::isfinite(v) && !nonFinite_) {
+            nonFinite_ = v;
+        }
+        // Rounded to the micrometre, unless the rounding itself would overflow.
+        const double rounded = std::round(v * 1000.0) / 1000.0;
+        char buf[400];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::isfinite(rounded) ? rounded : v);
         return std::string(buf, end);
     }
 
@@ -133,12 +140,18 @@ private:
     SheetPicture picture_;
     double height_;
     std::string out_;
+    std::optional<double> nonFinite_;
 };
 
 } // namespace
 
 DrawingCounts exportSvg(const Document& document, const std::string& path) {
-    writeFileAtomically(path, SvgWriter(document).write());
+    SvgWriter writer(document);
+    const std::string text = writer.write();
+    if (const auto value = writer.nonFinite()) {
+        throw HostFileError(nonFiniteRefusal(path, *value));
+    }
+    writeFileAtomically(path, text);
     return countDrawing(document);
 }
 

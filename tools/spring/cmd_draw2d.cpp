@@ -1,5 +1,6 @@
 // spring draw: the 2D build of a spring against the stand-in host, written as SVG, DXF or a drawing.
 #include "cli_support.h"
+#include "core/drawing_range.h"
 #include "draw2d/drawing_operations.h"
 #include "draw2d/scale.h"
 #include "vapi2d5/standin.h"
@@ -44,6 +45,16 @@ host::PlacementAnswer parsePlace(const std::string& value) {
     if (parts.size() == 3) {
         answer.angle = parseNumber(parts[2], "--place", value);
     }
+    const auto refuse = [&](const char* what, const std::optional<std::string>& why) {
+        if (why) {
+            throw UsageError("option --place '" + value + "': " + what + " " + *why);
+        }
+    };
+    refuse("X", lengthOutOfRange(answer.x));
+    refuse("Y", lengthOutOfRange(answer.y));
+    if (answer.angle) {
+        refuse("ANGLE", angleOutOfRange(*answer.angle));
+    }
     return answer;
 }
 
@@ -52,6 +63,14 @@ void checkScale(const std::string& value) {
     if (parts.size() != 2 || parseNumber(parts[0], "--scale", value) <= 0 ||
         parseNumber(parts[1], "--scale", value) <= 0) {
         throw UsageError("option --scale '" + value + "': expected N:D with two positive numbers");
+    }
+    const double n = parseNumber(parts[0], "--scale", value);
+    const double d = parseNumber(parts[1], "--scale", value);
+    for (const auto& [what, why] : {std::pair{"N", scaleOutOfRange(n)}, std::pair{"D", scaleOutOfRange(d)},
+                                    std::pair{"N:D", scaleOutOfRange(n / d)}}) {
+        if (why) {
+            throw UsageError("option --scale '" + value + "': " + what + " " + *why);
+        }
     }
 }
 
@@ -114,6 +133,9 @@ void run(const Options& o) {
     ensureScaleChosen(design);
     if (!(design.paramBlock.viewScale > 0)) {
         throw CommandError("state '" + o.state + "': viewScale must be above 0 (give --scale)");
+    }
+    if (const auto why = drawingOutOfRange(design)) {
+        throw CommandError("state '" + o.state + "': " + *why);
     }
 
     BuildChoices choices;

@@ -1,5 +1,6 @@
 // spring model3d: the 3D model of a state, built through the stand-in host and saved as STEP or STL.
 #include "cli_support.h"
+#include "core/drawing_range.h"
 #include "core/paths.h"
 #include "kernel_leak_checks.h"
 #include "model3d/model3d.h"
@@ -52,6 +53,9 @@ const Registrar registrar([](CLI::App& app) {
             throw CommandError("the host's 3D module is not available: '" +
                                (hostProgramDirectory() / k3DLibraryFile).string() +
                                "' is missing or shorter than 32 bytes");
+        }
+        if (const auto why = geometryOutOfRange(design)) {
+            throw CommandError("state '" + stateFile + "': " + *why);
         }
         if (const auto error = buildSpringModel3D(design)) {
             throw CommandError("the host reported an error: " + *error);
