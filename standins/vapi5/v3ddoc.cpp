@@ -35,12 +35,19 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <gp_Lin.hxx>
+#include <iostream>
+#include <mutex>
 #include <numbers>
 #include <optional>
 #include <sstream>
+#include <system_error>
+#include <unistd.h>
 
 namespace spr::v3d {
 
@@ -88,6 +95,58 @@ std::string failureText(const Standard_Failure& failure) {
     return (message != nullptr && *message != '\0') ? std::string(message)
                                                     : std::string(failure.DynamicType()->Name());
 }
+
+// Some of the kernel's algorithms print straight to standard output, past its message printers
+// ("Division par zero" from the approximations among them). While one runs, standard output goes
+// nowhere, so that none of it reaches what a command prints there. Nested uses share one redirect.
+class QuietStandardOutput {
+public:
+    QuietStandardOutput() {
+        const std::lock_guard<std::mutex> hold(lock());
+        if (depth()++ > 0) {
+            return;
+        }
+        std::cout.flush();
+        std::fflush(stdout);
+        saved() = ::dup(STDOUT_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved() >= 0 && null >= 0) {
+            ::dup2(null, STDOUT_FILENO);
+        }
+        if (null >= 0) {
+            ::close(null);
+        }
+    }
+    ~QuietStandardOutput() {
+        const std::lock_guard<std::mutex> hold(lock());
+        if (--depth() > 0) {
+            return;
+        }
+        std::cout.flush();
+        std::fflush(stdout);
+        if (saved() >= 0) {
+            ::dup2(saved(), STDOUT_FILENO);
+            ::close(saved());
+            saved() = -1;
+        }
+    }
+    QuietStandardOutput(const QuietStandardOutput&) = delete;
+    QuietStandardOutput& operator=(const QuietStandardOutput&) = delete;
+
+private:
+    static std::mutex& lock() {
+        static std::mutex m;
+        return m;
+    }
+    static int& depth() {
+        static int d = 0;
+        return d;
+    }
+    static int& saved() {
+        static int fd = -1;
+        return fd;
+    }
+};
 
 // The kernel reports its file transfers on standard output, where the spring command prints its
 // results: keep it quiet.
@@ -137,10 +196,19 @@ double revolvedVolume(const std::vector<std::pair<double, double>>& rh) {
 // Runs `write(temporary)` through the module's one writer, so a failed write leaves an old file.
 template <typename Write> void writeReplacing(const std::string& path, Write write) {
     silenceKernel();
+    const QuietStandardOutput quiet;
     std::optional<std::string> kernelFailure;
     const FileResult result = replaceFileBy(path, [&](const std::string& temporary) -> std::string {
         try {
-            return write(temporary) ? std::string() : std::string("the kernel's writer failed");
+            errno = 0;
+            if (write(temporary)) {
+                return std::string();
+            }
+            // The kernel's writers say only that they failed; the call that failed inside them left
+            // its reason (a full disk, a file size limit) behind.
+            const int err = errno;
+            return err != 0 ? "the kernel's writer failed: " + std::generic_category().message(err)
+                            : std::string("the kernel's writer failed");
         } catch (const Standard_Failure& failure) {
             kernelFailure = failureText(failure);
             return *kernelFailure;
@@ -163,6 +231,7 @@ double Shape::volume() const {
     if (impl_->volume) {
         return *impl_->volume;
     }
+    const QuietStandardOutput quiet;
     GProp_GProps props;
     BRepGProp::VolumeProperties(impl_->shape, props);
     return props.Mass();
@@ -236,8 +305,19 @@ Shape revolve(const Frame& frame, std::span<const Point2> outline, const Segment
     const double ax = axis.b.x - axis.a.x;
     const double ay = axis.b.y - axis.a.y;
     const double axisLength = std::hypot(ax, ay);
+    // The kernel would take an axis of no direction and search for a long time before giving a
+    // body of no volume.
+    if (!std::isfinite(axisLength)) {
+        throw GeometryError("the axis line of the sketch is not of finite length: " + pointText(axis.a) +
+                            " to " + pointText(axis.b));
+    }
     if (axisLength <= kPointTolerance) {
         throw GeometryError("the axis line of the sketch has no length");
+    }
+    for (const Point2& p : outline) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+            throw GeometryError("the profile has a point that is not a finite number: " + pointText(p));
+        }
     }
     double least = 0.0;
     double most = 0.0;
@@ -256,6 +336,7 @@ Shape revolve(const Frame& frame, std::span<const Point2> outline, const Segment
     if (std::abs(area) / 2.0 <= kPointTolerance * kPointTolerance) {
         throw GeometryError("the profile encloses no area");
     }
+    const QuietStandardOutput quiet;
     try {
         BRepBuilderAPI_MakePolygon polygon;
         for (const auto& p : outline) {
@@ -407,6 +488,7 @@ std::optional<Shape> fuseCoaxialRevolutions(std::span<const Shape> shapes) {
 } // namespace
 
 Shape fuseAll(std::span<const Shape> shapes) {
+    const QuietStandardOutput quiet;
     try {
         if (auto united = fuseCoaxialRevolutions(shapes)) {
             return *united;
@@ -418,6 +500,7 @@ Shape fuseAll(std::span<const Shape> shapes) {
 }
 
 Shape fuseSolids(std::span<const Shape> shapes) {
+    const QuietStandardOutput quiet;
     TopTools_ListOfShape arguments;
     TopTools_ListOfShape tools;
     std::vector<Bnd_Box> boxes;
@@ -455,6 +538,7 @@ Shape fuseSolids(std::span<const Shape> shapes) {
 }
 
 double volumeOutside(const Shape& a, const Shape& b) {
+    const QuietStandardOutput quiet;
     if (a.empty() || b.empty()) {
         return a.volume();
     }
@@ -471,10 +555,35 @@ double volumeOutside(const Shape& a, const Shape& b) {
     }
 }
 
-void writeStep(const Shape& shape, const std::string& path, const std::string& productName) {
+// A body the kernel built from numbers it could not handle comes out with no volume or with
+// coordinates that are not finite; such a body is not written.
+void checkWritable(const Shape& shape, const std::string& path) {
     if (shape.empty()) {
         throw GeometryError("file '" + path + "': the document holds no body to write");
     }
+    const QuietStandardOutput quiet;
+    const double volume = shape.volume();
+    if (!std::isfinite(volume) || !(volume > 0.0)) {
+        throw GeometryError("file '" + path + "': the body is broken (its volume is " +
+                            std::to_string(volume) + "); nothing is written");
+    }
+    Bnd_Box box;
+    BRepBndLib::Add(shape.impl()->shape, box);
+    double corners[6] = {};
+    if (box.IsVoid()) {
+        throw GeometryError("file '" + path + "': the body is broken (it has no extent); nothing is written");
+    }
+    box.Get(corners[0], corners[1], corners[2], corners[3], corners[4], corners[5]);
+    for (const double c : corners) {
+        if (!std::isfinite(c) || std::fabs(c) > 1e15) {
+            throw GeometryError("file '" + path + "': the body is broken (a corner of its box is at " +
+                                std::to_string(c) + "); nothing is written");
+        }
+    }
+}
+
+void writeStep(const Shape& shape, const std::string& path, const std::string& productName) {
+    checkWritable(shape, path);
     writeReplacing(path, [&](const std::string& temporary) {
         STEPControl_Writer writer;
         Interface_Static::SetCVal("write.step.product.name",
@@ -487,9 +596,7 @@ void writeStep(const Shape& shape, const std::string& path, const std::string& p
 }
 
 void writeStl(const Shape& shape, const std::string& path) {
-    if (shape.empty()) {
-        throw GeometryError("file '" + path + "': the document holds no body to write");
-    }
+    checkWritable(shape, path);
     writeReplacing(path, [&](const std::string& temporary) {
         Bnd_Box box;
         BRepBndLib::Add(shape.impl()->shape, box);
@@ -508,6 +615,7 @@ Mesh triangulate(const Shape& shape, double deflection) {
     if (shape.empty() || !(deflection > 0.0)) {
         return out;
     }
+    const QuietStandardOutput quiet;
     // A copy, so that the triangulation left on the faces never changes the shape others hold.
     const TopoDS_Shape copy = BRepBuilderAPI_Copy(shape.impl()->shape).Shape();
     BRepMesh_IncrementalMesh mesh(copy, deflection, Standard_False, 0.3, Standard_False);
@@ -540,6 +648,7 @@ Mesh triangulate(const Shape& shape, double deflection) {
 }
 
 Shape readStep(const std::string& path) {
+    const QuietStandardOutput quiet;
     silenceKernel();
     try {
         STEPControl_Reader reader;
