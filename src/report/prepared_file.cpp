@@ -51,7 +51,14 @@ std::string_view alignName(Align a) {
     return "left";
 }
 
+// The first number of the report being written that is not finite: the reader refuses such a
+// file, and no page can show one.
+thread_local std::optional<double> firstNonFinite;
+
 std::string n(double v) {
+    if (!std::isfinite(v) && !firstNonFinite) {
+        firstNonFinite = v;
+    }
     return numberText(v);
 }
 
@@ -261,7 +268,23 @@ PreparedLoad readPreparedReport(std::string_view text, const std::string& source
     return load;
 }
 
+std::optional<std::string> refusedReport(const PreparedReport& report, const std::string& path) {
+    firstNonFinite.reset();
+    writePreparedReport(report);
+    const std::optional<double> value = firstNonFinite;
+    firstNonFinite.reset();
+    if (!value) {
+        return std::nullopt;
+    }
+    const char* shown = std::isnan(*value) ? "nan" : (*value < 0 ? "-inf" : "inf");
+    return "file '" + path + "': a position or size on the report's pages is not a finite number (" +
+           std::string(shown) + "): the state holds a value too large to draw; nothing is written";
+}
+
 FileResult savePreparedReport(const PreparedReport& report, const std::string& path) {
+    if (auto refused = refusedReport(report, path)) {
+        return FileResult{std::move(*refused)};
+    }
     return replaceFile(path, writePreparedReport(report));
 }
 

@@ -24,6 +24,10 @@ struct PreparedLoad {
 // Reads the text of a prepared report; `source` names it in messages.
 PreparedLoad readPreparedReport(std::string_view text, const std::string& source);
 
+// Why no file of `report` can be written to `path`: a number on its pages that is not finite. The
+// writers of every report format ask here first.
+std::optional<std::string> refusedReport(const PreparedReport& report, const std::string& path);
+
 // Written beside the target and renamed over it, so that a failed save leaves no half file.
 FileResult savePreparedReport(const PreparedReport& report, const std::string& path);
 PreparedLoad openPreparedReport(const std::string& path);

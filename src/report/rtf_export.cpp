@@ -3,6 +3,7 @@
 #include "report/rtf_export.h"
 
 #include "core/cp1251.h"
+#include "report/prepared_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -424,6 +425,9 @@ std::string exportRtf(const PreparedReport& report) {
 }
 
 FileResult saveRtf(const PreparedReport& report, const std::string& path) {
+    if (auto refused = refusedReport(report, path)) {
+        return FileResult{std::move(*refused)};
+    }
     return replaceFile(path, exportRtf(report));
 }
 

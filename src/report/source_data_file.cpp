@@ -307,20 +307,24 @@ std::string sourceDataFileText(const SpringDesign& design) {
     return out;
 }
 
+std::optional<std::string> refusedSourceDataFile(const SpringDesign& design, const std::string& path) {
+    if (auto refused = refusedForWriting(design.paramBlock, path)) {
+        return refused;
+    }
+    const spring_t& r = design.paramBlock;
+    return refusedDerived({{"density", r.density * 1e9},
+                           {"mass", r.mass * massCount(r)},
+                           {"ownMaxForce", r.ownMaxForce * 9.8},
+                           {"maxTravel", r.seriesCount * r.maxTravel},
+                           {"freeHeight", packageHeight(r)}},
+                          path);
+}
+
 FileResult saveSourceDataFile(const SpringDesign& design, const std::string& path) {
     if (path.empty()) {
         return {};
     }
-    if (auto refused = refusedForWriting(design.paramBlock, path)) {
-        return FileResult{std::move(*refused)};
-    }
-    const spring_t& r = design.paramBlock;
-    if (auto refused = refusedDerived({{"density", r.density * 1e9},
-                                       {"mass", r.mass * massCount(r)},
-                                       {"ownMaxForce", r.ownMaxForce * 9.8},
-                                       {"maxTravel", r.seriesCount * r.maxTravel},
-                                       {"freeHeight", packageHeight(r)}},
-                                      path)) {
+    if (auto refused = refusedSourceDataFile(design, path)) {
         return FileResult{std::move(*refused)};
     }
     return replaceFile(path, sourceDataFileText(design));

@@ -14,6 +14,10 @@ namespace spr {
 // The bytes of the file for the current state: code page 1251, CR LF, 35 lines (GOST) or 40 (NATI).
 std::string sourceDataFileText(const SpringDesign& design);
 
+// Why the file of `design` cannot be written to `path`: a member, or a value the file carries scaled
+// or multiplied, that is not finite. Every writer of the file asks here first.
+std::optional<std::string> refusedSourceDataFile(const SpringDesign& design, const std::string& path);
+
 // Writes the file under `path` (the name the save dialog gave); an empty name writes nothing.
 // The design state is never changed.
 FileResult saveSourceDataFile(const SpringDesign& design, const std::string& path);

@@ -236,17 +236,19 @@ std::string stateFileText(const SpringDesign& design) {
     return out;
 }
 
-FileResult saveStateFile(const SpringDesign& design, const std::string& path) {
+std::optional<std::string> refusedStateFile(const SpringDesign& design, const std::string& path) {
     if (auto refused = refusedForWriting(design.paramBlock, path)) {
-        return FileResult{std::move(*refused)};
+        return refused;
     }
     if (!std::isfinite(design.coneAngle)) {
-        return FileResult{"file '" + path +
-                          "': member 'coneAngle' is not a finite number; nothing is written"};
+        return "file '" + path + "': member 'coneAngle' is not a finite number; nothing is written";
     }
     const spring_t& r = design.paramBlock;
-    if (auto refused = refusedDerived(
-            {{"mass", r.mass * packageCount(r)}, {"ownMaxForce", r.ownMaxForce * 9.8}}, path)) {
+    return refusedDerived({{"mass", r.mass * packageCount(r)}, {"ownMaxForce", r.ownMaxForce * 9.8}}, path);
+}
+
+FileResult saveStateFile(const SpringDesign& design, const std::string& path) {
+    if (auto refused = refusedStateFile(design, path)) {
         return FileResult{std::move(*refused)};
     }
     return replaceFile(path, stateFileText(design));

@@ -5,6 +5,7 @@
 #include "core/file_io.h"
 #include "core/spring_design.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,10 @@ inline constexpr std::string_view kStateFileName = "spr_tlv.tas";
 
 // The 35 lines for the current state: code page 1251, CR LF.
 std::string stateFileText(const SpringDesign& design);
+
+// Why the file of `design` cannot be written to `path`: a member, or a value the file carries scaled
+// or multiplied, that is not finite. Every writer of the file asks here first.
+std::optional<std::string> refusedStateFile(const SpringDesign& design, const std::string& path);
 
 // Writes the state file at `path`; the design state is never changed.
 FileResult saveStateFile(const SpringDesign& design, const std::string& path);

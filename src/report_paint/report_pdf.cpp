@@ -1,6 +1,7 @@
 // PDF through QPdfWriter into memory, then one replace-by-rename write of the file.
 #include "report_paint/report_pdf.h"
 
+#include "report/prepared_file.h"
 #include "report_paint/report_paint.h"
 
 #include <QBuffer>
@@ -50,6 +51,9 @@ QByteArray pdfBytes(const PreparedReport& report) {
 }
 
 FileResult savePdf(const PreparedReport& report, const std::string& path) {
+    if (auto refused = refusedReport(report, path)) {
+        return FileResult{std::move(*refused)};
+    }
     const QByteArray bytes = pdfBytes(report);
     return replaceFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }

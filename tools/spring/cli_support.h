@@ -45,6 +45,11 @@ nlohmann::json readJsonFile(const std::string& path);
 
 // Every output of a command is `--out FILE|-`, "-" being standard output.
 void addOutOption(CLI::App& command, std::string& out, const std::string& what);
+// How messages name an output: the file, or "standard output" for "-".
+inline std::string outputName(const std::string& out) {
+    return out == "-" ? std::string("standard output") : out;
+}
+
 // Writes bytes to `out`: replaced whole through a temporary file, or to standard output for "-".
 void writeOutput(const std::string& out, std::string_view bytes);
 // Outputs that are written together or not at all: every file is staged before any is replaced;

@@ -73,6 +73,9 @@ const Registrar registrar([](CLI::App& app) {
     tlvWrite->callback([] {
         SpringDesign design;
         loadStateArgument(design, tlvState);
+        if (auto refused = refusedSourceDataFile(design, outputName(tlvOut))) {
+            throw CommandError(*refused);
+        }
         writeOutput(tlvOut, sourceDataFileText(design));
     });
 
@@ -102,6 +105,9 @@ const Registrar registrar([](CLI::App& app) {
     stWrite->callback([] {
         SpringDesign design;
         loadStateArgument(design, stState);
+        if (auto refused = refusedStateFile(design, outputName(stOut))) {
+            throw CommandError(*refused);
+        }
         writeOutput(stOut, stateFileText(design));
     });
 
