@@ -27,13 +27,21 @@ void setDesignDefaults(SpringDesign& design) {
     r.maxTravel = 0;
 }
 
-std::string materialDesignation(const SpringDesign& design) {
+bool isBuiltInSteel(const spring_t& r) {
+    return r.materialIndex >= 0 && r.materialIndex < kBuiltInSteelCount;
+}
+
+std::string materialGrade(const SpringDesign& design) {
     const spring_t& r = design.paramBlock;
-    std::string text = design.translate("Сталь") + " " + recordText(r.materialName);
-    if (r.materialIndex <= 6) {
+    std::string text = recordText(r.materialName);
+    if (isBuiltInSteel(r)) {
         text += design.translate(" ГОСТ") + " 14959-79";
     }
     return text;
+}
+
+std::string materialDesignation(const SpringDesign& design) {
+    return design.translate("Сталь") + " " + materialGrade(design);
 }
 
 } // namespace spr

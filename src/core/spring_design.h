@@ -84,8 +84,16 @@ struct SpringDesign {
 // The values a design window starts from when the state holds no usable spring.
 void setDesignDefaults(SpringDesign& design);
 
-// The material as the report and the title block name it: "Сталь" and the grade, and for the
-// built-in steels and "Другой материал" the standard they are made to.
+// The first six items of the material list, the steels whose properties the module itself holds;
+// "Другой материал" and every grade taken from the materials module follow them.
+inline constexpr int kBuiltInSteelCount = 6;
+bool isBuiltInSteel(const spring_t& r);
+
+// The grade as the main window shows it: the name, and for a built-in steel the standard it is
+// made to. A grade picked from the materials module is made to its own standard, so it stands alone.
+std::string materialGrade(const SpringDesign& design);
+
+// The material as the report and the title block name it: "Сталь" and the grade.
 std::string materialDesignation(const SpringDesign& design);
 
 } // namespace spr

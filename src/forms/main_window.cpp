@@ -237,11 +237,7 @@ void TFr_dial_win::showSummary() {
     Memo2_->setText(QString::number(p.springClass));
     Memo3_->setText(QString::number(p.executionType));
     Memo4_->setText(fixed2(p.outerDiameter));
-    std::string material = recordText(p.materialName);
-    if (p.materialIndex <= 6) {
-        material += design.translate(" ГОСТ") + " 14959-79";
-    }
-    Memo5_->setText(toQt(material));
+    Memo5_->setText(toQt(materialGrade(design)));
     Memo5_->setCursorPosition(0);
     Memo6_->setText(fixed2(p.innerDiameter));
     Memo8_->setText(fixed2(p.workingForce));

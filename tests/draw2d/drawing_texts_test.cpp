@@ -130,8 +130,10 @@ TEST(ScaleChoice, CancelResetsAnEarlierChoice) {
 TEST(TitleBlock, MaterialAndMass) {
     SpringDesign d;
     setRecordText(d.paramBlock.materialName, "60С2А");
-    d.paramBlock.materialIndex = 6;
+    d.paramBlock.materialIndex = 0;
     EXPECT_EQ(materialDesignation(d), "Сталь 60С2А ГОСТ 14959-79");
+    d.paramBlock.materialIndex = 6; // the same grade picked in the materials module
+    EXPECT_EQ(materialDesignation(d), "Сталь 60С2А");
     d.paramBlock.materialIndex = 7;
     EXPECT_EQ(materialDesignation(d), "Сталь 60С2А");
     d.paramBlock.mass = 0.01234;

@@ -159,7 +159,7 @@ TEST_F(MainWindowTest, SummaryOfAParallelPackageWithoutCountShowsOneSpring) {
     vapi2d5::setEditRecord(recordBytes(r));
     runMainWindow([&](TFr_dial_win& w) {
         EXPECT_EQ(text(&w, "Memo1"), "1");
-        EXPECT_EQ(text(&w, "Memo5"), "Другой материал ГОСТ 14959-79");
+        EXPECT_EQ(text(&w, "Memo5"), "Другой материал"); // no steel of the module's own: no standard
         click(&w, "bt_cancel");
     });
     EXPECT_EQ(design.paramBlock.parallelCount, 1);

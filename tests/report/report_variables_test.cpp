@@ -46,6 +46,18 @@ TEST(ReportVariables, Values) {
         {"count of a parallel package", gostVerify, none, "KPD", "3"},
         {"standard steel", gostDesign, none, "MP", "Сталь 60С2А ГОСТ 14959-79"},
         {"material of the materials module", natiVerify, none, "MP", "Сталь Сплав 36НХТЮ-ВИ ЭП31"},
+        {"grade picked under \"Другой материал\"", gostDesign,
+         [](SpringDesign& d) {
+             d.paramBlock.materialIndex = 6;
+             setRecordText(d.paramBlock.materialName, "51CrV4");
+         },
+         "MP", "Сталь 51CrV4"},
+        {"last built-in steel", gostDesign,
+         [](SpringDesign& d) {
+             d.paramBlock.materialIndex = 5;
+             setRecordText(d.paramBlock.materialName, "70С2ХА");
+         },
+         "MP", "Сталь 70С2ХА ГОСТ 14959-79"},
         {"density in kg/m3", gostDesign, none, "RO", "7850.00"},
         {"mass with five decimals", gostDesign, none, "MASS", "0.01234"},
         {"scheme caption", gostVerify, none, "SS", "параллельная"},
