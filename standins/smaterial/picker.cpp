@@ -23,12 +23,30 @@ QString translated(const char* text) {
         d.load(moduleDirectory() + "spring.dic");
         return d;
     }();
-    return QString::fromStdString(dictionary.translate(text));
+    return QString::fromStdString(dictionary.translate(text))
+        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 QString cell(double value) {
     return QString::number(value, 'g', 10);
 }
+
+// Grades are written in Cyrillic and typed just as often on a Latin keyboard: letters of the same
+// shape count as one, in any letter case.
+QString searchForm(const QString& text) {
+    static const QString latin = QStringLiteral("abcehkmoptxy");
+    static const QString cyrillic = QStringLiteral("авсенкмортху");
+    QString out = text.toLower();
+    for (QChar& ch : out) {
+        if (const auto at = latin.indexOf(ch); at >= 0) {
+            ch = cyrillic[at];
+        }
+    }
+    return out;
+}
+
+// The catalogue keeps kg/mm³, the unit of the exchange; people read kg/m³, as the module shows it.
+constexpr double kPerCubicMetre = 1e9;
 
 } // namespace
 
@@ -47,13 +65,13 @@ PickerDialog::PickerDialog(std::vector<Material> materials, const std::string& r
     const QStringList titles = {translated("Материал"),
                                 translated("Номер"),
                                 translated("Стандарт"),
-                                translated("Плотность, кг/мм^3"),
-                                translated("Модуль упругости, МПа"),
-                                translated("Коэффициент Пуассона"),
-                                translated("Расчетное напряжение, МПа"),
-                                translated("Предел прочности, МПа"),
-                                translated("Рабочая температура, °C"),
-                                translated("Толщина, мм")};
+                                translated("Плотность,||кг/м³"),
+                                translated("Модуль||упругости, МПа"),
+                                translated("Коэффициент||Пуассона"),
+                                translated("Расчетное||напряжение, МПа"),
+                                translated("Предел||прочности, МПа"),
+                                translated("Рабочая||температура, °C"),
+                                translated("Толщина,||мм")};
     table_ = new QTableWidget(static_cast<int>(materials_.size()), static_cast<int>(titles.size()), this);
     table_->setObjectName(kTableName);
     table_->setHorizontalHeaderLabels(titles);
@@ -67,7 +85,7 @@ PickerDialog::PickerDialog(std::vector<Material> materials, const std::string& r
         const QStringList texts = {QString::fromStdString(m.name),
                                    QString::fromStdString(m.number),
                                    QString::fromStdString(m.standard),
-                                   cell(m.density),
+                                   cell(m.density * kPerCubicMetre),
                                    cell(m.modulus),
                                    cell(m.poisson),
                                    cell(m.designStress),
@@ -128,14 +146,14 @@ std::optional<Material> PickerDialog::chosen() const {
     return materials_[static_cast<std::size_t>(row)];
 }
 
-// Rows whose name, number or standard hold the search text, in any letter case.
+// Rows whose name, number or standard hold the search text.
 void PickerDialog::applySearch() {
-    const QString text = search_->text().trimmed();
+    const QString text = searchForm(search_->text().trimmed());
     int firstShown = -1;
     for (int row = 0; row < table_->rowCount(); ++row) {
         bool match = text.isEmpty();
         for (int column = 0; column < 3 && !match; ++column) {
-            match = table_->item(row, column)->text().contains(text, Qt::CaseInsensitive);
+            match = searchForm(table_->item(row, column)->text()).contains(text);
         }
         table_->setRowHidden(row, !match);
         if (match && firstShown < 0) {

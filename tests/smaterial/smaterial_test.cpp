@@ -1,5 +1,6 @@
 // The stand-in materials module: its catalogue, the picker as a user works it (typing into the search
 // box, choosing a row, pressing OK or Cancel) and the answer the module's bridge takes from it.
+#include "calc/own_variant.h"
 #include "core/cp1251.h"
 #include "smaterial/standin.h"
 #include "support/materials_bridge.h"
@@ -73,7 +74,8 @@ TEST(MaterialsCatalogue, HoldsTheModulesSixSteelsWithTheirValuesAndTheHandbookMa
         EXPECT_DOUBLE_EQ(materials[i].modulus, moduli[i]);
         EXPECT_DOUBLE_EQ(materials[i].density, 7.85e-6);
         EXPECT_DOUBLE_EQ(materials[i].poisson, 0.3);
-        EXPECT_DOUBLE_EQ(materials[i].designStress, 1570);
+        // The module's own table decides what a steel is designed to; the catalogue must not disagree.
+        EXPECT_EQ(std::optional<double>(materials[i].designStress), builtInDesignStress(i)) << own[i];
     }
     EXPECT_EQ(materials[9].name, "51CrV4");
     EXPECT_EQ(materials[9].number, "1.8159");
@@ -122,6 +124,45 @@ TEST(MaterialsPicker, CyrillicSearchAndEnterChooseTheOnlyMatch) {
         });
     EXPECT_EQ(pick.chosen, 1);
     EXPECT_EQ(cp1251ToUtf8(pick.answer), "51ХФА#7,85e-06#1#210000#1#0#0#0,3#1#0#0#0#0#1570#1#");
+}
+
+// A grade typed on the other keyboard layout: Latin and Cyrillic letters of one shape are one letter.
+TEST(MaterialsPicker, LettersOfTheSameShapeFindTheGradeOnEitherKeyboard) {
+    const struct {
+        QString typed;
+        QStringList shown;
+    } cases[] = {
+        {"60C2A", {"60С2А"}},                                      // Latin C and A
+        {"60c2xa", {"60С2ХА"}},                                    // Latin, lower case
+        {"Х10СrNi", {"X10CrNi18-8"}},                              // Cyrillic Х and С in a Latin name
+        {"65С2ВА", {"65С2ВА"}},                                    // the grade as written
+        {"nicr", {"NiCr20Co18Ti", "NiCr15Fe7TiAl", "NiCr19NbMo"}}, // plain Latin still as before
+    };
+    for (const auto& c : cases) {
+        callPicker("_#", [&](QWidget* picker) {
+            auto* search = picker->findChild<QLineEdit*>(kSearchName);
+            typeText(search, c.typed);
+            EXPECT_EQ(shownNames(picker), c.shown) << c.typed.toStdString();
+            QTest::keyClick(search, Qt::Key_Escape);
+        });
+    }
+}
+
+// The picker shows what a person reads, and all of it on a 1280-pixel screen.
+TEST(MaterialsPicker, ShowsDensityInKilogramsPerCubicMetreAndFitsAnOrdinaryScreen) {
+    callPicker("_#", [](QWidget* picker) {
+        QTableWidget* table = tableOf(picker);
+        EXPECT_EQ(table->horizontalHeaderItem(3)->text(), "Плотность,\nкг/м³");
+        EXPECT_EQ(table->item(0, 3)->text(), "7850");
+        EXPECT_EQ(table->item(17, 3)->text(), "8800"); // CuBe2
+        EXPECT_LE(picker->frameGeometry().width(), 1280);
+        int columns = 0;
+        for (int column = 0; column < table->columnCount(); ++column) {
+            columns += table->columnWidth(column);
+        }
+        EXPECT_LE(columns, table->viewport()->width()) << "every column whole, no sideways scrolling";
+        QTest::keyClick(picker->findChild<QLineEdit*>(kSearchName), Qt::Key_Escape);
+    });
 }
 
 TEST(MaterialsPicker, NoMatchDisablesOkAndCancelAnswersNothing) {
