@@ -79,5 +79,32 @@ TEST(HelpFile, ShippedFileHoldsEveryTopicTheWindowsOpen) {
     }
 }
 
+// The listing keeps the rows whose D1 is not below the entered outer diameter and whose D2 is not
+// above the entered inner one; the help must not tell the engineer the opposite.
+TEST(HelpFile, ShippedFileStatesTheDiameterRuleTheListingApplies) {
+    const HelpFileLoad load = readHelpFile(std::string(SPR_SOURCE_DIR) + "/data/spring.hlp");
+    ASSERT_TRUE(load.ok()) << load.error;
+    const struct {
+        const char* topic;
+        const char* says;
+        const char* never;
+    } rows[] = {
+        {"Hlp_SpringPlat_projekt", "наружным диаметром не меньше введенного", "наибольший допустимый D1"},
+        {"Hlp_SpringPlat_projekt", "внутренним диаметром не больше введенного", "наименьший допустимый D2"},
+        {"Hlp_SpringPlat_verify", "с наружным диаметром не меньше и внутренним не больше заданных",
+         "с наружным диаметром не более и внутренним не менее"},
+    };
+    for (const auto& row : rows) {
+        const HelpTopic* topic = load.file.find(row.topic);
+        ASSERT_NE(topic, nullptr) << row.topic;
+        std::string text;
+        for (const HelpBlock& b : topic->blocks) {
+            text += b.text + "\n";
+        }
+        EXPECT_NE(text.find(row.says), std::string::npos) << row.topic << ": " << row.says;
+        EXPECT_EQ(text.find(row.never), std::string::npos) << row.topic << ": " << row.never;
+    }
+}
+
 } // namespace
 } // namespace spr
