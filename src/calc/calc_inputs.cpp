@@ -369,6 +369,13 @@ CalcStart startDesignCalculation(SpringDesign& design, const CalcInputs& in) {
         out.focus = CalcFocus::WorkingForce;
         return refused(design, out);
     }
+    // The working deflection lies beyond the preload one, so its force cannot be the smaller.
+    if (r.workingForce < r.preloadForce) {
+        out.message = joinedMessage(
+            design, {"Сила рабочей деформации F2 меньше", "силы предварительной деформации F1."});
+        out.focus = CalcFocus::WorkingForce;
+        return refused(design, out);
+    }
     r.workingRatio = workingRatioOf(in);
     r.workingTravel = readNumber(in.workingTravelText);
     if (!std::isfinite(r.workingTravel)) {

@@ -476,25 +476,51 @@ AcceptOutcome acceptRow(SpringDesign& design, const ResultsRow& row, std::string
     const double force = recomputeRow(design, maxTravelText);
     setVerificationForces(design);
 
-    // The question's lines end in LF CR, in that order.
+    // The question's lines end in LF CR, in that order. Each fixed piece goes through the dictionary on
+    // its own, so that a translation needs no entry per number.
     constexpr std::string_view kLineEnd = "\n\r";
     const std::int32_t count = r.seriesCount != 0 ? r.seriesCount : r.parallelCount;
+    const std::string mm = " " + design.translate("мм");
     std::string text;
     text.reserve(200);
-    text.append("Максимальная нагрузка F3=").append(formatFixed(force, 0, 2)).append(" H;").append(kLineEnd);
-    text.append("наружный диаметр D1=")
+    text.append(design.translate("Максимальная нагрузка F3="))
+        .append(formatFixed(force, 0, 2))
+        .append(" " + design.translate("Н"))
+        .append(";")
+        .append(kLineEnd);
+    text.append(design.translate("наружный диаметр D1="))
         .append(formatFixed(r.outerDiameter, 0, 2))
-        .append(" мм;")
+        .append(mm + ";")
         .append(kLineEnd);
-    text.append("внутренний диаметр D2=")
+    text.append(design.translate("внутренний диаметр D2="))
         .append(formatFixed(r.innerDiameter, 0, 2))
-        .append(" мм;")
+        .append(mm + ";")
         .append(kLineEnd);
-    text.append("число пружин n=").append(formatInteger(count)).append(kLineEnd);
+    text.append(design.translate("число пружин n=")).append(formatInteger(count)).append(kLineEnd);
+    if (const auto shortfall = travelShortfall(design)) {
+        text.append(*shortfall).append(kLineEnd);
+    }
     text.append(kLineEnd);
-    text.append("Закончить расчет?");
-    outcome.confirmation = design.translate(text);
+    text.append(design.translate("Закончить расчет?"));
+    outcome.confirmation = std::move(text);
     return outcome;
+}
+
+std::optional<std::string> travelShortfall(const SpringDesign& design) {
+    const spring_t& r = design.paramBlock;
+    // Nested discs travel as one disc does; discs in series add their travels.
+    const double largest = isParallel(r) ? r.maxTravel : r.seriesCount * r.maxTravel;
+    const double required = r.workingTravel;
+    if (!std::isfinite(largest) || !std::isfinite(required)) {
+        return std::nullopt;
+    }
+    // Compared as shown: two travels that print alike are not said to differ.
+    if (std::round(largest * 100) >= std::round(required * 100)) {
+        return std::nullopt;
+    }
+    const std::string mm = " " + design.translate("мм");
+    return design.translate("Пакет не обеспечивает требуемый рабочий ход:") + " " +
+           formatFixed(largest, 0, 2) + mm + " < " + formatFixed(required, 0, 2) + mm + ".";
 }
 
 AcceptOutcome acceptCurrentRow(SpringDesign& design, const ResultsTable& table,

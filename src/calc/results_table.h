@@ -123,6 +123,11 @@ AcceptOutcome acceptRow(SpringDesign& design, const ResultsRow& row, std::string
 AcceptOutcome acceptCurrentRow(SpringDesign& design, const ResultsTable& table,
                                std::string_view maxTravelText);
 
+// "Пакет не обеспечивает требуемый рабочий ход: 2.70 мм < 3.00 мм." (translated) when the package's
+// largest travel falls short of the required working travel. The count of discs keeps its rounding
+// (stored springs were counted so), and this is how the engineer learns what it costs.
+std::optional<std::string> travelShortfall(const SpringDesign& design);
+
 // The user's answer to the confirmation (6 = Yes). Returns true when the spring is accepted: the
 // window then saves the state file, closes the calculation windows and refreshes the summary.
 bool answerAcceptance(SpringDesign& design, std::int16_t answer);

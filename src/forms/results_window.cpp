@@ -283,15 +283,20 @@ void TFr_tab_gost::showCurrentRow() {
     fitColumns();
 }
 
-void TFr_tab_gost::FormActivate() {
-    const FillOutcome outcome = fillResultsTable(run().design, table_);
-    showCurrentRow();
-    if (!outcome.message.empty()) {
-        showTranslatedMessage(run(), outcome.message, MessageIcon::Information);
+bool TFr_tab_gost::fillTable() {
+    filled_ = fillResultsTable(run().design, table_);
+    if (!filled_.message.empty()) {
+        showTranslatedMessage(run(), filled_.message, MessageIcon::Information);
+        return false;
     }
-    setRowButtonsEnabled(outcome.rowButtonsEnabled);
-    RxSdBtn_->setEnabled(outcome.ownVariantEnabled);
-    lbl_->setEnabled(outcome.ownVariantEnabled);
+    return true;
+}
+
+void TFr_tab_gost::FormActivate() {
+    showCurrentRow();
+    setRowButtonsEnabled(filled_.rowButtonsEnabled);
+    RxSdBtn_->setEnabled(filled_.ownVariantEnabled);
+    lbl_->setEnabled(filled_.ownVariantEnabled);
 }
 
 void TFr_tab_gost::DBGridEh1CellClick(const QModelIndex& index) {
@@ -387,6 +392,11 @@ void TFr_tab_gost::Btn_helpClick() {
 
 bool openResultsWindow(RunContext& run) {
     TFr_tab_gost window(run, activeWindow(run));
+    bool filled = false;
+    guarded(run, [&] { filled = window.fillTable(); });
+    if (!filled) {
+        return false;
+    }
     runWindow(run, window);
     return window.springAccepted();
 }

@@ -54,6 +54,10 @@ public:
     // Set when the user accepted a row (Yes), which also closes the window.
     bool springAccepted() const { return accepted_; }
 
+    // Fills the table before the window is shown. When nothing qualifies it says so over the
+    // calculation window and returns false: the window is then not to open, the engineer has to
+    // change the inputs it was opened on.
+    bool fillTable();
     void FormActivate();
     void DBGridEh1CellClick(const QModelIndex& index);
     void DBGridEh1DblClick();
@@ -79,6 +83,7 @@ private:
     std::string maxTravelText() const;
 
     ResultsTable table_;
+    FillOutcome filled_;
     ResultsModel* model_ = nullptr;
     QTableView* DBGridEh1_ = nullptr;
     QPushButton* Bt_detail_ = nullptr;

@@ -1,6 +1,7 @@
 // Report variables: which names each calculation answers, and the value and text form of each.
 #include "report/report_variables.h"
 
+#include "calc/results_table.h"
 #include "core/number_text.h"
 #include "core/paths.h"
 #include "core/record_kinds.h"
@@ -35,11 +36,11 @@ Report reportOf(const spring_t& r) {
     return Report::None;
 }
 
-constexpr std::array<std::string_view, 10> kCommon = {"KP", "TiLF", "ToIP", "MP",  "MU",
-                                                      "RO", "PNO",  "SS",   "HDP", "VDP"};
-constexpr std::array<std::string_view, 19> kDesignGost = {
-    "NUMER", "SPPD", "SPRD",  "SPMD", "SOPND", "SOPVD", "VOP",   "UKP",   "TDP", "MXOP",
-    "ZOP",   "ZPP",  "VPDRD", "KPP",  "KPD",   "NSK_1", "NSK_2", "NSK_3", "MASS"};
+constexpr std::array<std::string_view, 11> kCommon = {"KP",  "TiLF", "ToIP", "MP",  "MU",  "RO",
+                                                      "PNO", "SS",   "HDP",  "VDP", "NORX"};
+constexpr std::array<std::string_view, 20> kDesignGost = {
+    "NUMER", "SPPD", "SPRD", "RX",    "SPMD", "SOPND", "SOPVD", "VOP",   "UKP",   "TDP",
+    "MXOP",  "ZOP",  "ZPP",  "VPDRD", "KPP",  "KPD",   "NSK_1", "NSK_2", "NSK_3", "MASS"};
 constexpr std::array<std::string_view, 19> kDesignNati = {
     "RX",  "PEP",   "NN",  "SOPND", "SOPVD", "VOP",   "UKP",   "TDP",   "MXOP", "ZOP",
     "ZPP", "VPDRD", "KPP", "KPD",   "VND",   "NSK_1", "NSK_2", "NSK_3", "MASS"};
@@ -173,6 +174,8 @@ std::optional<std::string> valueOf(const SpringDesign& design, std::string_view 
         return num.dec(r.potentialEnergy, verification ? 4 : 2);
     if (name == "NN")
         return num.dec(r.ownMaxForce, verification ? 4 : 2);
+    if (name == "NORX")
+        return travelShortfall(design).value_or("");
     if (name == "VPD")
         return num.dec(r.preloadRatio, 2);
     if (name == "VRD")

@@ -65,7 +65,7 @@ PickerDialog::PickerDialog(std::vector<Material> materials, const std::string& r
     const QStringList titles = {translated("Материал"),
                                 translated("Номер"),
                                 translated("Стандарт"),
-                                translated("Плотность,||кг/м³"),
+                                translated("Плотность,||кг/м^3"),
                                 translated("Модуль||упругости, МПа"),
                                 translated("Коэффициент||Пуассона"),
                                 translated("Расчетное||напряжение, МПа"),

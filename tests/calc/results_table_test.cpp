@@ -349,7 +349,7 @@ TEST(Accepting, AGostRowIsRecomputedForItsConfirmation) {
     designRun(d);
     const AcceptOutcome outcome = acceptRow(d, kGostRow, "");
     EXPECT_EQ(outcome.message, "");
-    EXPECT_EQ(outcome.confirmation, "Максимальная нагрузка F3=2500.00 H;\n\r"
+    EXPECT_EQ(outcome.confirmation, "Максимальная нагрузка F3=2500.00 Н;\n\r"
                                     "наружный диаметр D1=40.00 мм;\n\r"
                                     "внутренний диаметр D2=20.40 мм;\n\r"
                                     "число пружин n=6\n\r"
@@ -444,7 +444,7 @@ TEST(Accepting, ANatiRowOfADesignRunIsRedesigned) {
     EXPECT_NEAR(d.paramBlock.maxTravel, 0.62679, 5e-6);
     EXPECT_EQ(d.paramBlock.seriesCount, 5);
     EXPECT_EQ(outcome.confirmation.substr(0, outcome.confirmation.find('\n')),
-              "Максимальная нагрузка F3=9333.33 H;");
+              "Максимальная нагрузка F3=9333.33 Н;");
 }
 
 TEST(Accepting, ANatiRowOfAVerificationIsVerifiedAtTheBoxTravel) {

@@ -135,7 +135,7 @@ TEST_F(OwnVariantTest, DesignRunOwnVariantIsAppendedAndAccepted) {
             SpringDesign expected = design;
             acceptRow(expected, row, "");
             expectedFile = stateFileOf(expected);
-            platform.expectMessage(confirmation(expected.paramBlock.ownMaxForce, expected.paramBlock),
+            platform.expectMessage(confirmation(expected.paramBlock.ownMaxForce, expected),
                                    MessageAnswer::Yes);
             click(&w, "btn_Da");
             EXPECT_FALSE(w.isVisible());
@@ -171,7 +171,7 @@ TEST_F(OwnVariantTest, VerificationRunOwnVariantIsAppendedAndAccepted) {
             SpringDesign expected = design;
             acceptRow(expected, row, "0.9");
             expectedFile = stateFileOf(expected);
-            platform.expectMessage(confirmation(expected.paramBlock.ownMaxForce, expected.paramBlock),
+            platform.expectMessage(confirmation(expected.paramBlock.ownMaxForce, expected),
                                    MessageAnswer::Yes);
             click(&w, "btn_Da");
         });

@@ -106,14 +106,18 @@ inline QString fixed2(double v) {
     return QString::fromStdString(formatFixed(v, 0, 2));
 }
 
-// The confirmation as shown for the state's spring.
-inline QString confirmation(double force, const spring_t& r) {
+// The confirmation as shown for the state's spring; a package short of its working travel says
+// so on a line of its own.
+inline QString confirmation(double force, const SpringDesign& d) {
+    const spring_t& r = d.paramBlock;
+    const auto line = travelShortfall(d);
+    const QString shortfall = line ? toQt(*line) + QStringLiteral("\n") : QString();
     const int n = r.seriesCount != 0 ? r.seriesCount : r.parallelCount;
     return QStringLiteral("Максимальная нагрузка F3=") + fixed2(force) +
-           QStringLiteral(" H;\nнаружный диаметр D1=") + fixed2(r.outerDiameter) +
+           QStringLiteral(" Н;\nнаружный диаметр D1=") + fixed2(r.outerDiameter) +
            QStringLiteral(" мм;\nвнутренний диаметр D2=") + fixed2(r.innerDiameter) +
-           QStringLiteral(" мм;\nчисло пружин n=") + QString::number(n) +
-           QStringLiteral("\n\nЗакончить расчет?");
+           QStringLiteral(" мм;\nчисло пружин n=") + QString::number(n) + QStringLiteral("\n") + shortfall +
+           QStringLiteral("\nЗакончить расчет?");
 }
 
 // The entry mode of a run on a new spring; only an acceptance makes it 1.
@@ -160,8 +164,10 @@ protected:
                                                                     : startVerification(design, in);
                                   ASSERT_TRUE(start.openResults) << start.message;
                                   afterStart(design);
-                                  platform.expectWindow(QStringLiteral("Fr_tab_gost"),
-                                                        [&](QDialog& d) { script(results(d)); });
+                                  if (expectResults) {
+                                      platform.expectWindow(QStringLiteral("Fr_tab_gost"),
+                                                            [&](QDialog& d) { script(results(d)); });
+                                  }
                                   accepted = run.openers.results(run);
                                   if (window.isVisible()) {
                                       window.reject();
@@ -198,6 +204,7 @@ protected:
     }
 
     std::function<void(SpringDesign&)> afterStart = [](SpringDesign&) {};
+    bool expectResults = true; // false: the results window is not to open at all
     bool accepted = false;
 };
 

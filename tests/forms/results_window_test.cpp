@@ -35,7 +35,7 @@ TEST_F(ResultsWindowTest, DesignRunListsTheTableAcceptsTheClickedRowAndShowsItIn
             SpringDesign expected = design;
             acceptRow(expected, row, "");
             expectedFile = stateFileOf(expected);
-            platform.expectMessage(confirmation(expected.paramBlock.maxForce, expected.paramBlock),
+            platform.expectMessage(confirmation(expected.paramBlock.maxForce, expected),
                                    MessageAnswer::Yes);
             click(&w, "btn_Da");
             EXPECT_FALSE(w.isVisible());
@@ -71,7 +71,7 @@ TEST_F(ResultsWindowTest, VerificationRunAcceptsTheLastRowWithoutAClick) {
         acceptRow(expected, w.table().rows[last], "0.9");
         expectedFile = stateFileOf(expected);
         EXPECT_EQ(expected.paramBlock.workingForce, expected.paramBlock.maxForce * 0.5);
-        platform.expectMessage(confirmation(expected.paramBlock.maxForce, expected.paramBlock),
+        platform.expectMessage(confirmation(expected.paramBlock.maxForce, expected),
                                MessageAnswer::Yes);
         click(&w, "btn_Da");
     });
@@ -114,29 +114,30 @@ TEST_F(ResultsWindowTest, EscOnAButtonLeavesWithoutTheChangesOfCancel) {
     EXPECT_EQ(design.calcAttempted, attempted);
 }
 
-TEST_F(ResultsWindowTest, NothingQualifiesThenADoubleClickWhileOkIsDisabledFindsNoSpring) {
-    CalcInputs in = designInputs();
-    in.workingForceText = "1000000";
-    platform.expectMessage(kNothingListed);
-    calculationRun(1, in, [&](TFr_tab_gost& w) {
-        EXPECT_TRUE(listed(w).isEmpty());
-        EXPECT_FALSE(control(&w, "btn_Da")->isEnabled());
-        EXPECT_FALSE(control(&w, "btn_detal")->isEnabled());
-        EXPECT_FALSE(control(&w, "Bt_detail")->isEnabled());
+// The message tells the engineer to change the inputs: an empty results window in front of the
+// calculation window would only stand in the way of that.
+TEST_F(ResultsWindowTest, NothingQualifiesIsSaidOverTheCalculationWindowAndNoResultsWindowOpens) {
+    for (const int kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        const std::size_t before = platform.messages().size();
+        CalcInputs in = kind == 1 ? designInputs() : verifyInputs();
+        if (kind == 1) {
+            in.workingForceText = "1000000";
+        } else {
+            in.maxTravelText = "100";
+        }
+        expectResults = false;
+        platform.expectMessage(kNothingListed);
+        calculationRun(kind, in, {});
+        ASSERT_EQ(platform.messages().size(), before + 1);
+        const auto& shown = platform.messages()[before];
+        EXPECT_EQ(shown.icon, MessageIcon::Information);
+        EXPECT_EQ(shown.owner, kind == 1 ? QStringLiteral("Fr_proj_sch") : QStringLiteral("Fr_prov_sch"));
+        const auto& windows = platform.windowsRun();
+        EXPECT_EQ(std::count(windows.begin(), windows.end(), QStringLiteral("Fr_tab_gost")), 0);
+        EXPECT_FALSE(accepted);
         EXPECT_EQ(design.paramBlock.freeHeight, 0);
-        platform.expectMessage(kNothingChosen);
-        doubleClickGrid(w, QPoint(50, 50));
-        EXPECT_TRUE(w.isVisible());
-        EXPECT_EQ(design.paramBlock.maxForce, 0);
-        EXPECT_EQ(design.paramBlock.ownMaxForce, 0);
-        click(&w, "Btn_refusal");
-    });
-    ASSERT_GE(platform.messages().size(), 2U);
-    const auto& first = platform.messages()[0];
-    EXPECT_EQ(first.text, kNothingListed);
-    EXPECT_EQ(first.icon, MessageIcon::Information);
-    EXPECT_EQ(first.caption, QStringLiteral("TELVORA"));
-    EXPECT_EQ(platform.messages()[1].icon, MessageIcon::Information);
+    }
 }
 
 TEST_F(ResultsWindowTest, ADoubleClickOnARowAcceptsIt) {

@@ -61,7 +61,7 @@ TEST_F(WholeRoadTest, DesignWindowOkListsTheWorkbookAndTheClickedRowIsAccepted) 
             SpringDesign expected = design;
             acceptRow(expected, w.table().rows[1], "");
             expectedFile = stateFileOf(expected);
-            platform.expectMessage(confirmation(expected.paramBlock.maxForce, expected.paramBlock),
+            platform.expectMessage(confirmation(expected.paramBlock.maxForce, expected),
                                    MessageAnswer::Yes);
             click(&w, "btn_Da");
         });
@@ -96,7 +96,7 @@ TEST_F(WholeRoadTest, VerificationWindowOkAndAnOwnVariantAccepted) {
             SpringDesign expected = design;
             acceptRow(expected, row, "0.9");
             expectedFile = stateFileOf(expected);
-            platform.expectMessage(confirmation(expected.paramBlock.ownMaxForce, expected.paramBlock),
+            platform.expectMessage(confirmation(expected.paramBlock.ownMaxForce, expected),
                                    MessageAnswer::Yes);
             click(&w, "btn_Da");
         });

@@ -59,6 +59,22 @@ TEST(ReportVariables, Values) {
          },
          "MP", "Сталь 70С2ХА ГОСТ 14959-79"},
         {"density in kg/m3", gostDesign, none, "RO", "7850.00"},
+        {"required working travel in the design report", gostDesign,
+         [](SpringDesign& d) { d.paramBlock.workingTravel = 3; }, "RX", "3.00"},
+        {"package short of the working travel", gostDesign,
+         [](SpringDesign& d) {
+             d.paramBlock.seriesCount = 3;
+             d.paramBlock.maxTravel = 0.9;
+             d.paramBlock.workingTravel = 3;
+         },
+         "NORX", "Пакет не обеспечивает требуемый рабочий ход: 2.70 мм < 3.00 мм."},
+        {"package that reaches the working travel", gostDesign,
+         [](SpringDesign& d) {
+             d.paramBlock.seriesCount = 4;
+             d.paramBlock.maxTravel = 0.9;
+             d.paramBlock.workingTravel = 3;
+         },
+         "NORX", ""},
         {"mass with five decimals", gostDesign, none, "MASS", "0.01234"},
         {"scheme caption", gostVerify, none, "SS", "параллельная"},
         {"travel of a series package", natiDesign, none, "VPDRD", "3.50"},
@@ -147,12 +163,12 @@ TEST(ReportVariables, MaterialDesignationGoesThroughTheTranslator) {
 
 TEST(ReportVariables, NamesInListOrder) {
     const std::vector<std::string_view> natiVerifyNames = {
-        "KP",  "TiLF", "ToIP", "MP",    "MU",    "RO",    "PNO",   "SS",    "HDP", "VDP",
-        "RX",  "MXOP", "TDP",  "SOPND", "SOPVD", "VOP",   "KPP",   "VPDRD", "KPD", "UKP",
-        "ZOP", "ZPP",  "PEP",  "NN",    "NSK_1", "NSK_2", "NSK_3", "MASS"};
+        "KP",   "TiLF", "ToIP", "MP",  "MU",    "RO",    "PNO",   "SS",    "HDP",   "VDP",
+        "NORX", "RX",   "MXOP", "TDP", "SOPND", "SOPVD", "VOP",   "KPP",   "VPDRD", "KPD",
+        "UKP",  "ZOP",  "ZPP",  "PEP", "NN",    "NSK_1", "NSK_2", "NSK_3", "MASS"};
     EXPECT_EQ(reportVariableNames(natiVerify()), natiVerifyNames);
     // A parallel GOST verification answers every name of its list, VND included.
-    EXPECT_EQ(reportVariableNames(gostVerify()).size(), 10U + 23U);
+    EXPECT_EQ(reportVariableNames(gostVerify()).size(), 11U + 23U);
     // Series schemes leave VND out; a method other than GOST and NATI answers nothing.
     const auto natiDesignNames = reportVariableNames(natiDesign());
     EXPECT_EQ(std::count(natiDesignNames.begin(), natiDesignNames.end(), "VND"), 0);

@@ -152,7 +152,7 @@ TEST(MaterialsPicker, LettersOfTheSameShapeFindTheGradeOnEitherKeyboard) {
 TEST(MaterialsPicker, ShowsDensityInKilogramsPerCubicMetreAndFitsAnOrdinaryScreen) {
     callPicker("_#", [](QWidget* picker) {
         QTableWidget* table = tableOf(picker);
-        EXPECT_EQ(table->horizontalHeaderItem(3)->text(), "Плотность,\nкг/м³");
+        EXPECT_EQ(table->horizontalHeaderItem(3)->text(), "Плотность,\nкг/м^3");
         EXPECT_EQ(table->item(0, 3)->text(), "7850");
         EXPECT_EQ(table->item(17, 3)->text(), "8800"); // CuBe2
         EXPECT_LE(picker->frameGeometry().width(), 1280);

@@ -205,7 +205,7 @@ TEST(CliCalc, ListsTheQualifyingRowsOfTheWorkbook) {
 TEST(CliCalc, AcceptsAListedRow) {
     const json out = runJson({"accept", "--state", "-", "--table", kBook, "--row", "2"}, designRun());
     EXPECT_EQ(out["confirmation"],
-              "Максимальная нагрузка F3=3000.00 H;\n\rнаружный диаметр D1=50.00 мм;\n\r"
+              "Максимальная нагрузка F3=3000.00 Н;\n\rнаружный диаметр D1=50.00 мм;\n\r"
               "внутренний диаметр D2=20.40 мм;\n\rчисло пружин n=5\n\r\n\rЗакончить расчет?");
     EXPECT_EQ(out["message"], "");
     EXPECT_EQ(out["state"]["selectedRowNumber"], 3);
