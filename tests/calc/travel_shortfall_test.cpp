@@ -61,20 +61,22 @@ TEST(TravelShortfall, NestedDiscsTravelAsOneAndAParallelPackageWithoutTravelAsks
     r.parallelCount = 3;
     r.maxTravel = 0.9;
     r.workingTravel = 1.0;
-    EXPECT_EQ(travelShortfall(d).value_or(""), "Пакет не обеспечивает требуемый рабочий ход: 0.90 мм < 1.00 мм.");
+    EXPECT_EQ(travelShortfall(d).value_or(""),
+              "Пакет не обеспечивает требуемый рабочий ход: 0.90 мм < 1.00 мм.");
     r.workingTravel = 0;
     EXPECT_EQ(travelShortfall(d), std::nullopt);
 }
 
 TEST(TravelShortfall, EveryPieceOfTheQuestionGoesThroughTheDictionary) {
     SpringDesign d;
-    d.dictionary.loadFromBytes(utf8ToCp1251("\"Максимальная нагрузка F3=\"=\"Maximum load F3=\"\r"
-                               "\"Н\"=\"N\"\r\"мм\"=\"mm\"\r\"наружный диаметр D1=\"=\"outer diameter D1=\"\r"
-                               "\"внутренний диаметр D2=\"=\"inner diameter D2=\"\r"
-                               "\"число пружин n=\"=\"number of springs n=\"\r"
-                               "\"Пакет не обеспечивает требуемый рабочий ход:\"=\"The package falls short of "
-                               "the required working travel:\"\r"
-                               "\"Закончить расчет?\"=\"Finish the calculation?\"\r"));
+    d.dictionary.loadFromBytes(
+        utf8ToCp1251("\"Максимальная нагрузка F3=\"=\"Maximum load F3=\"\r"
+                     "\"Н\"=\"N\"\r\"мм\"=\"mm\"\r\"наружный диаметр D1=\"=\"outer diameter D1=\"\r"
+                     "\"внутренний диаметр D2=\"=\"inner diameter D2=\"\r"
+                     "\"число пружин n=\"=\"number of springs n=\"\r"
+                     "\"Пакет не обеспечивает требуемый рабочий ход:\"=\"The package falls short of "
+                     "the required working travel:\"\r"
+                     "\"Закончить расчет?\"=\"Finish the calculation?\"\r"));
     designRun(d, 3.0);
     EXPECT_EQ(acceptRow(d, kGostRow, "").confirmation,
               "Maximum load F3=2500.00 N;\n\router diameter D1=40.00 mm;\n\rinner diameter D2=20.40 mm;\n\r"

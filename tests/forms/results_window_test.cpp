@@ -35,8 +35,7 @@ TEST_F(ResultsWindowTest, DesignRunListsTheTableAcceptsTheClickedRowAndShowsItIn
             SpringDesign expected = design;
             acceptRow(expected, row, "");
             expectedFile = stateFileOf(expected);
-            platform.expectMessage(confirmation(expected.paramBlock.maxForce, expected),
-                                   MessageAnswer::Yes);
+            platform.expectMessage(confirmation(expected.paramBlock.maxForce, expected), MessageAnswer::Yes);
             click(&w, "btn_Da");
             EXPECT_FALSE(w.isVisible());
         },
@@ -71,8 +70,7 @@ TEST_F(ResultsWindowTest, VerificationRunAcceptsTheLastRowWithoutAClick) {
         acceptRow(expected, w.table().rows[last], "0.9");
         expectedFile = stateFileOf(expected);
         EXPECT_EQ(expected.paramBlock.workingForce, expected.paramBlock.maxForce * 0.5);
-        platform.expectMessage(confirmation(expected.paramBlock.maxForce, expected),
-                               MessageAnswer::Yes);
+        platform.expectMessage(confirmation(expected.paramBlock.maxForce, expected), MessageAnswer::Yes);
         click(&w, "btn_Da");
     });
     EXPECT_TRUE(accepted);

@@ -61,8 +61,7 @@ TEST_F(WholeRoadTest, DesignWindowOkListsTheWorkbookAndTheClickedRowIsAccepted) 
             SpringDesign expected = design;
             acceptRow(expected, w.table().rows[1], "");
             expectedFile = stateFileOf(expected);
-            platform.expectMessage(confirmation(expected.paramBlock.maxForce, expected),
-                                   MessageAnswer::Yes);
+            platform.expectMessage(confirmation(expected.paramBlock.maxForce, expected), MessageAnswer::Yes);
             click(&w, "btn_Da");
         });
     EXPECT_TRUE(windowClosed);
