@@ -47,7 +47,7 @@ TEST(ModuleLibrary, ExportsOnlyTheEntry) {
     EXPECT_EQ(exported, std::vector<std::string>{"EXP_Plane_Spring"}) << symbols;
 }
 
-TEST(ModuleLibrary, HostWithoutQtGetsAnApplicationForEachCallAndTheStateStays) {
+TEST(ModuleLibrary, HostWithoutQtGetsAFreshApplicationButTheSameStateEachCall) {
     UserData data;
     const CommandOutput host = runCommand(shellQuote(std::string(SPR_RUNTIME_DIR) + "/spr_entry_host") + " " +
                                           shellQuote(kLibrary) + " 2>/dev/null");
@@ -61,7 +61,7 @@ TEST(ModuleLibrary, HostWithoutQtGetsAnApplicationForEachCallAndTheStateStays) {
                    "after application=0\n");
 }
 
-TEST(ModuleLibrary, QtHostKeepsItsApplicationAndOwnsTheModuleWindow) {
+TEST(ModuleLibrary, AQtHostsApplicationRunsTheModuleWindow) {
     UserData data;
     void* library = dlopen(kLibrary.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();

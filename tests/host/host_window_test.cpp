@@ -55,7 +55,7 @@ protected:
     std::unique_ptr<HostWindow> window_;
 };
 
-TEST_F(Window, ADamagedOrForeignDocumentIsRefusedWithItsNameAndTheDrawingStays) {
+TEST_F(Window, ADamagedOrForeignDocumentIsRefusedLeavingTheDrawing) {
     placeDetail();
     const std::string before = vapi2d5::documentText(vapi2d5::currentDocument());
     const vapi2d5::Document* shown = &vapi2d5::currentDocument();
@@ -77,7 +77,7 @@ TEST_F(Window, ADamagedOrForeignDocumentIsRefusedWithItsNameAndTheDrawingStays) 
     EXPECT_TRUE(answer.texts[0].contains(file("missing.vdoc")));
 }
 
-TEST_F(Window, SavingWhereNoFileCanBeWrittenTellsAndKeepsWhatWasThere) {
+TEST_F(Window, SavingWhereNoFileCanBeWrittenKeepsWhatWasThere) {
     placeDetail();
     const QString good = file("good.vdoc");
     ASSERT_TRUE(window_->saveTo(good));
@@ -126,7 +126,7 @@ TEST_F(Window, UnsavedChangesAreAskedAboutBeforeTheDrawingIsDropped) {
     EXPECT_DOUBLE_EQ(vapi2d5::currentDocument().sheetSize().y, 297.0);
 }
 
-TEST_F(Window, NewAsksForTheSheetAndTheRecentFilesOpenAgain) {
+TEST_F(Window, NewAsksForTheSheet) {
     // Ctrl+N: the sheet chosen in the dialog's lists, as a user chooses it.
     QTimer::singleShot(0, [] {
         QWidget* dialog = QApplication::activeModalWidget();
@@ -142,7 +142,9 @@ TEST_F(Window, NewAsksForTheSheetAndTheRecentFilesOpenAgain) {
     EXPECT_DOUBLE_EQ(vapi2d5::currentDocument().sheetSize().x, 594.0);
     EXPECT_DOUBLE_EQ(vapi2d5::currentDocument().sheetSize().y, 841.0);
     EXPECT_TRUE(window_->filePath().isEmpty());
+}
 
+TEST_F(Window, RecentFilesOpenAgain) {
     placeDetail();
     ASSERT_TRUE(window_->saveTo(file("first.vdoc")));
     window_->newDrawing(3, true);
@@ -211,7 +213,7 @@ TEST_F(Window, AMissingModuleOrExportIsNamedInAMessage) {
     }
 }
 
-TEST_F(Window, AnEditRunThatPlacesAgainReplacesTheSpringAndOneThatPlacesNothingKeepsIt) {
+TEST_F(Window, AnEditRunKeepsTheSpringUnlessItPlacesAgain) {
     placeDetail({200.0, 150.0});
     const vapi2d5::Object first = *placedMacros()[0];
     const std::size_t lines = vapi2d5::countDrawing(vapi2d5::currentDocument()).lines;
@@ -256,7 +258,7 @@ TEST_F(Window, AnEditRunThatPlacesAgainReplacesTheSpringAndOneThatPlacesNothingK
     EXPECT_EQ(static_cast<std::size_t>(vapi2d5::countDrawing(vapi2d5::currentDocument()).lines), lines);
 }
 
-TEST_F(Window, AnAssemblyOfThreeIsUndoneAsOnePlacementAndDeleteTakesOneSpring) {
+TEST_F(Window, UndoTakesBackADeleteThenTheWholeAssembly) {
     useFixture("assembly");
     {
         PlacementUser user(*window_, {vapi2d5::Point{100.0, 200.0}, vapi2d5::Point{200.0, 200.0},
@@ -299,7 +301,7 @@ TEST_F(Window, WhileTheModulePlacesTheDrawingCannotBeSwitchedOrClosed) {
     EXPECT_TRUE(window_->findChild<QAction*>(QStringLiteral("actionOpen"))->isEnabled());
 }
 
-TEST_F(Window, AModuleThatFailsLeavesTheProgramRunningAndTheDrawingAsItWas) {
+TEST_F(Window, AFailingModuleLeavesTheProgramAsItWas) {
     placeDetail();
     const std::string before = vapi2d5::documentText(vapi2d5::currentDocument());
     useFixture("throw");
@@ -316,7 +318,7 @@ TEST_F(Window, AModuleThatFailsLeavesTheProgramRunningAndTheDrawingAsItWas) {
     EXPECT_EQ(placedMacros().size(), 2U);
 }
 
-TEST_F(Window, ASolidBuiltByTheModuleOpensIn3DAndSavesAsStepAndStl) {
+TEST_F(Window, ASolidBuiltByTheModuleOpensIn3D) {
     useFixture("model");
     ASSERT_TRUE(window_->runSpringCommand());
     const auto models = window_->modelWindows();
@@ -324,16 +326,24 @@ TEST_F(Window, ASolidBuiltByTheModuleOpensIn3DAndSavesAsStepAndStl) {
     host::ModelWindow* model = models[0];
     EXPECT_TRUE(model->isVisible());
     EXPECT_GT(model->view()->mesh().triangles.size(), 100U);
-    const double volume = vapi5::documentInfo(model->documentIndex()).part.volume;
-    ASSERT_TRUE(model->saveAs(file("spring.step")));
-    ASSERT_TRUE(model->saveAs(file("spring.stl")));
-    EXPECT_NEAR(v3d::readStep(file("spring.step").toStdString()).volume(), volume, volume * 1e-6);
-    EXPECT_GT(fs::file_size(file("spring.stl").toStdString()), 84U);
     // Turning and zooming change only the view.
     model->view()->setTurn(10.0, -20.0);
     model->view()->setZoom(2.0);
     EXPECT_DOUBLE_EQ(model->view()->yaw(), 10.0);
     EXPECT_FALSE(model->view()->grab().isNull());
+}
+
+TEST_F(Window, ASolidBuiltByTheModuleSavesAsStepAndStl) {
+    useFixture("model");
+    ASSERT_TRUE(window_->runSpringCommand());
+    const auto models = window_->modelWindows();
+    ASSERT_EQ(models.size(), 1U);
+    host::ModelWindow* model = models[0];
+    const double volume = vapi5::documentInfo(model->documentIndex()).part.volume;
+    ASSERT_TRUE(model->saveAs(file("spring.step")));
+    ASSERT_TRUE(model->saveAs(file("spring.stl")));
+    EXPECT_NEAR(v3d::readStep(file("spring.step").toStdString()).volume(), volume, volume * 1e-6);
+    EXPECT_GT(fs::file_size(file("spring.stl").toStdString()), 84U);
 }
 
 } // namespace

@@ -55,7 +55,7 @@ protected:
     std::unique_ptr<host::HostWindow> window_;
 };
 
-TEST_F(Script, ADrawingIsMadeSavedReopenedEditedAndExported) {
+TEST_F(Script, TheScriptTakesADrawingThroughItsWholeLife) {
     useFixture("detail");
     const Outcome r = runScript(*window_, R"(
 # a detail drawing with the module, then the file's whole round

@@ -96,7 +96,7 @@ protected:
     std::unique_ptr<host::InteractivePlacement> placement_;
 };
 
-TEST_F(SheetPlacement, ThePhantomFollowsTheMouseAndAClickPlacesUnderTheCursorInTheViewsScale) {
+TEST_F(SheetPlacement, MousePlacementFollowsTheCursorInTheViewsScale) {
     const QPointF first(300.5, 200.5);
     const QPointF second(640.25, 410.75);
     double x = 0, y = 0, angle = 0;
@@ -127,7 +127,7 @@ TEST_F(SheetPlacement, ThePhantomFollowsTheMouseAndAClickPlacesUnderTheCursorInT
     EXPECT_NEAR(centre.y, sheet.y, 1e-9);
 }
 
-TEST_F(SheetPlacement, TheAngleTurnsByKeysAndByASecondDragAndIsReturned) {
+TEST_F(SheetPlacement, ThePlacementAngleTurnsByKeysOrASecondDrag) {
     double x = 0, y = 0, angle = 0;
     int result = place(
         90.0,
@@ -182,13 +182,18 @@ TEST_F(SheetPlacement, EscAndTheRightButtonCancel) {
     }
 }
 
-TEST_F(SheetPlacement, AClickPicksThePlacedSpringAndZoomKeepsThePointUnderTheCursor) {
+TEST_F(SheetPlacement, AClickPicksThePlacedSpring) {
     storePlaced(drawing_, 100.0, 70.0, 0.0); // sheet point (200, 140)
     view_.documentChanged();
     QTest::mouseClick(&view_, Qt::LeftButton, {}, view_.toWidget({200.0, 140.0}).toPoint());
     EXPECT_EQ(view_.selectedMacro(), drawing_.macro);
     QTest::mouseClick(&view_, Qt::LeftButton, {}, view_.toWidget({60.0, 60.0}).toPoint());
     EXPECT_EQ(view_.selectedMacro(), 0);
+}
+
+TEST_F(SheetPlacement, ZoomKeepsThePointUnderTheCursor) {
+    storePlaced(drawing_, 100.0, 70.0, 0.0);
+    view_.documentChanged();
 
     const QPointF cursor(250.0, 333.0);
     const vapi2d5::Point before = view_.toSheet(cursor);

@@ -351,7 +351,7 @@ TEST_F(Model3D, OutlinesHaveTheEdgesOfTheirExecutionType) {
     }
 }
 
-TEST_F(Model3D, MissingObjectsSkipWhatNeedsThemAndHostErrorsEndTheBuild) {
+TEST_F(Model3D, EachMissingObjectOrHostErrorEndsWhatNeedsIt) {
     struct Row {
         const char* name;
         std::string call; // describe() of the call without ids and result, up to its arguments

@@ -84,7 +84,7 @@ TEST(MaterialsCatalogue, HoldsTheModulesSixSteelsWithTheirValuesAndTheHandbookMa
     EXPECT_TRUE(loadCatalogue("/nonexistent/sMaterial.csv").empty());
 }
 
-TEST(MaterialsPicker, SearchChooseAndOkAnswerWhatTheBridgeTakes) {
+TEST(MaterialsPicker, APickedMaterialIsAnsweredAsTheBridgeTakesIt) {
     const Pick pick = callPicker(
         "60С2А#0.000#1#213000.000#1#0.000#0#0.300#1#0.000#0#0.000#0#1570.000#1#", [](QWidget* picker) {
             EXPECT_EQ(picker->objectName(), kPickerName);
@@ -114,7 +114,7 @@ TEST(MaterialsPicker, SearchChooseAndOkAnswerWhatTheBridgeTakes) {
     EXPECT_EQ(d.sMateril.flags[6], 1);
 }
 
-TEST(MaterialsPicker, CyrillicSearchAndEnterChooseTheOnlyMatch) {
+TEST(MaterialsPicker, EnterAfterACyrillicSearchChoosesTheOnlyMatch) {
     const Pick pick =
         callPicker("_#0.000#1#0.000#1#0.000#0#0.000#1#0.000#0#0.000#0#0.000#1#", [](QWidget* picker) {
             auto* search = picker->findChild<QLineEdit*>(kSearchName);
@@ -165,11 +165,18 @@ TEST(MaterialsPicker, ShowsDensityInKilogramsPerCubicMetreAndFitsAnOrdinaryScree
     });
 }
 
-TEST(MaterialsPicker, NoMatchDisablesOkAndCancelAnswersNothing) {
-    const Pick pick = callPicker("_#", [](QWidget* picker) {
+TEST(MaterialsPicker, NoMatchDisablesOk) {
+    callPicker("_#", [](QWidget* picker) {
         typeText(picker->findChild<QLineEdit*>(kSearchName), "unobtainium");
         EXPECT_TRUE(shownNames(picker).isEmpty());
         EXPECT_FALSE(picker->findChild<QPushButton*>(kOkName)->isEnabled());
+        QTest::mouseClick(picker->findChild<QPushButton*>(kCancelName), Qt::LeftButton);
+    });
+}
+
+TEST(MaterialsPicker, CancelAnswersNothing) {
+    const Pick pick = callPicker("_#", [](QWidget* picker) {
+        typeText(picker->findChild<QLineEdit*>(kSearchName), "unobtainium");
         QTest::mouseClick(picker->findChild<QPushButton*>(kCancelName), Qt::LeftButton);
     });
     EXPECT_EQ(pick.chosen, 0);
@@ -184,7 +191,7 @@ TEST(MaterialsPicker, EscCancels) {
     EXPECT_EQ(pick.chosen, 0);
 }
 
-TEST(MaterialsPicker, TheBridgeLoadsTheModuleBesideTheLibraryAndTakesThePick) {
+TEST(MaterialsPicker, TheBridgeTakesThePickOfTheModuleBesideTheLibrary) {
     SpringDesign d;
     d.libraryDir = SPR_RUNTIME_DIR "/";
     setRecordText(d.paramBlock.materialName, "60С2А");

@@ -136,7 +136,7 @@ protected:
     std::string log_;
 };
 
-TEST_F(MaterialsModuleCall, PickSendsTheRequestTakesTheAnswerAndReleasesTheModule) {
+TEST_F(MaterialsModuleCall, APickIsOneRoundTripThroughTheModule) {
     SpringDesign d = steelState();
     d.libraryDir = dir("answering");
     pickMaterial(d, 4242);

@@ -120,7 +120,7 @@ json verifyInputs() {
 }
 
 // Inputs no method can compute with: each printed members as null with status 0.
-TEST(CliCalc, RefusesMaterialAndTravelItCannotComputeWithNamingTheMember) {
+TEST(CliCalc, RefusesInputsItCannotComputeNamingTheMember) {
     const std::vector<RefusalCase> cases = {
         {"gostPoissonOne", {"gost"}, {{"poissonRatio", 1}}, "poissonRatio"},
         {"gostPoissonMinusOne", {"gost"}, {{"poissonRatio", -1}}, "poissonRatio"},

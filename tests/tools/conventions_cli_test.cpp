@@ -51,7 +51,7 @@ TEST_F(CliConventions, UnknownCommandIsAUsageErrorNamingTheWord) {
 }
 
 // CLI11's own messages (a missing argument, a value it refuses) get the prefix and status 2.
-TEST_F(CliConventions, CommandLineErrorsCarryThePrefixAndExitTwo) {
+TEST_F(CliConventions, CommandLineErrorsExitTwoWithThePrefix) {
     const std::vector<std::vector<std::string>> rows = {
         {},
         {"record", "decode"},

@@ -29,7 +29,7 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(CliCore, DecodingAndEncodingOntoItselfKeepsEveryByte) {
+TEST_F(CliCore, RecodingOntoItselfKeepsEveryByte) {
     std::string bytes(400, '\0');
     for (int i = 0; i < 400; ++i) {
         bytes[static_cast<std::size_t>(i)] = static_cast<char>((i * 53 + 7) & 0xFF);
@@ -65,7 +65,7 @@ TEST_F(CliCore, EncodeSetsNamedMembersOnZeros) {
 }
 
 // A failed operation exits with 1, a wrong command line with 2.
-TEST_F(CliCore, ErrorsNameTheFileAndWriteNothing) {
+TEST_F(CliCore, ErrorsNameTheFileWithoutWriting) {
     write("short.rec", std::string(399, 'x'));
     ASSERT_EQ(::mkfifo(path("pipe.rec").c_str(), 0600), 0);
     write("bad.json", R"({"outerDiamter": 1})");

@@ -70,7 +70,7 @@ struct BadCase {
 
 class CliDrawErrors : public CliDraw, public ::testing::WithParamInterface<BadCase> {};
 
-TEST_P(CliDrawErrors, UsageErrorExitsTwoWithAMessageAndNoOutput) {
+TEST_P(CliDrawErrors, UsageErrorExitsTwoWithAMessageOnly) {
     std::vector<std::string> args = {"draw",    "--state", state_,  "--drawing",    "assembly",
                                      "--image", "view",    "--out", path("out.svg")};
     args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());

@@ -31,7 +31,7 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(CliFiles, DataFileWrittenAndLoadedIntoTheVerificationForm) {
+TEST_F(CliFiles, DataFileLoadsIntoTheVerificationForm) {
     const auto w = runSpring({"tlv", "write", "--state", path("state.json"), "--out", path("a.tlv")});
     ASSERT_EQ(w.status, 0) << w.err;
     EXPECT_EQ(fs::file_size(path("a.tlv")), 18U + 2U + 34U * 64U) << "the heading and 34 rows";

@@ -48,7 +48,7 @@ double sectionVolume() {
     return 2.0 * std::numbers::pi * std::abs(moment);
 }
 
-TEST_F(CliModel3D, WritesStepAndStlAndPrintsTheBodies) {
+TEST_F(CliModel3D, WritesEachFormatPrintingItsBodies) {
     const std::string stateFile = state("spring.json", kSpring);
     for (const char* name : {"package.step", "package.stl"}) {
         SCOPED_TRACE(name);

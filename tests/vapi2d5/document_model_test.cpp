@@ -18,7 +18,7 @@ void expectSegment(const host::Segment& s, double x1, double y1, double x2, doub
 // The stand-in's drawing document as the calls build it.
 class DocumentModel : public HostTest {};
 
-TEST_F(DocumentModel, DocumentRecordIsKeptAndAnsweredAsKindMinus3) {
+TEST_F(DocumentModel, DocumentRecordIsAnsweredAsKindMinus3) {
     EXPECT_EQ(vlGetCurrentDocument(VL_DOCUMENT_DRAWING), 0);
     EXPECT_EQ(LineSeg(0, 0, 1, 1, 1), 0) << "nothing is drawn without a document";
     const VlDocumentRecord rec = documentRecord(2, 0);
@@ -183,7 +183,7 @@ TEST_F(DocumentModel, PlacementWithoutAnAngleKeepsThePhantomsAngle) {
     EXPECT_DOUBLE_EQ(+phantom.angle, 135.0) << "the chosen angle goes back in the phantom";
 }
 
-TEST_F(DocumentModel, GroupsCollectDeleteAndClear) {
+TEST_F(DocumentModel, GroupsActOnTheirMembers) {
     const VlDocumentRecord rec = documentRecord();
     PascalCreateDocument(&rec);
     const vlRef group = NewGroup(1);
@@ -216,7 +216,7 @@ TEST_F(DocumentModel, GroupsCollectDeleteAndClear) {
     EXPECT_FALSE(doc.find(doc.find(m2)->children.at(0))->temporary);
 }
 
-TEST_F(DocumentModel, EditedSpringAnswersItsRecordAndIsDeletedAsPartThree) {
+TEST_F(DocumentModel, TheEditedSpringIsReachedThroughTheEditMode) {
     const SampleDrawing s = buildSampleDrawing();
     EXPECT_EQ(EditMacroMode(), 0);
     EXPECT_EQ(GetReferenceDocumentPart(VL_PART_EDITED_OBJECT), 0);

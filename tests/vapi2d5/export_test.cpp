@@ -106,7 +106,7 @@ TEST_F(DrawingExports, DxfReadsBackCleanWithTheDocumentsObjects) {
     EXPECT_EQ(r["style_handles"].size(), 1U);
 }
 
-TEST_F(DrawingExports, SvgIsWellFormedAndDrawsWhatTheDocumentHolds) {
+TEST_F(DrawingExports, SvgReadsBackWithWhatTheDocumentHolds) {
     buildSampleDrawing();
     const std::string path = file("drawing.svg");
     const host::DrawingCounts counts = host::exportSvg(host::currentDocument(), path);

@@ -25,7 +25,7 @@ void writeText(const std::string& path, const std::string& text) {
 // The stand-in's document file, its module data path and its saves.
 class DocumentFiles : public HostTest {};
 
-TEST_F(DocumentFiles, DocumentFileKeepsEverythingAcrossSaveAndOpen) {
+TEST_F(DocumentFiles, DocumentFileKeepsEverythingAcrossAReopening) {
     buildSampleDrawing();
     const std::int32_t mark = 77;
     ASSERT_EQ(SetObjParam(vlGetCurrentDocument(VL_DOCUMENT_DRAWING), &mark, 4, 5), 1);
@@ -73,7 +73,7 @@ TEST_F(DocumentFiles, DocumentFileKeepsEverythingAcrossSaveAndOpen) {
     EXPECT_EQ(markBack, 77);
 }
 
-TEST_F(DocumentFiles, DamagedDocumentFileIsRefusedAndTheCurrentDocumentStays) {
+TEST_F(DocumentFiles, ADamagedDocumentFileLeavesTheCurrentDocument) {
     buildSampleDrawing();
     const std::string good = file("good.vdoc");
     host::saveDocument(host::currentDocument(), good);
@@ -128,7 +128,7 @@ TEST_F(DocumentFiles, DamagedDocumentFileIsRefusedAndTheCurrentDocumentStays) {
 
 // A save that wrote in place would change every name of the file, and would follow a link planted
 // at a temporary name; the old file stays whole until the new one is complete.
-TEST_F(DocumentFiles, SavesReplaceTheFileAndNeverWriteInPlaceOrThroughALink) {
+TEST_F(DocumentFiles, SavesReplaceTheFileAsAWhole) {
     buildSampleDrawing();
     const host::Document& document = host::currentDocument();
     using Save = std::function<void(const std::string&)>;

@@ -102,7 +102,7 @@ double ringVolume(double x0, double y0, double x1, double y1) {
     return std::numbers::pi * (x1 * x1 - x0 * x0) * (y1 - y0);
 }
 
-TEST_F(AutomationStandIn, RevolvesClosedProfilesAndUnitesAddedRotations) {
+TEST_F(AutomationStandIn, AddedRotationsOfClosedProfilesUniteWithTheBase) {
     {
         Sketch s = openSketch();
         rectangle(s, 10, 0, 20, 2);
@@ -253,7 +253,7 @@ TEST_F(AutomationStandIn, FaultsComeBackAsHostErrorsWithTheirReason) {
     }
 }
 
-TEST_F(AutomationStandIn, ClosingADocumentTakesItOutAndMakesTheLastOtherCurrent) {
+TEST_F(AutomationStandIn, ClosingADocumentLeavesTheLastOtherCurrent) {
     app = spr::host::createVeldarObject();
     const auto newDocument = [&] {
         VObject doc = callMethod(app, ApplicationMember::newModelDocument).takeObject();
@@ -280,7 +280,7 @@ TEST_F(AutomationStandIn, ClosingADocumentTakesItOutAndMakesTheLastOtherCurrent)
         << "no current document is left";
 }
 
-TEST_F(AutomationStandIn, CountsReferencesHandedOutAndReleased) {
+TEST_F(AutomationStandIn, CountsEveryReferenceUntilItIsReleased) {
     {
         Sketch s = openSketch();
         rectangle(s, 10, 0, 20, 2);
@@ -338,7 +338,7 @@ TEST_F(SavedRing, UnknownExtensionOrMissingFolderIsAGeometryError) {
 
 // The kernel's writers open their file by name; the save still never writes in place or through a
 // link planted at a name beside the target, and leaves nothing beside it.
-TEST_F(SavedRing, SavesReplaceTheFileAndNeverWriteInPlaceOrThroughALink) {
+TEST_F(SavedRing, SavesReplaceTheFileAsAWhole) {
     auto text = [](const std::filesystem::path& p) {
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
