@@ -87,7 +87,10 @@ TFr_dial_win::TFr_dial_win(RunContext& run, QWidget* owner) : ModuleWindow(run, 
     Bt_Checking_calculation_ = button(this, "Bt_Checking_calculation", "Проверочный расчет");
     Bt_detail_ = button(this, "Bt_detail", "Результаты расчета");
     Bt_save_ = button(this, "Bt_save", "Сохранить данные");
+    // The caption of the column's width; the window it opens is "Проверка по DIN EN 16984".
+    Bt_din_check_ = button(this, "Bt_din_check", "Проверка DIN EN 16984");
     Bt_detail_->setEnabled(false);
+    Bt_din_check_->setEnabled(false);
     Bt_save_->setEnabled(false);
     Bt_save_->setVisible(false);
 
@@ -118,6 +121,7 @@ TFr_dial_win::TFr_dial_win(RunContext& run, QWidget* owner) : ModuleWindow(run, 
     right->addWidget(Bt_Design_calculation_);
     right->addWidget(Bt_Checking_calculation_);
     right->addWidget(Bt_detail_);
+    right->addWidget(Bt_din_check_);
     right->addWidget(Bt_save_);
     right->addWidget(rdg_type_);
     right->addWidget(Bt_Draw_spr_);
@@ -134,6 +138,7 @@ TFr_dial_win::TFr_dial_win(RunContext& run, QWidget* owner) : ModuleWindow(run, 
     onClick(Bt_Design_calculation_, [this] { Bt_Design_calculationClick(); });
     onClick(Bt_Checking_calculation_, [this] { Bt_Checking_calculationClick(); });
     onClick(Bt_detail_, [this] { Bt_detailClick(); });
+    onClick(Bt_din_check_, [this] { this->run().openers.check(this->run()); });
     onClick(Bt_Draw_spr_, [this] { Bt_Draw_sprClick(); });
     onClick(bt_cancel_, [this] { reject(); });
     onClick(bt_help_, [this] { bt_helpClick(); });
@@ -227,6 +232,7 @@ void TFr_dial_win::restoreEditedRecord() {
 
 void TFr_dial_win::setResultButtonsEnabled(bool enabled) {
     Bt_detail_->setEnabled(enabled);
+    Bt_din_check_->setEnabled(enabled);
     Bt_Draw_spr_->setEnabled(enabled);
     Bt_save_->setEnabled(enabled);
 }

@@ -55,6 +55,7 @@ private:
     QPushButton* Bt_Design_calculation_ = nullptr;
     QPushButton* Bt_Checking_calculation_ = nullptr;
     QPushButton* Bt_detail_ = nullptr;
+    QPushButton* Bt_din_check_ = nullptr; // "Проверка по DIN EN 16984", enabled with Bt_detail
     QPushButton* Bt_save_ = nullptr;
     QGroupBox* rdg_type_ = nullptr;
     QRadioButton* rbn2D_ = nullptr;

@@ -7,6 +7,7 @@
 #include "forms/platform_service.h"
 #include "forms/translator.h"
 #include "forms/window_openers.h"
+#include "report/check_report.h"
 #include "report/prepared_file.h"
 #include "report/rtf_export.h"
 #include "report/source_data_file.h"
@@ -283,6 +284,17 @@ void TfrReportView::loadReportTemplate(const std::string& templatePath) {
     showReport(report::prepareReport(load.report, SpringReportData(design)));
 }
 
+void TfrReportView::loadCheckReport(const check::CheckResult& result) {
+    const SpringDesign& design = run().design;
+    SpringReport made = report::prepareCheckReport(design.libraryDir, design.paramBlock, result);
+    if (!made.ok()) {
+        showFailure(run(), "Шаблон отчета не прочитан.", made.error);
+        showReport({});
+        return;
+    }
+    showReport(std::move(made.report));
+}
+
 void TfrReportView::showReport(report::PreparedReport prepared) {
     report_ = std::move(prepared);
     if (!report_.pages.empty()) {
@@ -542,6 +554,19 @@ void openReportWindow(RunContext& run, const std::string& templatePath) {
         ~Restore() { run.reportForm = before; }
     } restore{run, before};
     view.loadReportTemplate(templatePath);
+    runWindow(run, view);
+}
+
+void openCheckReportWindow(RunContext& run, const check::CheckResult& result) {
+    TfrReportView view(run, activeWindow(run));
+    QDialog* const before = run.reportForm;
+    run.reportForm = &view;
+    struct Restore {
+        RunContext& run;
+        QDialog* before;
+        ~Restore() { run.reportForm = before; }
+    } restore{run, before};
+    view.loadCheckReport(result);
     runWindow(run, view);
 }
 

@@ -20,6 +20,9 @@ class QWidget;
 namespace spr {
 struct ResultsRow;
 } // namespace spr
+namespace spr::check {
+struct CheckResult;
+} // namespace spr::check
 
 namespace spr::forms {
 
@@ -39,6 +42,8 @@ public:
     // state and shows it. A template that cannot be read is reported naming the file and the
     // reason; the preview then stays empty and the window open.
     void loadReportTemplate(const std::string& templatePath);
+    // The page of a DIN EN 16984 check, from the check's own result rather than the design state.
+    void loadCheckReport(const check::CheckResult& result);
     const report::PreparedReport& preparedReport() const { return report_; }
 
     void SaveDataClick();

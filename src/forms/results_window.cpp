@@ -176,7 +176,10 @@ TFr_tab_gost::TFr_tab_gost(RunContext& run, QWidget* owner) : ModuleWindow(run, 
     RxSdBtn_->setGeometry(112, 164, 25, 25);
     lbl_ = new QLabel(QStringLiteral("Свой вариант"), this);
     lbl_->setObjectName(QStringLiteral("lbl"));
-    lbl_->setGeometry(141, 164, 150, 25);
+    lbl_->setGeometry(141, 164, 84, 25);
+    btn_din_ = namedButton(this, "btn_din", "DIN EN 16984");
+    btn_din_->setToolTip(QStringLiteral("Проверка по DIN EN 16984"));
+    btn_din_->setGeometry(228, 164, 80, 25);
     btn_Da_ = namedButton(this, "btn_Da", "OK");
     btn_Da_->setGeometry(312, 164, 80, 25);
     Btn_refusal_ = namedButton(this, "Btn_refusal", "Отмена");
@@ -187,7 +190,8 @@ TFr_tab_gost::TFr_tab_gost(RunContext& run, QWidget* owner) : ModuleWindow(run, 
     setTabOrder(Bt_detail_, DBGridEh1_);
     setTabOrder(DBGridEh1_, btn_detal_);
     setTabOrder(btn_detal_, RxSdBtn_);
-    setTabOrder(RxSdBtn_, btn_Da_);
+    setTabOrder(RxSdBtn_, btn_din_);
+    setTabOrder(btn_din_, btn_Da_);
     setTabOrder(btn_Da_, Btn_refusal_);
     setTabOrder(Btn_refusal_, Btn_help_);
     setRowButtonsEnabled(false);
@@ -196,6 +200,7 @@ TFr_tab_gost::TFr_tab_gost(RunContext& run, QWidget* owner) : ModuleWindow(run, 
     onClick(btn_detal_, [this] { btn_detalClick(); });
     onClick(Bt_detail_, [this] { btn_detalClick(); });
     onClick(RxSdBtn_, [this] { RxSdBtnClick(); });
+    onClick(btn_din_, [this] { btn_dinClick(); });
     onClick(Btn_refusal_, [this] { Btn_refusalClick(); });
     onClick(Btn_help_, [this] { Btn_helpClick(); });
     connect(DBGridEh1_, &QAbstractItemView::clicked, this,
@@ -270,6 +275,7 @@ void TFr_tab_gost::setRowButtonsEnabled(bool enabled) {
     btn_Da_->setEnabled(enabled);
     btn_detal_->setEnabled(enabled);
     Bt_detail_->setEnabled(enabled);
+    btn_din_->setEnabled(enabled);
 }
 
 void TFr_tab_gost::showCurrentRow() {
@@ -359,6 +365,14 @@ void TFr_tab_gost::btn_detalClick() {
     static const ResultsRow kEmptyRow;
     const ResultsRow* row = table_.currentRow();
     openRowReport(run(), row != nullptr ? *row : kEmptyRow, maxTravelText());
+}
+
+void TFr_tab_gost::btn_dinClick() {
+    // The row is copied and recomputed as for its details, then checked as it stands.
+    static const ResultsRow kEmptyRow;
+    const ResultsRow* row = table_.currentRow();
+    prepareRowDetails(run().design, row != nullptr ? *row : kEmptyRow, maxTravelText());
+    run().openers.check(run());
 }
 
 void TFr_tab_gost::RxSdBtnClick() {

@@ -63,6 +63,8 @@ public:
     void DBGridEh1DblClick();
     void btn_DaClick();
     void btn_detalClick();
+    // "DIN EN 16984": the chosen row checked by DIN EN 16984 in its own window.
+    void btn_dinClick();
     void RxSdBtnClick();
     void Btn_refusalClick();
     void Btn_helpClick();
@@ -88,6 +90,7 @@ private:
     QTableView* DBGridEh1_ = nullptr;
     QPushButton* Bt_detail_ = nullptr;
     QPushButton* btn_detal_ = nullptr;
+    QPushButton* btn_din_ = nullptr;
     QToolButton* RxSdBtn_ = nullptr;
     QLabel* lbl_ = nullptr;
     QPushButton* btn_Da_ = nullptr;

@@ -13,6 +13,10 @@
 #include <functional>
 #include <string>
 
+namespace spr::check {
+struct CheckResult;
+} // namespace spr::check
+
 namespace spr::forms {
 
 struct RunContext;
@@ -23,6 +27,9 @@ void openReportWindow(RunContext& run, const std::string& templatePath); // TfrR
 void openBuildWindow(RunContext& run);                                   // Tfr_dialogs
 void runModelBuild(RunContext& run);                                     // the 3D road (model_build.h)
 bool is3DModulePresent();
+void openCheckWindow(RunContext& run); // TFr_din_check, the current spring by DIN EN 16984
+// The report window on the page of a check (the fifth template), filled from the check shown.
+void openCheckReportWindow(RunContext& run, const check::CheckResult& result);
 // The results table of the calculation the state holds (TFr_tab_gost), opened by "OK" of a
 // calculation window; true when a spring was accepted there.
 bool openResultsWindow(RunContext& run);
@@ -31,6 +38,8 @@ struct WindowOpeners {
     std::function<void(RunContext&)> design = openDesignWindow;
     std::function<void(RunContext&)> verify = openVerifyWindow;
     std::function<void(RunContext&, const std::string&)> report = openReportWindow;
+    std::function<void(RunContext&)> check = openCheckWindow;
+    std::function<void(RunContext&, const check::CheckResult&)> checkReport = openCheckReportWindow;
     std::function<void(RunContext&)> build = openBuildWindow;
     std::function<void(RunContext&)> model3D = runModelBuild;
     // Whether the host's 3D module lies beside the host program; tests may say it does not.

@@ -67,7 +67,7 @@ TEST(HelpFile, ShippedFileHoldsEveryTopicTheWindowsOpen) {
          {"Hlp_SprPlatProjekt", "Hlp_SpringPlat_projekt", "Hlp_SpringPlat_verify", "Hlp_SpringPlat_Klass",
           "Hlp_SpringPlat_Typ", "Hlp_SpringPlat_Group", "Hlp_SpringPlat_Mater", "Hlp_SpringPlat_Select",
           "Hlp_SpringPlatProject_MyVersion", "Hlp_SpringPlatVerify_MyVersion", "Hlp_SpringPlatProject_rezult",
-          "Hlp_SpringPlatVerify_rezult", "Hlp_SpringPlat_constr"}) {
+          "Hlp_SpringPlatVerify_rezult", "Hlp_SpringPlat_constr", "Hlp_SpringPlat_Din"}) {
         const HelpTopic* topic = load.file.find(id);
         ASSERT_NE(topic, nullptr) << id;
         EXPECT_FALSE(topic->title.empty()) << id;

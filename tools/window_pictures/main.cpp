@@ -11,6 +11,7 @@
 #include "core/record_kinds.h"
 #include "core/shared_library.h"
 #include "forms/build_window.h"
+#include "forms/check_window.h"
 #include "forms/main_window.h"
 #include "forms/own_variant_window.h"
 #include "forms/platform_service.h"
@@ -27,6 +28,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -95,6 +97,19 @@ const std::vector<Picture>& pictures() {
              auto* window = new TfrReportView(run, nullptr);
              window->loadReportTemplate(chooseReportTemplate(d).value_or(std::string()));
              window->show();
+             return window;
+         }},
+        {"check_window",
+         [](RunContext& run) -> QWidget* {
+             // The accepted spring checked for half a million load cycles.
+             SpringDesign& d = typicalCalcState(run);
+             d.paramBlock.elasticModulus = 206000;
+             d.paramBlock.poissonRatio = 0.3;
+             computeGostSpring(d);
+             auto* window = new TFr_din_check(run, nullptr);
+             window->findChild<QLineEdit*>(QStringLiteral("edt_cycles"))->setText(QStringLiteral("500000"));
+             window->show();
+             window->Bt_calcClick();
              return window;
          }},
     };
