@@ -23,6 +23,8 @@ export SPR_BENCH_CATALOGUE="$PWD/$catalogue" SPR_BENCH_FILES_DIR="$files_dir"
   --benchmark_display_aggregates_only=true "$@"
 "${pin[@]}" "$build_dir/bin/spr_bench_host" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_display_aggregates_only=true
+"${pin[@]}" "$build_dir/bin/spr_bench_check_window" --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true --benchmark_display_aggregates_only=true
 "${pin[@]}" "$build_dir/bin/spr_bench_memory"
 for kind in 1 2; do
   for _ in 1 2 3 4 5; do
