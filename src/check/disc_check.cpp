@@ -81,8 +81,11 @@ std::optional<Failure> notPositive(std::string_view name, double v, std::string_
     if (v > 0.0) {
         return std::nullopt;
     }
-    return Failure{"Значение %1 = %2 %3 должно быть больше нуля.",
-                   {std::string(name), plain(v, 3), std::string(unit)}};
+    // The unit is part of the words, so that a translation can give it in its own language.
+    std::string pattern = unit.empty()
+                              ? std::string("Значение %1 = %2 должно быть больше нуля.")
+                              : "Значение %1 = %2 " + std::string(unit) + " должно быть больше нуля.";
+    return Failure{std::move(pattern), {std::string(name), plain(v, 3)}};
 }
 
 std::optional<Failure> validate(const CheckInputs& in) {
@@ -103,7 +106,8 @@ std::optional<Failure> validate(const CheckInputs& in) {
         return f;
     }
     if (!(in.mu >= 0.0 && in.mu < 0.5)) {
-        return Failure{"Коэффициент Пуассона μ = %1 должен лежать в пределах 0…0.5.", {plain(in.mu, 3)}};
+        return Failure{"Коэффициент Пуассона %2 = %1 должен лежать в пределах 0…0.5.",
+                       {plain(in.mu, 3), "μ"}};
     }
     if (in.Di >= in.De) {
         return Failure{"Внутренний диаметр Di = %1 мм должен быть меньше наружного De = %2 мм.",
@@ -127,7 +131,8 @@ std::optional<Failure> validate(const CheckInputs& in) {
             return f;
         }
         if (tr > in.t) {
-            return Failure{"Уменьшенная толщина t′ = %1 мм больше толщины t = %2 мм.", {mm(tr), mm(in.t)}};
+            return Failure{"Уменьшенная толщина %3 = %1 мм больше толщины t = %2 мм.",
+                           {mm(tr), mm(in.t), "t′"}};
         }
     }
     if (in.friction) {
@@ -193,54 +198,54 @@ Verdict verdict(std::string check, VerdictKind kind, bool ok, std::string patter
 }
 
 void addVerdicts(CheckResult& r, double s1) {
+    // Symbols outside the module's code page (σ, δ, √, superscripts) travel as figures, so that the
+    // words of every pattern can be looked up in the interface dictionary.
     const DiscPoint& p2 = r.points[1];
     const double om = std::abs(p2.sigmaOM);
     const bool staticOk = om <= r.Rm;
     r.verdicts.push_back(verdict("static", VerdictKind::Check, staticOk,
                                  staticOk
-                                     ? "Статическая прочность: |σOM| = %1 МПа при s2 не больше Rm = %2 МПа."
-                                     : "Статическая прочность: |σOM| = %1 МПа при s2 больше Rm = %2 МПа.",
-                                 {plain(om, 0), plain(r.Rm, 0)}));
+                                     ? "Статическая прочность: |%3| = %1 МПа при s2 не больше Rm = %2 МПа."
+                                     : "Статическая прочность: |%3| = %1 МПа при s2 больше Rm = %2 МПа.",
+                                 {plain(om, 0), plain(r.Rm, 0), "σOM"}));
 
     const LifeFigures& life = r.life;
-    std::vector<std::string> stress = {life.governingPoint, plain(life.sigmaU, 0), plain(life.sigmaO, 0)};
+    // %1 the point, %2 and %3 its lower and upper stress, %4 and %5 their symbols, then the counts.
+    std::vector<std::string> stress = {life.governingPoint, plain(life.sigmaU, 0), plain(life.sigmaO, 0),
+                                       "σU", "σO"};
+    auto with = [&](std::initializer_list<std::string> more) {
+        std::vector<std::string> all = stress;
+        all.insert(all.end(), more);
+        return all;
+    };
+    const std::string cycle = "(точка %1, %4 = %2 МПа, %5 = %3 МПа)";
     if (!life.cycles) {
         r.verdicts.push_back(
             verdict("fatigue", VerdictKind::Note, true,
                     "Для группы 3 уравнение долговечности не дано: долговечность не оценивается.", {}));
+    } else if (life.unlimited && r.cyclesWanted && *r.cyclesWanted > kLifeMaxCycles) {
+        // Beyond 2·10⁶ cycles the data stand for any number wanted; it is named, not compared.
+        r.verdicts.push_back(verdict("fatigue", VerdictKind::Check, true,
+                                     "Долговечность: %6 циклов и более " + cycle +
+                                         "; требуемые %7 циклов лежат за пределами данных.",
+                                     with({"2·10⁶", plain(*r.cyclesWanted, 0)})));
     } else if (life.unlimited) {
-        r.verdicts.push_back(
-            verdict("fatigue", VerdictKind::Check, true,
-                    "Долговечность: 2·10⁶ циклов и более (точка %1, σU = %2 МПа, σO = %3 МПа).", stress));
+        r.verdicts.push_back(verdict("fatigue", VerdictKind::Check, true,
+                                     "Долговечность: %6 циклов и более " + cycle + ".", with({"2·10⁶"})));
     } else if (*life.cycles < kLifeMinCycles) {
-        r.verdicts.push_back(
-            verdict("fatigue", VerdictKind::Check, false,
-                    "Долговечность: меньше 10⁴ циклов, вне данных о долговечности (точка %1, "
-                    "σU = %2 МПа, σO = %3 МПа).",
-                    stress));
+        r.verdicts.push_back(verdict(
+            "fatigue", VerdictKind::Check, false,
+            "Долговечность: меньше %6 циклов, вне данных о долговечности " + cycle + ".", with({"10⁴"})));
     } else if (r.cyclesWanted) {
         const bool ok = *life.cycles >= *r.cyclesWanted;
-        stress.insert(stress.begin(), plain(*life.cycles, 0));
-        stress.push_back(plain(*r.cyclesWanted, 0));
-        r.verdicts.push_back(
-            verdict("fatigue", VerdictKind::Check, ok,
-                    ok ? "Долговечность N = %1 циклов (точка %2, σU = %3 МПа, σO = %4 МПа) не "
-                         "меньше требуемой %5."
-                       : "Долговечность N = %1 циклов (точка %2, σU = %3 МПа, σO = %4 МПа) меньше "
-                         "требуемой %5.",
-                    stress));
+        r.verdicts.push_back(verdict("fatigue", VerdictKind::Check, ok,
+                                     "Долговечность N = %6 циклов " + cycle +
+                                         (ok ? " не меньше требуемой %7." : " меньше требуемой %7."),
+                                     with({plain(*life.cycles, 0), plain(*r.cyclesWanted, 0)})));
     } else {
-        stress.insert(stress.begin(), plain(*life.cycles, 0));
         r.verdicts.push_back(verdict("fatigue", VerdictKind::Check, true,
-                                     "Долговечность N = %1 циклов (точка %2, σU = %3 МПа, σO = %4 МПа).",
-                                     stress));
-    }
-    // Beyond 2·10⁶ cycles the data stand for any wanted number; a life below it is compared.
-    if (life.unlimited && r.cyclesWanted && *r.cyclesWanted > kLifeMaxCycles) {
-        r.verdicts.back().pattern =
-            "Долговечность: 2·10⁶ циклов и более (точка %1, σU = %2 МПа, σO = %3 МПа); требуемые %4 циклов "
-            "лежат за пределами данных.";
-        r.verdicts.back().figures.push_back(plain(*r.cyclesWanted, 0));
+                                     "Долговечность N = %6 циклов " + cycle + ".",
+                                     with({plain(*life.cycles, 0)})));
     }
 
     const double limit = 0.15 * r.h0;
@@ -270,9 +275,9 @@ void addVerdicts(CheckResult& r, double s1) {
     };
     const bool deltaOk = within(r.k.delta, 1.75, 2.5);
     r.verdicts.push_back(verdict("diameterRatio", VerdictKind::Note, deltaOk,
-                                 deltaOk ? "Отношение диаметров δ = %1 в пределах 1.75…2.5."
-                                         : "Отношение диаметров δ = %1 вне пределов 1.75…2.5.",
-                                 {plain(r.k.delta, 3)}));
+                                 deltaOk ? "Отношение диаметров %2 = %1 в пределах 1.75…2.5."
+                                         : "Отношение диаметров %2 = %1 вне пределов 1.75…2.5.",
+                                 {plain(r.k.delta, 3), "δ"}));
     const bool hOk = within(hRatio, 0.4, 1.3);
     r.verdicts.push_back(
         verdict("heightRatio", VerdictKind::Note, hOk,
@@ -286,9 +291,9 @@ void addVerdicts(CheckResult& r, double s1) {
     const double aEff = r.k.K4 * r.h0Eff / d.tEff;
     const bool rises = aEff < std::numbers::sqrt2;
     r.verdicts.push_back(verdict("fallingCurve", VerdictKind::Note, rises,
-                                 rises ? "Отношение h0/t = %1 не больше √2: сила растет на всем ходе."
-                                       : "Отношение h0/t = %1 больше √2: сила падает после максимума.",
-                                 {plain(hRatio, 3)}));
+                                 rises ? "Отношение h0/t = %1 не больше %2: сила растет на всем ходе."
+                                       : "Отношение h0/t = %1 больше %2: сила падает после максимума.",
+                                 {plain(hRatio, 3), "√2"}));
     if (r.guideClearance) {
         r.verdicts.push_back(verdict("guideClearance", VerdictKind::Note, true,
                                      "Зазор по направляющей (на диаметр): %1 мм.",

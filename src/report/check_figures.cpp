@@ -191,7 +191,7 @@ Chart checkStressChart(const check::CheckResult& r) {
     Chart c;
     c.title = "Напряжения в точках I–IV";
     c.xLabel = "s одной пружины, мм";
-    c.yLabel = "σ, МПа";
+    c.yLabel = "Напряжение, МПа";
     c.empty = "Нет данных для построения напряжений";
     const auto points = check::stressCurve(r, kSamples + 1);
     struct Line {
@@ -224,8 +224,8 @@ Chart checkStressChart(const check::CheckResult& r) {
 Chart checkLifeChart(const check::CheckResult& r) {
     Chart c;
     c.title = "Диаграмма долговечности";
-    c.xLabel = "σU, МПа";
-    c.yLabel = "σO, МПа";
+    c.xLabel = "Нижнее напряжение, МПа";
+    c.yLabel = "Верхнее напряжение, МПа";
     c.empty = "Для группы 3 уравнение долговечности не дано";
     const auto law = check::lifeLaw(r.group);
     if (!law) {
@@ -249,7 +249,7 @@ Chart checkLifeChart(const check::CheckResult& r) {
         diagonal.points.push_back({top * k / 24, top * k / 24});
     }
     c.curves.push_back(std::move(diagonal));
-    c.marks.push_back({{r.life.sigmaU, r.life.sigmaO}, "рабочий цикл, точка " + r.life.governingPoint});
+    c.marks.push_back({{r.life.sigmaU, r.life.sigmaO}, "рабочий цикл"});
     return c;
 }
 
