@@ -1,10 +1,10 @@
 // The build-parameters window Tfr_dialogs: the drawing kind, what goes with it, the view scale,
-// and OK running the whole 2D build. Its rules are the engine's (draw2d/build_window.h); the window
+// and OK running the whole 2D build. Its rules are the engine's (rules/build_window_rules.h); the window
 // mirrors them into its widgets and keeps its stored properties with QSettings.
 #pragma once
 
-#include "draw2d/build_window.h"
 #include "forms/module_window.h"
+#include "rules/build_window_rules.h"
 
 #include <QPointer>
 

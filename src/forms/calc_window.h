@@ -1,13 +1,13 @@
 // What the design window and the verification window have in common: their controls, the scheme
 // pictures, the diameter pick lists, the number filters, the material buttons, loading a data file
-// and the menu. Each handler reads its controls, calls an operation of calc/calc_inputs.h (or of
+// and the menu. Each handler reads its controls, calls an operation of rules/calc_window_rules.h (or of
 // the reference tables, the data file or the materials bridge) and shows what comes back.
 #pragma once
 
-#include "calc/calc_inputs.h"
 #include "forms/module_window.h"
 #include "forms/platform_service.h"
 #include "report/source_data_file.h"
+#include "rules/calc_window_rules.h"
 
 #include <QPixmap>
 #include <QSpinBox>

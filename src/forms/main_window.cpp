@@ -1,7 +1,6 @@
 // The main window: its controls, creation and showing, the summary and the buttons' handlers.
 #include "forms/main_window.h"
 
-#include "calc/calc_inputs.h"
 #include "calc/reference_workbooks.h"
 #include "core/cone_angle.h"
 #include "core/number_text.h"
@@ -14,6 +13,7 @@
 #include "host/vapi2d5.h"
 #include "report/report_variables.h"
 #include "report/state_file_host.h"
+#include "rules/calc_window_rules.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

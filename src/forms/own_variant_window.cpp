@@ -1,13 +1,13 @@
 // The own-variant dialog: its two panels, the energy and force boxes, "OK" and the help topics.
 #include "forms/own_variant_window.h"
 
-#include "calc/calc_inputs.h"
-#include "calc/own_variant.h"
 #include "core/record_kinds.h"
 #include "forms/help.h"
 #include "forms/platform_service.h"
 #include "forms/results_window.h"
 #include "forms/translator.h"
+#include "rules/calc_window_rules.h"
+#include "rules/own_variant_rules.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -2,10 +2,10 @@
 // to 1:1.
 #include "forms/scale_window.h"
 
-#include "draw2d/scale.h"
 #include "forms/help.h"
 #include "forms/run_context.h"
 #include "forms/translator.h"
+#include "rules/scale_window_rules.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,6 +1,6 @@
 // Texts of the drawing: tolerances by accuracy group, requirement lines, title block, specification.
 #include "draw2d/drawing_texts.h"
-#include "draw2d/scale.h"
+#include "rules/scale_window_rules.h"
 #include "sample_springs.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Placement, dimensions, specification and the whole build, checked in the document the stand-in host
 // holds afterwards.
 #include "core/cp1251.h"
-#include "draw2d/scale.h"
+#include "rules/scale_window_rules.h"
 #include "sheet_fixture.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // The sheet's texts in the stand-in host's document: the technical requirements from their template,
 // their area on each sheet, the title block's cells, and the spring's attribute type.
 #include "core/cp1251.h"
-#include "draw2d/scale.h"
+#include "rules/scale_window_rules.h"
 #include "sheet_fixture.h"
 
 #include <array>

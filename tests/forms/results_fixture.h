@@ -3,8 +3,6 @@
 // things, so that the results window, the own-variant dialog and the whole road share one run.
 #pragma once
 
-#include "calc/calc_inputs.h"
-#include "calc/own_variant.h"
 #include "calc/results_table.h"
 #include "core/file_io.h"
 #include "core/number_text.h"
@@ -15,6 +13,8 @@
 #include "forms_fixture.h"
 #include "report/state_file.h"
 #include "report/state_file_host.h"
+#include "rules/calc_window_rules.h"
+#include "rules/own_variant_rules.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -2,7 +2,7 @@
 #include "cli_support.h"
 #include "core/drawing_range.h"
 #include "draw2d/drawing_operations.h"
-#include "draw2d/scale.h"
+#include "rules/scale_window_rules.h"
 #include "vapi2d5/standin.h"
 
 #include <iostream>

@@ -1,5 +1,5 @@
 // Scale arithmetic of the scale window.
-#include "draw2d/scale.h"
+#include "rules/scale_window_rules.h"
 
 #include "core/number_text.h"
 

@@ -1,8 +1,8 @@
 // The rules of the build-parameters window.
-#include "draw2d/build_window.h"
+#include "rules/build_window_rules.h"
 
 #include "core/record_kinds.h"
-#include "draw2d/scale.h"
+#include "rules/scale_window_rules.h"
 
 namespace spr {
 

@@ -1,10 +1,10 @@
 // The calculation windows' rules without the windows: the checks of "OK" in their order, the state
 // a refused "OK" leaves, the opening fill, the material and scheme choices and the number filters.
-#include "calc/calc_inputs.h"
 #include "calc/reference_workbooks.h"
 #include "calc/results_table.h"
 #include "core/cp1251.h"
 #include "core/number_text.h"
+#include "rules/calc_window_rules.h"
 
 #include <cmath>
 #include <functional>

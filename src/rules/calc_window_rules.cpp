@@ -1,5 +1,5 @@
 // The calculation windows' own rules, kept out of the windows so that they are tested without them.
-#include "calc/calc_inputs.h"
+#include "rules/calc_window_rules.h"
 
 #include "core/cp1251.h"
 #include "core/number_text.h"

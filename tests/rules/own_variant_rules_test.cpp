@@ -1,8 +1,8 @@
 // The own-variant dialog's engine side: the energy and force boxes, "OK" of a design run and of a
 // verification run with every check, and the "NATI" row it appends.
-#include "calc/own_variant.h"
 #include "core/cp1251.h"
 #include "core/number_text.h"
+#include "rules/own_variant_rules.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

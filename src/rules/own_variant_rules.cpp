@@ -1,6 +1,6 @@
 // "OK" of the own-variant dialog: the NATI design or verification of the user's spring, the checks
 // of its result, and the NATI row it adds to the results table.
-#include "calc/own_variant.h"
+#include "rules/own_variant_rules.h"
 
 #include "calc/spring_methods.h"
 #include "core/number_text.h"

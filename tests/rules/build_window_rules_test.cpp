@@ -1,7 +1,7 @@
 // The rules of the build-parameters window and the checks of the scale window, without a toolkit.
 #include "core/cp1251.h"
-#include "draw2d/build_window.h"
-#include "draw2d/scale.h"
+#include "rules/build_window_rules.h"
+#include "rules/scale_window_rules.h"
 
 #include <gtest/gtest.h>
 
