@@ -3,6 +3,7 @@
 // main window through the windows layer's seam. Nothing escapes into the host.
 #include "calc/reference_workbooks.h"
 #include "core/paths.h"
+#include "core/record_kinds.h"
 #include "core/spring_design.h"
 #include "entry_win32/windows_seam.h"
 #include "host/vapi2d5.h"
@@ -36,10 +37,10 @@ void designRun() {
     const std::uintptr_t owner = GetHWindow();
     if (EditMacroMode() != 0) {
         GetMacroParam(0, &design.paramBlock, static_cast<std::int32_t>(sizeof design.paramBlock));
-        design.entryMode = EntryMode::Edit;
+        design.entryMode = spr::EntryMode::Edit;
     } else {
-        design.entryMode = EntryMode::New;
-        setCalcKind(design.paramBlock, CalcKind::None);
+        design.entryMode = spr::EntryMode::New;
+        spr::setCalcKind(design.paramBlock, spr::CalcKind::None);
     }
     const std::string problem = reloadMainWindow(design);
     spr::win32::runMainWindow(design, owner, problem);
