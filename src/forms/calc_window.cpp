@@ -626,8 +626,11 @@ bool CalcInputWindow::showStart(const CalcStart& start) {
     return start.openResults;
 }
 
-bool CalcInputWindow::openResults() {
-    return run().openers.results(run());
+bool CalcInputWindow::openResults(const CalcInputs& inputs) {
+    run().calcInputs = inputs;
+    const bool accepted = run().openers.results(run());
+    run().calcInputs.reset();
+    return accepted;
 }
 
 void CalcInputWindow::focusFor(CalcFocus focus) {

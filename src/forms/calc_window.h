@@ -73,7 +73,8 @@ protected:
     // is to open.
     bool showStart(const CalcStart& start);
     // The results window for the inputs just stored; true when a spring was accepted there.
-    bool openResults();
+    // The results window on the inputs of an accepted "OK"; whether a spring was accepted there.
+    bool openResults(const CalcInputs& inputs);
 
     const spr::CalcWindow kind_;
     QMenuBar* menu_ = nullptr;

@@ -157,9 +157,7 @@ bool TFr_dial_sv::designRun() const {
 }
 
 QString TFr_dial_sv::calcWorkingTravel() const {
-    QDialog* calc = designRun() ? run().designForm : run().verifyForm;
-    const auto* box = calcWindowControl<QLineEdit>(calc, "Working_move_spr1");
-    return box != nullptr ? box->text() : QString();
+    return toQt(acceptedWorkingTravel(run().calcInputs));
 }
 
 void TFr_dial_sv::showEvent(QShowEvent* event) {
@@ -252,26 +250,17 @@ void TFr_dial_sv::btn_DaClick() {
     RunContext& r = run();
     OwnVariantOutcome outcome;
     if (designRun()) {
-        OwnDesignInputs in;
-        in.workingTravelText = fromQt(calcWorkingTravel());
-        const auto* material = calcWindowControl<QComboBox>(r.designForm, "Material");
-        const auto* scheme = calcWindowControl<QComboBox>(r.designForm, "Cmb_sxema");
-        in.materialIndex = material != nullptr ? material->currentIndex() : r.design.paramBlock.materialIndex;
-        in.schemeIndex = scheme != nullptr ? scheme->currentIndex() : r.design.paramBlock.assemblyScheme;
+        OwnDesignInputs in = ownDesignInputs(r.calcInputs, r.design.paramBlock);
         in.page = PageControl2_->currentIndex();
         in.energyText = fromQt(Energ_poten_->text());
         in.forceText = fromQt(Max_power_->text());
         in.ratioText = fromQt(Ot_pred_max_deform1_->currentText());
         outcome = designOwnVariant(r.design, table_, in);
     } else {
-        OwnVerifyInputs in;
+        OwnVerifyInputs in = ownVerifyInputs(r.calcInputs, r.design.paramBlock);
         in.thicknessText = fromQt(Thick_of_spr_->text());
         in.workingTravelText = fromQt(Working_move_spr_->text());
         in.ratioText = fromQt(Ot_pred_max_deform2_->currentText());
-        const auto* scheme = calcWindowControl<QComboBox>(r.verifyForm, "Cmb_sxema");
-        in.schemeIndex = scheme != nullptr ? scheme->currentIndex() : r.design.paramBlock.assemblyScheme;
-        const auto* maxTravel = calcWindowControl<QLineEdit>(r.verifyForm, "Max_move_spr1");
-        in.maxTravelText = maxTravel != nullptr ? fromQt(maxTravel->text()) : std::string();
         outcome = verifyOwnVariant(r.design, table_, in);
     }
     switch (outcome.kind) {

@@ -22,8 +22,9 @@ void TFr_proj_sch::ButtonOkClick() {
     if (!reloadMain()) {
         return;
     }
-    if (showStart(startDesignCalculation(run().design, readInputs()))) {
-        openResults();
+    const CalcInputs inputs = readInputs();
+    if (showStart(startDesignCalculation(run().design, inputs))) {
+        openResults(inputs);
     }
 }
 

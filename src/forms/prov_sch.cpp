@@ -48,10 +48,11 @@ void TFr_prov_sch::ButtonOkClick() {
     if (!reloadMain()) {
         return;
     }
-    if (!showStart(startVerification(design, readInputs()))) {
+    const CalcInputs inputs = readInputs();
+    if (!showStart(startVerification(design, inputs))) {
         return;
     }
-    const bool accepted = openResults();
+    const bool accepted = openResults(inputs);
     const bool enabled = finishVerificationRun(design, accepted);
     if (run().mainWindow != nullptr) {
         run().mainWindow->setResultButtonsEnabled(enabled);

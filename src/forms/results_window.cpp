@@ -320,8 +320,7 @@ void TFr_tab_gost::DBGridEh1DblClick() {
 }
 
 std::string TFr_tab_gost::maxTravelText() const {
-    const auto* box = calcWindowControl<QLineEdit>(run().verifyForm, "Max_move_spr1");
-    return box != nullptr ? fromQt(box->text()) : std::string();
+    return run().calcInputs ? run().calcInputs->maxTravelText : std::string();
 }
 
 void TFr_tab_gost::btn_DaClick() {

@@ -100,11 +100,4 @@ private:
     bool accepted_ = false;
 };
 
-// A calculation window's control by its object name: the windows that open the results window
-// and the own-variant dialog read their boxes through it. Null when the window or control is
-// missing.
-template <class W> W* calcWindowControl(QDialog* window, const char* name) {
-    return window != nullptr ? window->findChild<W*>(QString::fromLatin1(name)) : nullptr;
-}
-
 } // namespace spr::forms

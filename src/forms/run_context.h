@@ -5,6 +5,7 @@
 
 #include "core/spring_design.h"
 #include "forms/window_openers.h"
+#include "rules/calc_window_rules.h"
 
 #include <QPointer>
 #include <optional>
@@ -43,6 +44,11 @@ struct RunContext {
     QDialog* ownVariantForm = nullptr;
     // The report window while it is open: the source-data file is saved through its dialog.
     QDialog* reportForm = nullptr;
+
+    // What the open calculation window's accepted "OK" read of its controls, while the results
+    // window it opened (and the own-variant dialog over that) is open; they read it, never the
+    // calculation window's widgets.
+    std::optional<CalcInputs> calcInputs;
 
     // The report template chosen last: another pair of kind and method keeps it.
     std::string reportTemplate;

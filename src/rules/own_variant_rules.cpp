@@ -228,4 +228,23 @@ bool appendOwnVariantRow(const SpringDesign& design, ResultsTable& table) {
     return true;
 }
 
+std::string acceptedWorkingTravel(const std::optional<CalcInputs>& accepted) {
+    return accepted ? accepted->workingTravelText : std::string();
+}
+
+OwnDesignInputs ownDesignInputs(const std::optional<CalcInputs>& accepted, const spring_t& record) {
+    OwnDesignInputs in;
+    in.workingTravelText = acceptedWorkingTravel(accepted);
+    in.materialIndex = accepted ? accepted->materialIndex : record.materialIndex;
+    in.schemeIndex = accepted ? accepted->schemeIndex : record.assemblyScheme;
+    return in;
+}
+
+OwnVerifyInputs ownVerifyInputs(const std::optional<CalcInputs>& accepted, const spring_t& record) {
+    OwnVerifyInputs in;
+    in.schemeIndex = accepted ? accepted->schemeIndex : record.assemblyScheme;
+    in.maxTravelText = accepted ? accepted->maxTravelText : std::string();
+    return in;
+}
+
 } // namespace spr

@@ -6,6 +6,7 @@
 
 #include "calc/results_table.h"
 #include "core/spring_design.h"
+#include "rules/calc_window_rules.h"
 
 #include <optional>
 #include <string>
@@ -39,7 +40,7 @@ std::optional<std::string> forceTextFromEnergy(SpringDesign& design, std::string
 std::optional<std::string> energyTextFromForce(SpringDesign& design, std::string_view forceText,
                                                std::string_view workingTravelText);
 
-// The design panel and what it reads of the design window.
+// The design panel and what it takes from the design window's accepted "OK".
 struct OwnDesignInputs {
     std::string workingTravelText; // the design window's Working_move_spr1
     int materialIndex = 0;         // the design window's Material
@@ -50,7 +51,7 @@ struct OwnDesignInputs {
     std::string ratioText;         // Ot_pred_max_deform1
 };
 
-// The verification panel and what it reads of the verification window.
+// The verification panel and what it takes from the verification window's accepted "OK".
 struct OwnVerifyInputs {
     std::string thicknessText;     // Thick_of_spr
     std::string workingTravelText; // Working_move_spr
@@ -58,6 +59,14 @@ struct OwnVerifyInputs {
     int schemeIndex = 0;           // the verification window's Cmb_sxema
     std::string maxTravelText;     // the verification window's Max_move_spr1
 };
+
+// The travel box of the calculation window whose "OK" opened the results (empty without one).
+std::string acceptedWorkingTravel(const std::optional<CalcInputs>& accepted);
+
+// The inputs of either panel as far as they come from that window's accepted "OK": without one (the
+// dialog opened on its own) the record's material and scheme and empty travels.
+OwnDesignInputs ownDesignInputs(const std::optional<CalcInputs>& accepted, const spring_t& record);
+OwnVerifyInputs ownVerifyInputs(const std::optional<CalcInputs>& accepted, const spring_t& record);
 
 // How "OK" ended. A message is translated, its lines joined by CR LF; none is shown when "OK"
 // stops on a value the dialog cannot have been given, as it does for an empty force.

@@ -187,77 +187,77 @@ struct MessageCase {
     const char* name;
     int kind;
     void (*inputs)(CalcInputs&);
-    void (*dialog)(SpringDesign&, QDialog&);
+    void (*dialog)(RunContext&, QDialog&);
     const char* text;
     MessageIcon icon;
     const char* caption;
 };
 
 const MessageCase kMessageCases[] = {
-    // The design window's working-travel box emptied while the results window is open.
+    // The working travel the design window's "OK" handed over is gone by the time of "OK" here.
     {"DesignNoWorkingTravel", 1, [](CalcInputs&) {},
-     [](SpringDesign&, QDialog& d) {
+     [](RunContext& r, QDialog& d) {
          typeEnergy(d, QStringLiteral("14"));
-         control<QLineEdit>(d.parentWidget()->parentWidget(), "Working_move_spr1")->clear();
+         r.calcInputs->workingTravelText.clear();
      },
      "Не введен рабочий ход пружины.", MessageIcon::Stop, "TELVORA"},
     // Ten times the size of the worked example at its load parameter: a thickness of 30.
     {"DesignTooThick", 1, [](CalcInputs&) {},
-     [](SpringDesign& s, QDialog& d) {
-         s.outerDiameterLimit = 400;
-         s.innerDiameterLimit = 200;
+     [](RunContext& r, QDialog& d) {
+         r.design.outerDiameterLimit = 400;
+         r.design.innerDiameterLimit = 200;
          chooseItem(control<QComboBox>(&d, "Ot_pred_max_deform1"), QStringLiteral("0.50"));
          typeEnergy(d, QStringLiteral("1400"));
      },
      "Толщина диска пружины превышает допустимые значения.\nИзмените прикладываемую нагрузку или",
      MessageIcon::Warning, "TELVORA"},
     {"DesignCone", 1, [](CalcInputs&) {},
-     [](SpringDesign& s, QDialog& d) {
-         s.innerDiameterLimit = 36;
+     [](RunContext& r, QDialog& d) {
+         r.design.innerDiameterLimit = 36;
          typeEnergy(d, QStringLiteral("14"));
      },
      "Угол конусности не входит в интервал 2...6 градусов.\nИзмените отношение предварительной деформации",
      MessageIcon::Warning, "TELVORA"},
     {"DesignCount", 1, [](CalcInputs&) {},
-     [](SpringDesign& s, QDialog& d) {
-         s.innerDiameterLimit = 3.3;
+     [](RunContext& r, QDialog& d) {
+         r.design.innerDiameterLimit = 3.3;
          typeEnergy(d, QStringLiteral("50"));
      },
      "Невозможно определить количество пружин.\nХод пружины меньше 0,01 мм.\nИзмените исходные данные.",
      MessageIcon::Warning, "TELVORA"},
     // Outside what the NATI formulas are defined on.
     {"DesignInnerNotBelowOuter", 1, [](CalcInputs&) {},
-     [](SpringDesign& s, QDialog& d) {
-         s.innerDiameterLimit = 40;
+     [](RunContext& r, QDialog& d) {
+         r.design.innerDiameterLimit = 40;
          typeEnergy(d, QStringLiteral("14"));
      },
      "Невозможно произвести расчет\n    с заданными параметрами.\nИзмените исходные данные.",
      MessageIcon::Warning, "TELVORA"},
     {"VerifyNoThickness", 2, [](CalcInputs&) {},
-     [](SpringDesign&, QDialog& d) {
+     [](RunContext&, QDialog& d) {
          replaceText(control<QLineEdit>(&d, "Thick_of_spr"), QStringLiteral("0"));
      },
      "Не задана толщина диска пружины.", MessageIcon::Warning, "Предупреждение"},
     {"VerifyThickness25", 2, [](CalcInputs&) {},
-     [](SpringDesign&, QDialog& d) {
+     [](RunContext&, QDialog& d) {
          replaceText(control<QLineEdit>(&d, "Thick_of_spr"), QStringLiteral("25"));
      },
      "Толщина диска пружины превышает допустимые значения.\nИзмените прикладываемую нагрузку или",
      MessageIcon::Warning, "TELVORA"},
     {"VerifyNoWorkingTravel", 2, [](CalcInputs&) {},
-     [](SpringDesign&, QDialog& d) { control<QLineEdit>(&d, "Working_move_spr")->clear(); },
+     [](RunContext&, QDialog& d) { control<QLineEdit>(&d, "Working_move_spr")->clear(); },
      "Не введено значение\nмаксимального хода пружины.", MessageIcon::Warning, "TELVORA"},
     {"VerifyCone", 2, [](CalcInputs&) {},
-     [](SpringDesign&, QDialog& d) {
+     [](RunContext& r, QDialog& d) {
          // The verification window's maximum travel, beyond the cone's 6 degrees.
-         control<QLineEdit>(d.parentWidget()->parentWidget(), "Max_move_spr1")->setText(QStringLiteral("2"));
+         r.calcInputs->maxTravelText = "2";
          replaceText(control<QLineEdit>(&d, "Thick_of_spr"), QStringLiteral("1"));
      },
      "Угол конусности не входит в интервал 2...6 градусов.\nИзмените отношение предварительной "
      "деформации\nк максимальной деформации",
      MessageIcon::Warning, "TELVORA"},
     {"VerifyCount", 2, [](CalcInputs& in) { in.maxTravelText = "0.01"; },
-     [](SpringDesign&, QDialog& d) {
+     [](RunContext&, QDialog& d) {
          replaceText(control<QLineEdit>(&d, "Thick_of_spr"), QStringLiteral("1"));
      },
      "Невозможно определить количество пружин.\nХод пружины меньше 0,01 мм.\nИзмените исходные данные.",
@@ -274,7 +274,7 @@ TEST_F(OwnVariantTest, EveryCheckSaysWhyAndLeavesTheDialogOpenWithNoRowAdded) {
         ownVariant(
             c.kind, in,
             [&](QDialog& d) {
-                c.dialog(design, d);
+                c.dialog(run, d);
                 platform.expectMessage(QString::fromUtf8(c.text));
                 click(&d, "btn_Da");
                 stayedOpen = d.isVisible();

@@ -131,28 +131,12 @@ class ResultsWindowTest : public FormsTest {
 protected:
     using ResultsScript = std::function<void(TFr_tab_gost&)>;
 
-    // A calculation window as "OK" leaves things: its boxes that the results window and the
-    // own-variant dialog read, the inputs stored, the results window opened on them.
+    // A calculation window as "OK" leaves things: the inputs stored, the results window opened on
+    // them.
     void calcWindow(int kind, const CalcInputs& in, const ResultsScript& script) {
         auto open = [this, kind, in](RunContext& r) {
             QDialog window(activeWindow(r));
             window.setObjectName(kind == 1 ? QStringLiteral("Fr_proj_sch") : QStringLiteral("Fr_prov_sch"));
-            auto* travel = new QLineEdit(toQt(in.workingTravelText), &window);
-            travel->setObjectName(QStringLiteral("Working_move_spr1"));
-            auto* material = new QComboBox(&window);
-            material->setObjectName(QStringLiteral("Material"));
-            for (const auto item : kMaterialItems) {
-                material->addItem(toQt(item));
-            }
-            material->setCurrentIndex(in.materialIndex);
-            auto* scheme = new QComboBox(&window);
-            scheme->setObjectName(QStringLiteral("Cmb_sxema"));
-            for (const auto item : kSchemeItems) {
-                scheme->addItem(toQt(item));
-            }
-            scheme->setCurrentIndex(in.schemeIndex);
-            auto* maxTravel = new QLineEdit(toQt(in.maxTravelText), &window);
-            maxTravel->setObjectName(QStringLiteral("Max_move_spr1"));
             (kind == 1 ? r.designForm : r.verifyForm) = &window;
             runWindow(r, window);
             (kind == 1 ? r.designForm : r.verifyForm) = nullptr;
@@ -168,7 +152,9 @@ protected:
                                       platform.expectWindow(QStringLiteral("Fr_tab_gost"),
                                                             [&](QDialog& d) { script(results(d)); });
                                   }
+                                  run.calcInputs = in;
                                   accepted = run.openers.results(run);
+                                  run.calcInputs.reset();
                                   if (window.isVisible()) {
                                       window.reject();
                                   }
