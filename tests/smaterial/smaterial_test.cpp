@@ -1,7 +1,7 @@
 // The stand-in materials module: its catalogue, the picker as a user works it (typing into the search
 // box, choosing a row, pressing OK or Cancel) and the answer the module's bridge takes from it.
-#include "calc/own_variant.h"
 #include "core/cp1251.h"
+#include "rules/own_variant_rules.h"
 #include "smaterial/standin.h"
 #include "support/materials_bridge.h"
 
