@@ -23,6 +23,20 @@ inline std::string springBinary() {
     return std::string(SPR_RUNTIME_DIR) + "/spring";
 }
 
+// A copy of the command in `dir` with links to the libraries beside it, as an installed tree has
+// them: the command finds its libraries through $ORIGIN only, never through the build tree.
+inline std::string copyOfSpringIn(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir);
+    fs::copy_file(springBinary(), dir / "spring", fs::copy_options::overwrite_existing);
+    for (const auto& entry : fs::directory_iterator(SPR_RUNTIME_DIR)) {
+        if (entry.path().extension() == ".so" && !fs::exists(dir / entry.path().filename())) {
+            fs::create_symlink(entry.path(), dir / entry.path().filename());
+        }
+    }
+    return (dir / "spring").string();
+}
+
 inline std::string slurp(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -158,9 +158,7 @@ TEST_F(CliDraw, TextsOfTheDrawingGoThroughTheDictionary) {
 }
 
 TEST_F(CliDraw, MissingTemplateIsNamed) {
-    fs::create_directories(dir_ / "lib");
-    fs::copy_file(springBinary(), dir_ / "lib" / "spring");
-    const auto r = runProgram((dir_ / "lib" / "spring").string(),
+    const auto r = runProgram(copyOfSpringIn(dir_ / "lib"),
                               {"draw", "--state", state_, "--drawing", "detail", "--image", "section",
                                "--requirements", "--place", "100,100", "--out", path("d.svg")});
     EXPECT_EQ(r.status, 1);

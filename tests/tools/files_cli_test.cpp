@@ -77,8 +77,7 @@ TEST_F(CliFiles, ReportVariablesInListOrder) {
 // went untranslated. It is the one beside the command, or the one --dict names.
 TEST_F(CliFiles, TextsGoThroughTheDictionaryBesideTheCommandOrNamed) {
     const std::string dict = utf8ToCp1251("\"Сталь\"=\"Steel\"\r\"последовательная 1\"=\"series 1\"\r");
-    fs::create_directories(path("install"));
-    fs::copy_file(springBinary(), path("install/spring"));
+    copyOfSpringIn(path("install"));
     std::ofstream(path("install/spring.dic"), std::ios::binary) << dict;
     std::ofstream(path("named.dic"), std::ios::binary) << dict;
     ASSERT_EQ(runSpring({"statefile", "write", "--state", path("state.json"), "--out", path("s.tas")}).status,
