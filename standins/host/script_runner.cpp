@@ -236,6 +236,15 @@ void ScriptRunner::tick() {
 
 void ScriptRunner::wrapUp() {
     if (!stopping_) {
+        // A message still shown after the last step is what that step came to (a save or an
+        // export refused, say): it is closed below, so it is told here, as a failure.
+        if (const QMessageBox* box = shownMessage(); box != nullptr && failure_.isEmpty() && next_ > 0) {
+            const ScriptStep& last = steps_[next_ - 1];
+            failure_ = QStringLiteral("line %1 (%2): the script ends with a message shown: «%3»")
+                           .arg(last.line)
+                           .arg(last.words.join(QLatin1Char(' ')), messageText(box));
+            out_ << QStringLiteral("FAILED ") << failure_ << Qt::endl;
+        }
         stopping_ = true;
         if (failure_.isEmpty()) {
             out_ << QStringLiteral("done: %1 steps").arg(steps_.size()) << Qt::endl;

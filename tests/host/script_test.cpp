@@ -158,6 +158,23 @@ TEST_F(Script, AScriptThatCannotGoOnFailsWithWhatStandsInItsWay) {
     }
 }
 
+// The refusal of the last step was closed with the run and never shown: the run said it was done.
+TEST_F(Script, AMessageLeftByTheLastStepIsToldAsItsFailure) {
+    for (const char* format : {"pdf", "svg", "vdoc"}) {
+        const QString step = QStringLiteral("%1 no/such/dir/d.%2")
+                                 .arg(QLatin1String(std::string_view(format) == "vdoc" ? "save" : "export"),
+                                      QLatin1String(format));
+        const Outcome r = runScript(*window_, QStringLiteral("new A3\n") + step, dir_, 2000);
+        EXPECT_FALSE(r.ok) << format;
+        EXPECT_TRUE(r.failure.startsWith(
+            QStringLiteral("line 2 (%1): the script ends with a message shown: «").arg(step)))
+            << r.failure.toStdString();
+        EXPECT_TRUE(r.failure.contains(QStringLiteral("No such file or directory")))
+            << r.failure.toStdString();
+        EXPECT_FALSE(r.log.contains(QStringLiteral("done:"))) << r.log.toStdString();
+    }
+}
+
 TEST(ScriptText, UnknownStepsAndWrongArgumentsNameTheirLine) {
     EXPECT_EQ(host::parseScript("# comment\n\nnew A4\nplace 1 2 3\n").size(), 2U);
     EXPECT_EQ(host::parseScript("answer \"Не сохранять\"")[0].words.value(1), QStringLiteral("Не сохранять"));
