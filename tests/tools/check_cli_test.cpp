@@ -129,6 +129,14 @@ TEST_F(CheckCommand, CurveRowsFromZeroToFlat) {
     const RunResult checked = runSpring({"check", "--state", state()});
     const double flat = json::parse(checked.out)["points"][3]["F"].get<double>();
     EXPECT_NEAR(rows.back()[1], 2 * flat, 1e-6);
+    // A state without working deflection still has its characteristic; the check names what is missing.
+    json bare = sampleState();
+    bare.erase("workingDeflection");
+    write(bare);
+    EXPECT_EQ(runSpring({"curve", "--state", state(), "--points", "5"}).out, r.out);
+    const RunResult unchecked = runSpring({"check", "--state", state()});
+    EXPECT_EQ(unchecked.status, 1);
+    EXPECT_NE(unchecked.err.find("s2"), std::string::npos) << unchecked.err;
     for (const auto& row : rows) {
         EXPECT_LE(row[4], row[1]);
         EXPECT_GE(row[5], row[1]);

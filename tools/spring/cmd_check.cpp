@@ -235,7 +235,12 @@ const Registrar registrar([](CLI::App& app) {
         ->check(CLI::Range(2, check::kMaxCurvePoints));
     k->callback([] {
         SpringDesign design;
-        const check::CheckResult r = runChecked(checkInputs(curve, design));
+        check::CheckInputs in = checkInputs(curve, design);
+        // The characteristic needs no working point: a state without one is drawn all the same.
+        if (!in.s2) {
+            in.s2 = in.s1.value_or(0.0);
+        }
+        const check::CheckResult r = runChecked(in);
         std::string out = "s,F,F_loading,F_unloading,F_low,F_high\n";
         for (const check::CurvePoint& p : check::packageCurve(r, curve.points)) {
             out += csvNumber(p.s) + ',' + csvNumber(p.F) + ',' + csvNumber(p.Floading) + ',' +
