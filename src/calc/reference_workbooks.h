@@ -29,7 +29,7 @@ std::optional<std::string> loadReferenceTableFrom(SpringDesign& design, const st
 void countTableRows(SpringDesign& design);
 
 // Result of the in-use test: when a workbook is not free, which one and the message to show
-// (two translated lines joined by CR LF, caption "TELVORA", stop icon).
+// (two translated lines joined by CR LF, caption "ТЕЛВОРА", stop icon).
 struct WorkbookCheck {
     bool free = true;
     std::string workbook; // "book1_3.xls" or "book2_4.xls"

@@ -20,7 +20,7 @@ void runMainWindow(SpringDesign& design, std::uintptr_t owner, const std::string
     if (!widen(windowsLeftOutText(design, problem), text)) {
         text = L"?";
     }
-    widen("TELVORA", caption);
+    widen(design.translate("ТЕЛВОРА"), caption);
     const UINT icon = problem.empty() ? MB_ICONINFORMATION : MB_ICONSTOP;
     const int answer =
         MessageBoxW(reinterpret_cast<HWND>(owner), text.c_str(), caption.c_str(), MB_OK | icon);

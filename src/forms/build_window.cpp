@@ -282,8 +282,8 @@ void Tfr_dialogs::Bt_okClick() {
     readControls();
     BuildChoices choices = buildChoicesOf(state_);
     choices.ask = [this](const std::string& question) {
-        return showTranslatedMessage(run(), question, MessageIcon::Information, MessageButtons::YesNo,
-                                     "Telvora") == MessageAnswer::Yes;
+        return showTranslatedMessage(run(), question, MessageIcon::Information, MessageButtons::YesNo) ==
+               MessageAnswer::Yes;
     };
     choices.placementPhase = [this](bool placing) { placementPhase(placing); };
 

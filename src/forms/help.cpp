@@ -22,7 +22,8 @@ QString q(const std::string& s) {
 
 void showHelpTopic(RunContext& run, std::string_view topic) {
     SpringDesign& design = run.design;
-    const std::string path = libraryPath(design.libraryDir, kHelpFileName);
+    // The dictionary of another language names the help file in that language.
+    const std::string path = libraryPath(design.libraryDir, design.translate(kHelpFileName));
     const HelpFileLoad load = readHelpFile(path);
     if (!load.ok()) {
         showFailure(run, "Справка не открыта: файл справки не прочитан.", load.error);

@@ -26,7 +26,7 @@ QWidget* activeWindow(const RunContext& run) {
 
 MessageAnswer showTranslatedMessage(RunContext& run, std::string_view text, MessageIcon icon,
                                     MessageButtons buttons, std::string_view caption) {
-    const MessageRequest request{toQt(caption), toQt(text), icon, buttons};
+    const MessageRequest request{toQt(run.design.translate(caption)), toQt(text), icon, buttons};
     const MessageAnswer answer = run.platform.message(activeWindow(run), request);
     run.design.lastAnswer = static_cast<std::int16_t>(answer);
     return answer;

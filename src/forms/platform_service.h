@@ -3,7 +3,7 @@
 // scripted service in its place (tests/forms/support/scripted_platform.h).
 //
 // How a window uses it: the window holds the RunContext it was created with and calls
-//   showMessage(run, "text", MessageIcon::Warning);            // translated, caption "TELVORA",
+//   showMessage(run, "text", MessageIcon::Warning);            // translated, caption "ТЕЛВОРА",
 //                                                              // answer stored in lastAnswer
 //   run.platform.runModal(dialog);                              // a child window, modal
 //   run.platform.openFileName({...}) / saveFileName({...});     // file dialogs
@@ -79,11 +79,12 @@ public:
     virtual void showHelp(QWidget* owner, const HelpRequest& request, const HelpFile& file) = 0;
 };
 
-// The module's message caption.
-inline constexpr std::string_view kMessageCaption = "TELVORA";
+// The module's message caption: the program's name as the calculation windows' titles write it. It
+// goes through the translator as every other text does.
+inline constexpr std::string_view kMessageCaption = "ТЕЛВОРА";
 
-// The message box of the module: `text` (module text, lines joined by CR LF) goes through the
-// translator, the answer is stored in the design state's lastAnswer and returned.
+// The message box of the module: `text` (module text, lines joined by CR LF) and `caption` go through
+// the translator, the answer is stored in the design state's lastAnswer and returned.
 MessageAnswer showMessage(RunContext& run, std::string_view text, MessageIcon icon,
                           MessageButtons buttons = MessageButtons::Ok,
                           std::string_view caption = kMessageCaption);

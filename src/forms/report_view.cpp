@@ -9,6 +9,7 @@
 #include "forms/window_openers.h"
 #include "report/check_report.h"
 #include "report/prepared_file.h"
+#include "report/report_variables.h"
 #include "report/rtf_export.h"
 #include "report/source_data_file.h"
 #include "report/spring_report.h"
@@ -573,7 +574,7 @@ void openCheckReportWindow(RunContext& run, const check::CheckResult& result) {
 void openRowReport(RunContext& run, const ResultsRow& row, std::string_view maxTravelText) {
     const DetailsOutcome details = prepareRowDetails(run.design, row, maxTravelText);
     if (!details.reportTemplate.empty()) {
-        run.reportTemplate = libraryPath(run.design.libraryDir, details.reportTemplate);
+        run.reportTemplate = templatePath(run.design, details.reportTemplate);
     }
     run.openers.report(run, run.reportTemplate);
 }

@@ -19,6 +19,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolBar>
 
 namespace spr::forms {
 namespace {
@@ -176,6 +177,9 @@ private:
             guardedProperty(w, "text");
         } else if (qobject_cast<QGroupBox*>(w) != nullptr || qobject_cast<QMenu*>(w) != nullptr) {
             guardedProperty(w, "title");
+        } else if (qobject_cast<QToolBar*>(w) != nullptr) {
+            // Its title names it in the context menu of the window's bars.
+            guardedProperty(w, "windowTitle");
         }
         guardedProperty(w, "toolTip");
         // Line edits and spin boxes hold the user's values, not texts of the window.

@@ -36,6 +36,6 @@ std::vector<report::Item> forceDiagramItems(const SpringDesign& design, bool pac
 std::vector<report::Item> sectionSketchItems(const SpringDesign& design, const report::Box& box);
 
 // The text of a marked point as the diagram's legend shows it ("s2 = 0.45 мм, F(s2) = 2345.6 Н").
-std::string markedPointText(const MarkedPoint& point);
+std::string markedPointText(const SpringDesign& design, const MarkedPoint& point);
 
 } // namespace spr

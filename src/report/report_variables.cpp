@@ -185,18 +185,24 @@ std::optional<std::string> valueOf(const SpringDesign& design, std::string_view 
 
 } // namespace
 
+// The dictionary of another language names that language's templates beside the Russian ones; a
+// name it holds no entry for stays the Russian template.
+std::string templatePath(const SpringDesign& design, std::string_view relative) {
+    return libraryPath(design.libraryDir, design.translate(relative));
+}
+
 std::optional<std::string> chooseReportTemplate(const SpringDesign& design) {
     switch (reportOf(design.paramBlock)) {
     case Report::None:
         return std::nullopt;
     case Report::DesignGost:
-        return libraryPath(design.libraryDir, "Forms\\Report\\spr_tlv_pj.frf");
+        return templatePath(design, "Forms\\Report\\spr_tlv_pj.frf");
     case Report::DesignNati:
-        return libraryPath(design.libraryDir, "Forms\\Report\\spr_tlv_tr.frf");
+        return templatePath(design, "Forms\\Report\\spr_tlv_tr.frf");
     case Report::VerifyGost:
-        return libraryPath(design.libraryDir, "Forms\\Report\\spr_tlv_pv.frf");
+        return templatePath(design, "Forms\\Report\\spr_tlv_pv.frf");
     case Report::VerifyNati:
-        return libraryPath(design.libraryDir, "Forms\\Report\\spr_tlv_tv.frf");
+        return templatePath(design, "Forms\\Report\\spr_tlv_tv.frf");
     }
     return std::nullopt;
 }

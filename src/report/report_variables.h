@@ -12,6 +12,9 @@ namespace spr {
 
 // The template for the calculation kind and method, beneath `libraryDir`; none for any other pair.
 std::optional<std::string> chooseReportTemplate(const SpringDesign& design);
+// The full path of a template named below the library directory ("Forms\Report\spr_tlv_pj.frf"), in
+// the language of the dictionary in use.
+std::string templatePath(const SpringDesign& design, std::string_view relative);
 
 // The value request of the report engine: stores the text of `name` into `value` when the current
 // calculation answers that name and leaves `value` untouched otherwise.

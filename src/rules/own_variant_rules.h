@@ -73,8 +73,8 @@ OwnVerifyInputs ownVerifyInputs(const std::optional<CalcInputs>& accepted, const
 struct OwnVariantOutcome {
     enum class Message {
         None,
-        Warning,       // caption "TELVORA", warning icon
-        Stop,          // caption "TELVORA", stop icon
+        Warning,       // caption "ТЕЛВОРА", warning icon
+        Stop,          // caption "ТЕЛВОРА", stop icon
         WarningDialog, // the standard warning box
     };
     Message kind = Message::None;

@@ -84,7 +84,7 @@ TEST_F(BuildWindowTest, ChangeRequirementsQuestionReplacesThemOnYesAndKeepsThemO
             click(&w, "bt_cancel");
         });
         const auto& question = platform.messages().back();
-        EXPECT_EQ(question.caption, QStringLiteral("Telvora"));
+        EXPECT_EQ(question.caption, QStringLiteral("ТЕЛВОРА"));
         EXPECT_EQ(question.icon, MessageIcon::Information);
         EXPECT_EQ(question.buttons, MessageButtons::YesNo);
         const host::Document& doc = host::currentDocument();

@@ -245,7 +245,7 @@ TEST_P(CalcMessages, OkSaysWhatIsWrongKeepsTheInputAndStoresNothing) {
         click(&w, "ButtonOk");
         ASSERT_EQ(platform.messages().size(), 1U);
         EXPECT_EQ(platform.messages()[0].icon, c.icon);
-        EXPECT_EQ(platform.messages()[0].caption, "TELVORA");
+        EXPECT_EQ(platform.messages()[0].caption, "ТЕЛВОРА");
         EXPECT_EQ(resultsOpened, 0);
         EXPECT_EQ(recordBytes(design.paramBlock), before);
         for (const auto& [box, text] : c.typed) {

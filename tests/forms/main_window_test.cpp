@@ -208,6 +208,18 @@ TEST_F(MainWindowTest, HelpButtonOpensTheWindowsTopic) {
     EXPECT_EQ(platform.helpShown()[0].topic, "Hlp_SprPlatProjekt");
 }
 
+// The English dictionary names the English help file; the topics are the same.
+TEST_F(MainWindowTest, WithTheEnglishDictionaryHelpOpensTheEnglishHelpFile) {
+    std::filesystem::copy_file(runtimeDirectory() / "spring_en.dic", libraryFile("spring.dic"));
+    runMainWindow([&](TFr_dial_win& w) {
+        click(&w, "bt_help");
+        click(&w, "bt_cancel");
+    });
+    ASSERT_EQ(platform.helpShown().size(), 1U);
+    EXPECT_EQ(platform.helpShown()[0].file, QString::fromStdString(libraryFile("spring_en.hlp")));
+    EXPECT_EQ(platform.helpShown()[0].topic, "Hlp_SprPlatProjekt");
+}
+
 TEST_F(MainWindowTest, MissingHelpFileSaysSoAndTheRunGoesOn) {
     std::filesystem::remove(libraryFile("spring.hlp"));
     platform.expectMessageContaining("Справка не открыта: файл справки не прочитан.");
@@ -341,7 +353,7 @@ TEST_F(MainWindowTest, CalculationButtonsCheckTheWorkbooksBeforeOpening) {
     EXPECT_EQ(verifies, 1);
     ASSERT_EQ(platform.messages().size(), 2U);
     for (const auto& m : platform.messages()) {
-        EXPECT_EQ(m.caption, "TELVORA");
+        EXPECT_EQ(m.caption, "ТЕЛВОРА");
         EXPECT_EQ(m.icon, MessageIcon::Stop);
         EXPECT_EQ(m.buttons, MessageButtons::Ok);
         EXPECT_EQ(m.owner, "Fr_dial_win");

@@ -200,7 +200,7 @@ const MessageCase kMessageCases[] = {
          typeEnergy(d, QStringLiteral("14"));
          r.calcInputs->workingTravelText.clear();
      },
-     "Не введен рабочий ход пружины.", MessageIcon::Stop, "TELVORA"},
+     "Не введен рабочий ход пружины.", MessageIcon::Stop, "ТЕЛВОРА"},
     // Ten times the size of the worked example at its load parameter: a thickness of 30.
     {"DesignTooThick", 1, [](CalcInputs&) {},
      [](RunContext& r, QDialog& d) {
@@ -210,21 +210,21 @@ const MessageCase kMessageCases[] = {
          typeEnergy(d, QStringLiteral("1400"));
      },
      "Толщина диска пружины превышает допустимые значения.\nИзмените прикладываемую нагрузку или",
-     MessageIcon::Warning, "TELVORA"},
+     MessageIcon::Warning, "ТЕЛВОРА"},
     {"DesignCone", 1, [](CalcInputs&) {},
      [](RunContext& r, QDialog& d) {
          r.design.innerDiameterLimit = 36;
          typeEnergy(d, QStringLiteral("14"));
      },
      "Угол конусности не входит в интервал 2...6 градусов.\nИзмените отношение предварительной деформации",
-     MessageIcon::Warning, "TELVORA"},
+     MessageIcon::Warning, "ТЕЛВОРА"},
     {"DesignCount", 1, [](CalcInputs&) {},
      [](RunContext& r, QDialog& d) {
          r.design.innerDiameterLimit = 3.3;
          typeEnergy(d, QStringLiteral("50"));
      },
      "Невозможно определить количество пружин.\nХод пружины меньше 0,01 мм.\nИзмените исходные данные.",
-     MessageIcon::Warning, "TELVORA"},
+     MessageIcon::Warning, "ТЕЛВОРА"},
     // Outside what the NATI formulas are defined on.
     {"DesignInnerNotBelowOuter", 1, [](CalcInputs&) {},
      [](RunContext& r, QDialog& d) {
@@ -232,7 +232,7 @@ const MessageCase kMessageCases[] = {
          typeEnergy(d, QStringLiteral("14"));
      },
      "Невозможно произвести расчет\n    с заданными параметрами.\nИзмените исходные данные.",
-     MessageIcon::Warning, "TELVORA"},
+     MessageIcon::Warning, "ТЕЛВОРА"},
     {"VerifyNoThickness", 2, [](CalcInputs&) {},
      [](RunContext&, QDialog& d) {
          replaceText(control<QLineEdit>(&d, "Thick_of_spr"), QStringLiteral("0"));
@@ -243,10 +243,10 @@ const MessageCase kMessageCases[] = {
          replaceText(control<QLineEdit>(&d, "Thick_of_spr"), QStringLiteral("25"));
      },
      "Толщина диска пружины превышает допустимые значения.\nИзмените прикладываемую нагрузку или",
-     MessageIcon::Warning, "TELVORA"},
+     MessageIcon::Warning, "ТЕЛВОРА"},
     {"VerifyNoWorkingTravel", 2, [](CalcInputs&) {},
      [](RunContext&, QDialog& d) { control<QLineEdit>(&d, "Working_move_spr")->clear(); },
-     "Не введено значение\nмаксимального хода пружины.", MessageIcon::Warning, "TELVORA"},
+     "Не введено значение\nмаксимального хода пружины.", MessageIcon::Warning, "ТЕЛВОРА"},
     {"VerifyCone", 2, [](CalcInputs&) {},
      [](RunContext& r, QDialog& d) {
          // The verification window's maximum travel, beyond the cone's 6 degrees.
@@ -255,13 +255,13 @@ const MessageCase kMessageCases[] = {
      },
      "Угол конусности не входит в интервал 2...6 градусов.\nИзмените отношение предварительной "
      "деформации\nк максимальной деформации",
-     MessageIcon::Warning, "TELVORA"},
+     MessageIcon::Warning, "ТЕЛВОРА"},
     {"VerifyCount", 2, [](CalcInputs& in) { in.maxTravelText = "0.01"; },
      [](RunContext&, QDialog& d) {
          replaceText(control<QLineEdit>(&d, "Thick_of_spr"), QStringLiteral("1"));
      },
      "Невозможно определить количество пружин.\nХод пружины меньше 0,01 мм.\nИзмените исходные данные.",
-     MessageIcon::Warning, "TELVORA"},
+     MessageIcon::Warning, "ТЕЛВОРА"},
 };
 
 TEST_F(OwnVariantTest, EveryCheckSaysWhyAndLeavesTheDialogOpenWithNoRowAdded) {

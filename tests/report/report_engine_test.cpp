@@ -332,12 +332,12 @@ TEST(ForceDiagram, TheSheetLabelsEachMarkedPoint) {
     const auto curve = forceDeflectionCurve(d, false);
     const auto texts = allTexts(made.report);
     for (const MarkedPoint& m : curve->marked) {
-        const std::string legend = markedPointText(m);
+        const std::string legend = markedPointText(d, m);
         EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const auto& f) {
             return f.item->text.ends_with(legend);
         })) << legend;
     }
-    EXPECT_EQ(markedPointText(curve->marked[1]),
+    EXPECT_EQ(markedPointText(d, curve->marked[1]),
               "s2 = " + formatFixed(d.paramBlock.workingDeflection, 0, 2) +
                   " мм, F(s2) = " + formatFixed(lawForce(d, d.paramBlock.workingDeflection), 0, 1) + " Н");
 }

@@ -1,6 +1,7 @@
 // The help file format, its errors, and the help file the module ships.
 #include "support/help_file.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -59,23 +60,46 @@ TEST(HelpFile, ReportsBrokenFilesWithTheLine) {
               std::string::npos);
 }
 
-// Every topic the windows open is in the shipped file, with a title and real text.
-TEST(HelpFile, ShippedFileHoldsEveryTopicTheWindowsOpen) {
-    const HelpFileLoad load = readHelpFile(std::string(SPR_SOURCE_DIR) + "/data/spring.hlp");
-    ASSERT_TRUE(load.ok()) << load.error;
-    for (const char* id :
-         {"Hlp_SprPlatProjekt", "Hlp_SpringPlat_projekt", "Hlp_SpringPlat_verify", "Hlp_SpringPlat_Klass",
-          "Hlp_SpringPlat_Typ", "Hlp_SpringPlat_Group", "Hlp_SpringPlat_Mater", "Hlp_SpringPlat_Select",
-          "Hlp_SpringPlatProject_MyVersion", "Hlp_SpringPlatVerify_MyVersion", "Hlp_SpringPlatProject_rezult",
-          "Hlp_SpringPlatVerify_rezult", "Hlp_SpringPlat_constr", "Hlp_SpringPlat_Din"}) {
-        const HelpTopic* topic = load.file.find(id);
-        ASSERT_NE(topic, nullptr) << id;
-        EXPECT_FALSE(topic->title.empty()) << id;
-        std::size_t length = 0;
-        for (const HelpBlock& b : topic->blocks) {
-            length += b.text.size();
+// Every topic the windows open is in both shipped files, with a title and real text; the English one
+// holds no Russian word (the steel grades are names and stay as written).
+TEST(HelpFile, ShippedFilesHoldEveryTopicTheWindowsOpen) {
+    for (const char* file : {"spring.hlp", "spring_en.hlp"}) {
+        SCOPED_TRACE(file);
+        const bool english = std::string_view(file) == "spring_en.hlp";
+        const HelpFileLoad load = readHelpFile(std::string(SPR_SOURCE_DIR) + "/data/" + file);
+        ASSERT_TRUE(load.ok()) << load.error;
+        if (english) {
+            for (const HelpTopic& topic : load.file.topics) {
+                std::string text = topic.title;
+                for (const HelpBlock& b : topic.blocks) {
+                    text += " " + b.text;
+                }
+                for (const char* grade : {"60С2Н2А", "60С2ХА", "65С2ВА", "70С2ХА", "60С2А", "51ХФА"}) {
+                    for (std::size_t at; (at = text.find(grade)) != std::string::npos;) {
+                        text.erase(at, std::string_view(grade).size());
+                    }
+                }
+                const bool cyrillic = std::any_of(text.begin(), text.end(), [](char c) {
+                    return static_cast<unsigned char>(c) >= 0xD0 && static_cast<unsigned char>(c) <= 0xD3;
+                });
+                EXPECT_FALSE(cyrillic) << topic.id << ": " << text;
+            }
         }
-        EXPECT_GT(length, 200U) << id << " says too little to help";
+        for (const char* id :
+             {"Hlp_SprPlatProjekt", "Hlp_SpringPlat_projekt", "Hlp_SpringPlat_verify", "Hlp_SpringPlat_Klass",
+              "Hlp_SpringPlat_Typ", "Hlp_SpringPlat_Group", "Hlp_SpringPlat_Mater", "Hlp_SpringPlat_Select",
+              "Hlp_SpringPlatProject_MyVersion", "Hlp_SpringPlatVerify_MyVersion",
+              "Hlp_SpringPlatProject_rezult", "Hlp_SpringPlatVerify_rezult", "Hlp_SpringPlat_constr",
+              "Hlp_SpringPlat_Din"}) {
+            const HelpTopic* topic = load.file.find(id);
+            ASSERT_NE(topic, nullptr) << id;
+            EXPECT_FALSE(topic->title.empty()) << id;
+            std::size_t length = 0;
+            for (const HelpBlock& b : topic->blocks) {
+                length += b.text.size();
+            }
+            EXPECT_GT(length, 200U) << id << " says too little to help";
+        }
     }
 }
 

@@ -92,7 +92,8 @@ int wmain(int argc, wchar_t** argv) {
     printUtf8("text", text);
     printf("owned by the host window: %s\n", ownedByHost ? "yes" : "no");
     printf("host calls:\n%s", TestHostCalls());
-    if (boxes != 1 || !ownedByHost || lstrcmpW(caption, L"TELVORA") != 0 || wcsstr(text, expected) == NULL) {
+    if (boxes != 1 || !ownedByHost || lstrcmpW(caption, L"\u0422\u0415\u041B\u0412\u041E\u0420\u0410") != 0 ||
+        wcsstr(text, expected) == NULL) {
         ok = 0;
     }
     if (strncmp(TestHostCalls(),
