@@ -1,6 +1,7 @@
 // State-file writer and stream reader.
 #include "report/state_file.h"
 
+#include "core/cp1251.h"
 #include "core/finite_members.h"
 #include "core/number_text.h"
 #include "core/paths.h"
@@ -161,13 +162,15 @@ private:
 
     static std::string shown(std::string_view t) {
         constexpr std::size_t kShown = 20;
+        // The file is in code page 1251 and the message in UTF-8: its letters are shown as letters,
+        // control bytes as '?'.
         std::string s(t.substr(0, kShown));
         for (char& c : s) {
-            if (static_cast<unsigned char>(c) >= 0x80) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
                 c = '?';
             }
         }
-        return "'" + s + (t.size() > kShown ? "...'" : "'");
+        return "'" + cp1251ToUtf8(s) + (t.size() > kShown ? "...'" : "'");
     }
     bool fail(std::string_view t) {
         result_.error =

@@ -3,6 +3,8 @@
 
 #include "host/vapi2d5.h"
 
+#include <string>
+
 namespace spr {
 
 FileResult stateFilePath(std::string& path) {
@@ -13,6 +15,18 @@ FileResult stateFilePath(std::string& path) {
     path.clear();
     if (vlGetFullPathFromSystemPath(name.c_str(), buffer, kBufferSize, VL_PATH_MODULE_DATA) == 0 ||
         buffer[0] == '\0') {
+        // The host says only that it failed. Asked again with room to spare, it tells whether the
+        // path is just longer than its buffer takes: then that is the cause to show.
+        std::string probe(4096, '\0');
+        if (vlGetFullPathFromSystemPath(name.c_str(), probe.data(), static_cast<int>(probe.size()),
+                                        VL_PATH_MODULE_DATA) != 0 &&
+            probe[0] != '\0') {
+            probe.resize(probe.find('\0'));
+            return FileResult{"file '" + probe + "': the path is " + std::to_string(probe.size()) +
+                              " bytes, more than the " + std::to_string(kBufferSize - 1) +
+                              " the host takes for a path of the module's data (the host's limit); "
+                              "the state file needs a shorter data directory"};
+        }
         return FileResult{"file '" + name + "': the host gives no directory for it"};
     }
     buffer[kBufferSize - 1] = '\0';

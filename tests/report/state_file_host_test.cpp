@@ -4,6 +4,7 @@
 #include "temp_dir.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace spr::test {
@@ -42,6 +43,26 @@ TEST(StateFileHost, RefusedPathIsReportedWithTheFileName) {
     const auto before = recordBytes(d.paramBlock);
     EXPECT_FALSE(loadStateFile(d).result.ok());
     EXPECT_EQ(recordBytes(d.paramBlock), before);
+    ::unsetenv("SPR_TLV_DATA_DIR");
+}
+
+// A data directory whose state-file path is beyond the host's buffer: the message says it is the
+// host's limit and names the path, and nothing is written or read.
+TEST(StateFileHost, APathBeyondTheHostsLimitIsNamedAsTheCause) {
+    TempDir dir;
+    const std::string deep = dir.file(std::string(120, 'd') + "/" + std::string(120, 'e'));
+    ::setenv("SPR_TLV_DATA_DIR", deep.c_str(), 1);
+    const std::string full = deep + "/spr_tlv.tas";
+    ASSERT_GT(full.size(), 249U);
+    const FileResult saved = saveStateFile(gostDesign());
+    EXPECT_NE(saved.error.find("file '" + full + "': the path is " + std::to_string(full.size()) +
+                               " bytes, more than the 249 the host takes"),
+              std::string::npos)
+        << saved.error;
+    EXPECT_NE(saved.error.find("the host's limit"), std::string::npos) << saved.error;
+    EXPECT_FALSE(std::filesystem::exists(full));
+    SpringDesign d = gostDesign();
+    EXPECT_EQ(loadStateFile(d).result.error, saved.error);
     ::unsetenv("SPR_TLV_DATA_DIR");
 }
 

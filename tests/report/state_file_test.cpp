@@ -220,6 +220,30 @@ TEST(StateFile, ValueThatIsNotANumberEndsTheReading) {
     EXPECT_EQ(d.lastAnswer, 0);
 }
 
+// The file's letters are code page 1251; the message shows them as the letters they are.
+TEST(StateFile, AValueThatIsNotANumberIsShownAsItsLetters) {
+    const struct {
+        std::string written; // in code page 1251
+        std::string shown;   // in the message, UTF-8
+    } cases[] = {
+        {"60\xC2"
+         "2\xC3",
+         "'60В2Г' is not a number"},
+        {"\xF1\xF2\xE0\xEB\xFC", "'сталь' is not a number"},
+        // a control byte, and the one byte of the code page that is no letter
+        {"4\x7F"
+         "0\x98",
+         "'4?0\xEF\xBF\xBD' is not a number"},
+    };
+    for (const auto& c : cases) {
+        std::string text = stateFileText(gostDesign());
+        text.replace(text.find("40.00"), 5, c.written);
+        SpringDesign d = natiDesign();
+        const FileResult result = readStateFile(d, text, "/x/spr_tlv.tas");
+        EXPECT_NE(result.error.find("line 12: " + c.shown), std::string::npos) << result.error;
+    }
+}
+
 // Three values, empty lines between them, and empty lines to the end of the 35.
 std::string sparseStateFile() {
     std::string text = "Name\r\n\r\n\r\n 2 \r\n\r\n1";
