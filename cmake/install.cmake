@@ -6,7 +6,7 @@
 # from wherever it is copied.
 include(GNUInstallDirs)
 set(SPR_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/veldar)
-set(installed veldar spring Spr_Tlv spr_vapi2d5 spr_vapi5 v3DDoc spr_smaterial)
+set(installed veldar spring ${SPRING_PARTS} Spr_Tlv spr_vapi2d5 spr_vapi5 v3DDoc spr_smaterial)
 install(TARGETS ${installed} RUNTIME DESTINATION ${SPR_INSTALL_DIR} LIBRARY DESTINATION ${SPR_INSTALL_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/standins/smaterial/sMaterial.csv DESTINATION ${SPR_INSTALL_DIR})
 foreach(dir IN LISTS SPR_DATA_DIRS)

@@ -24,9 +24,16 @@ SharedLibrary::SharedLibrary(const std::string& path) {
         }
         handle_ = reinterpret_cast<void*>(LoadLibraryW(wide.c_str()));
     }
+    if (handle_ == nullptr) {
+        error_ = "the system error " + std::to_string(GetLastError());
+    }
 #else
     // Local symbols: the library's own names must not answer for the module's, nor the other way.
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle_ == nullptr) {
+        const char* reason = dlerror();
+        error_ = reason != nullptr ? reason : "";
+    }
 #endif
 }
 

@@ -8,13 +8,15 @@ namespace spr {
 
 class SharedLibrary {
 public:
-    // A library that cannot be loaded leaves the object empty; nothing is reported.
+    // A library that cannot be loaded leaves the object empty; error() then says why.
     explicit SharedLibrary(const std::string& path);
     ~SharedLibrary();
     SharedLibrary(const SharedLibrary&) = delete;
     SharedLibrary& operator=(const SharedLibrary&) = delete;
 
     bool loaded() const { return handle_ != nullptr; }
+    // The loader's reason when the library did not load, else empty.
+    const std::string& error() const { return error_; }
 
     // The export `name` as a function of type F, or null when the library or the export is missing.
     template <class F> F function(const char* name) const { return reinterpret_cast<F>(address(name)); }
@@ -23,6 +25,7 @@ private:
     using Address = void (*)();
     Address address(const char* name) const;
     void* handle_ = nullptr;
+    std::string error_;
 };
 
 } // namespace spr

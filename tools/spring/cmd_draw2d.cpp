@@ -1,17 +1,14 @@
 // spring draw: the 2D build of a spring against the stand-in host, written as SVG, DXF or a drawing.
+// The options are checked here; the build and its export run in the draw part (part_draw.cpp).
 #include "cli_support.h"
 #include "core/drawing_range.h"
-#include "draw2d/drawing_operations.h"
+#include "parts.h"
 #include "rules/scale_window_rules.h"
-#include "vapi2d5/standin.h"
 
-#include <iostream>
 #include <map>
 
 namespace spr::cli {
 namespace {
-
-namespace host = spr::vapi2d5;
 
 double parseNumber(std::string_view text, const std::string& option, const std::string& value) {
     const std::optional<double> number = finiteNumberOption(text);
@@ -35,13 +32,13 @@ std::vector<std::string_view> splitAt(std::string_view text, char separator) {
     }
 }
 
-host::PlacementAnswer parsePlace(const std::string& value) {
+PlacementClick parsePlace(const std::string& value) {
     const auto parts = splitAt(value, ',');
     if (parts.size() != 2 && parts.size() != 3) {
         throw UsageError("option --place '" + value + "': expected X,Y or X,Y,ANGLE");
     }
-    host::PlacementAnswer answer{parseNumber(parts[0], "--place", value),
-                                 parseNumber(parts[1], "--place", value), std::nullopt};
+    PlacementClick answer{parseNumber(parts[0], "--place", value), parseNumber(parts[1], "--place", value),
+                          std::nullopt};
     if (parts.size() == 3) {
         answer.angle = parseNumber(parts[2], "--place", value);
     }
@@ -121,8 +118,9 @@ void run(const Options& o) {
     SpringDesign design;
     loadStateArgument(design, o.state);
     loadDictionary(design, o.dict);
+    DrawRequest request;
     for (const auto& place : o.places) {
-        parsePlace(place); // every answer checked before anything is built
+        request.places.push_back(parsePlace(place)); // every answer checked before anything is built
     }
     if (!o.scale.empty()) {
         checkScale(o.scale);
@@ -138,7 +136,7 @@ void run(const Options& o) {
         throw CommandError("state '" + o.state + "': " + *why);
     }
 
-    BuildChoices choices;
+    BuildChoices& choices = request.choices;
     choices.drawingKind = o.drawing == "detail" ? DrawingKind::Detail : DrawingKind::Assembly;
     static const std::map<std::string, ImageKind> images = {{"view", ImageKind::View},
                                                             {"section", ImageKind::Section},
@@ -150,46 +148,11 @@ void run(const Options& o) {
     choices.specification = o.specification;
     choices.requirements = o.requirements;
     choices.titleBlock = o.titleBlock;
-
-    host::resetHost();
-    for (const auto& place : o.places) {
-        host::queuePlacement(parsePlace(place));
-    }
-    host::queuePlacementCancel();
-    // The main window makes a drawing when the host has none; a build of an accepted spring (an
-    // edit run) then draws into it instead of asking for a new one.
-    if (vlGetCurrentDocument(VL_DOCUMENT_DRAWING) == 0) {
-        createSpringDocument(design);
-    }
-    const BuildOutcome outcome = runBuild2D(design, choices);
-    if (!outcome.problems.empty()) {
-        std::string message = "the drawing could not be completed:";
-        for (const auto& problem : outcome.problems) {
-            message += "\n  " + problem;
-        }
-        throw CommandError(message);
-    }
-    if (!host::hasCurrentDocument()) {
-        throw CommandError("the host holds no drawing after the build");
-    }
-    // Both outputs are made first and then replaced together: a drawing is never left without the
-    // calls that made it, nor the calls of an earlier drawing beside a new one.
-    std::string drawing;
-    try {
-        const host::Document& document = host::currentDocument();
-        if (format == "svg") {
-            drawing = bytesThrough(".svg", [&](const std::string& path) { host::exportSvg(document, path); });
-        } else if (format == "dxf") {
-            drawing = bytesThrough(".dxf", [&](const std::string& path) { host::exportDxf(document, path); });
-        } else {
-            drawing =
-                bytesThrough(".vdoc", [&](const std::string& path) { host::saveDocument(document, path); });
-        }
-    } catch (const host::HostFileError& e) {
-        throw CommandError(e.what());
-    }
-    const std::string calls = o.calls.empty() ? std::string() : host::recordedCallsJson();
-    writeOutputs({{o.out, drawing}, {o.calls, calls}});
+    request.design = &design;
+    request.format = format;
+    request.out = o.out;
+    request.calls = o.calls;
+    runPart(kDrawPart, "spring_part_draw", request);
 }
 
 const Registrar registrar([](CLI::App& app) {

@@ -1,10 +1,10 @@
 // spring model3d: the 3D model of a state, built through the stand-in host and saved as STEP or STL.
+// The options are checked here; the build and the file are the 3D part's (part_model3d.cpp).
 #include "cli_support.h"
-#include "core/drawing_range.h"
-#include "core/paths.h"
+// The leak checker's settings are read at the start of the process, so the command carries them
+// for the kernel its 3D part loads.
 #include "kernel_leak_checks.h"
-#include "model3d/model3d.h"
-#include "vapi5_standin.h"
+#include "parts.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -49,43 +49,7 @@ const Registrar registrar([](CLI::App& app) {
         loadStateArgument(design, stateFile);
         // The part name goes through the interface dictionary.
         loadDictionary(design, dictFile);
-        if (!is3DAvailable()) {
-            throw CommandError("the host's 3D module is not available: '" +
-                               (hostProgramDirectory() / k3DLibraryFile).string() +
-                               "' is missing or shorter than 32 bytes");
-        }
-        if (const auto why = geometryOutOfRange(design)) {
-            throw CommandError("state '" + stateFile + "': " + *why);
-        }
-        if (const auto error = buildSpringModel3D(design)) {
-            throw CommandError("the host reported an error: " + *error);
-        }
-        const int doc = vapi5::currentDocument();
-        const vapi5::PartInfo part = doc >= 0 ? vapi5::documentInfo(doc).part : vapi5::PartInfo{};
-        if (part.rotations.empty()) {
-            const spring_t& r = design.paramBlock;
-            throw CommandError("the state describes no body to build (assemblyScheme " +
-                               std::to_string(r.assemblyScheme) + ", seriesCount " +
-                               std::to_string(r.seriesCount) + ", parallelCount " +
-                               std::to_string(r.parallelCount) + ")");
-        }
-        try {
-            writeOutputThrough(outFile, "." + format,
-                               [&](const std::string& path) { vapi5::saveDocument(doc, path); });
-        } catch (const v3d::GeometryError& e) {
-            throw CommandError(e.what());
-        }
-        const nlohmann::json summary = {{"file", outFile},
-                                        {"bodies", part.bodyCount},
-                                        {"rotations", part.rotations.size()},
-                                        {"volume", part.volume},
-                                        {"axialExtent", {part.axialMin, part.axialMax}}};
-        // With the model on standard output, its summary goes to standard error.
-        if (outFile == "-") {
-            std::cerr << summary.dump(2) << '\n';
-        } else {
-            printJson(summary);
-        }
+        runPart(kModel3dPart, "spring_part_model3d", Model3dRequest{&design, stateFile, outFile, format});
     });
 });
 

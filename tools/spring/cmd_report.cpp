@@ -7,7 +7,7 @@
 #include "report/spring_report.h"
 
 #ifdef SPR_REPORT_PDF
-#include "report_paint/report_pdf.h"
+#include "parts.h"
 #endif
 
 #include <algorithm>
@@ -55,7 +55,8 @@ const Registrar registrar([](CLI::App& app) {
             written = report::saveRtf(made.report, outFile);
         } else {
 #ifdef SPR_REPORT_PDF
-            written = report::savePdf(made.report, outFile);
+            // The painter needs the window toolkit: the PDF part brings it.
+            runPart(kPdfPart, "spring_part_pdf", PdfRequest{&made.report, outFile});
 #endif
         }
         if (!written.ok()) {
