@@ -1,7 +1,6 @@
 // The stand-in host's 3D kernel on OpenCASCADE: outlines, revolutions, one-step unions, files.
-#include "v3ddoc.h"
-
 #include "core/file_io.h"
+#include "v3d_kernel.h"
 
 #include <BOPAlgo_GlueEnum.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
@@ -664,4 +663,28 @@ Shape readStep(const std::string& path) {
     }
 }
 
+namespace {
+
+const KernelTable kTable = [] {
+    KernelTable table;
+    table.closedOutline = closedOutline;
+    table.revolve = revolve;
+    table.fuseAll = fuseAll;
+    table.fuseSolids = fuseSolids;
+    table.volumeOutside = volumeOutside;
+    table.triangulate = triangulate;
+    table.writeStep = writeStep;
+    table.writeStl = writeStl;
+    table.readStep = readStep;
+    table.volume = [](const Shape& shape) { return shape.volume(); };
+    table.solidCount = [](const Shape& shape) { return shape.solidCount(); };
+    return table;
+}();
+
+} // namespace
+
 } // namespace spr::v3d
+
+extern "C" __attribute__((visibility("default"))) const spr::v3d::KernelTable* v3dKernelTable() {
+    return &spr::v3d::kTable;
+}

@@ -12,7 +12,8 @@
 namespace spr::v3d {
 
 // A fault of the geometry handed in (an open outline, a profile across the axis, ...) or of a file.
-struct GeometryError : std::runtime_error {
+// Thrown inside the kernel library and caught by its callers, so its type is visible across it.
+struct __attribute__((visibility("default"))) GeometryError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 

@@ -1,9 +1,10 @@
-// The spring command loads the heavy libraries only for the subcommands that need them: the command
-// itself is linked without them, and a part missing beside it fails only its own subcommand.
+// Processes load the heavy libraries only for the work that needs them: the spring command is linked
+// without them and a part missing beside it fails only its own subcommand; the drawing program
+// is linked without the 3D kernel.
 #include "cli_run.h"
 
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,6 +23,15 @@ TEST(Links, SpringWithoutToolkitKernelOrDrawingLibraries) {
     const std::string libraries = lddOf(springBinary());
     ASSERT_NE(libraries.find("libstdc++"), std::string::npos) << libraries;
     for (const char* heavy : {"libQt6", "libTK", "libtbb", "libdxflib", "libspr_vapi", "v3DDoc"}) {
+        EXPECT_EQ(libraries.find(heavy), std::string::npos) << heavy << " in\n" << libraries;
+    }
+}
+
+// The drawing program loads the 3D kernel with its first 3D document, not when it starts.
+TEST(Links, VeldarWithoutTheKernel) {
+    const std::string libraries = lddOf(std::string(SPR_RUNTIME_DIR) + "/veldar");
+    ASSERT_NE(libraries.find("libspr_vapi5"), std::string::npos) << libraries;
+    for (const char* heavy : {"libTK", "libtbb", "v3DDoc"}) {
         EXPECT_EQ(libraries.find(heavy), std::string::npos) << heavy << " in\n" << libraries;
     }
 }

@@ -103,8 +103,8 @@ void answerPart(const void* request, std::size_t size, PartOutcome& outcome, voi
 #endif
 
 // Defines the part's exported entry `entry`, which runs `job(const Request&)`.
-#define SPRING_PART_ENTRY(entry, Request, job)                                                    \
-    extern "C" SPRING_PART_EXPORT void entry(const void* request, std::size_t size,               \
-                                             spr::cli::PartOutcome& outcome) {                    \
-        spr::cli::answerPart<Request>(request, size, outcome, job);                               \
+#define SPRING_PART_ENTRY(entry, Request, job)                                                               \
+    extern "C" SPRING_PART_EXPORT void entry(const void* request, std::size_t size,                          \
+                                             spr::cli::PartOutcome& outcome) {                               \
+        spr::cli::answerPart<Request>(request, size, outcome, job);                                          \
     }
