@@ -9,7 +9,7 @@
 #include "report/rtf_export.h"
 
 #ifdef SPR_REPORT_PDF
-#include "report_paint/report_pdf.h"
+#include "parts.h"
 #endif
 
 #include <algorithm>
@@ -217,7 +217,8 @@ const Registrar registrar([](CLI::App& app) {
             written = report::saveRtf(made.report, check.out);
         } else {
 #ifdef SPR_REPORT_PDF
-            written = report::savePdf(made.report, check.out);
+            // The painter needs the window toolkit: the PDF part brings it.
+            runPart(kPdfPart, "spring_part_pdf", PdfRequest{&made.report, check.out});
 #endif
         }
         if (!written.ok()) {
