@@ -64,7 +64,7 @@ TEST_F(Build3DTest, ThreeDimensionalBuildMakesTheSolidsWithTheProgressBarRunning
     EXPECT_TRUE(platform.messages().empty());
 }
 
-TEST_F(Build3DTest, ThreeDimensionalBuildFailingInTheHostShowsItsTextAndLeavesNoDocument) {
+TEST_F(Build3DTest, ThreeDimensionalBuildFailingInTheHostLeavesNoDocument) {
     sv::setCallHook([](const sv::CallRecord& call) -> std::optional<sv::HookAction> {
         if (sv::describe(call, false).rfind("part.17(i16:27)", 0) == 0) {
             return sv::HookAction{sv::HookAction::Kind::RaiseError, "Ядро модели не отвечает"};
@@ -85,7 +85,7 @@ TEST_F(Build3DTest, ThreeDimensionalBuildFailingInTheHostShowsItsTextAndLeavesNo
     EXPECT_EQ(sv::outstandingReferences(), 0);
 }
 
-TEST_F(Build3DTest, ThreeDimensionalBuildWithoutTheModuleDoesNothingAndSaysNothing) {
+TEST_F(Build3DTest, ThreeDimensionalBuildWithoutTheModuleIsSilentlySkipped) {
     run.openers.model3DAvailable = [] { return false; };
     ProgressWatch watch;
     runMainWindow([&](TFr_dial_win& w) {

@@ -5,7 +5,7 @@
 namespace spr::forms::test {
 namespace {
 
-TEST_F(BuildWindowTest, DetailDrawingGetsRequirementsTitleBlockAndOneSpringWhileTheWindowsStepAside) {
+TEST_F(BuildWindowTest, DetailDrawingIsBuiltWhileTheWindowsStepAside) {
     host::queuePlacement(at(150, 200));
     bool lookedDuringPlacement = false;
     TFr_dial_win* main = nullptr;
@@ -61,7 +61,7 @@ TEST_F(BuildWindowTest, DetailDrawingGetsRequirementsTitleBlockAndOneSpringWhile
     EXPECT_EQ(platform.messages().size(), 0U);
 }
 
-TEST_F(BuildWindowTest, ChangeRequirementsQuestionReplacesThemOnYesAndKeepsThemOnNo) {
+TEST_F(BuildWindowTest, TheRequirementsAreReplacedOnlyOnYes) {
     for (const MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
         SCOPED_TRACE(static_cast<int>(answer));
         host::resetHost();
@@ -134,7 +134,7 @@ TEST_F(BuildWindowTest, AssemblyDrawingOfThreeSpringsWithDimensionsAndASpecifica
     EXPECT_FALSE(doc.requirements.has_value()) << "an assembly drawing gets no requirements";
 }
 
-TEST_F(BuildWindowTest, RequirementsAreOfferedForANewSpringAndNotForAnEditedOne) {
+TEST_F(BuildWindowTest, RequirementsAreOfferedOnlyForANewSpring) {
     struct Row {
         const char* name;
         bool editRun;
@@ -266,7 +266,7 @@ TEST_F(BuildWindowTest, PagesAndTheDrawingKindListEnableTheScaleButtonByTheirRul
     openBuildWindow(run);
 }
 
-TEST_F(BuildWindowTest, AssemblyFromThePage3DBuildsTheDrawingAndNothingIn3D) {
+TEST_F(BuildWindowTest, AssemblyFromThePage3DBuildsOnlyTheDrawing) {
     host::queuePlacement(at(100, 100));
     host::queuePlacementCancel();
     design.paramBlock.drawingKind = 1;
@@ -281,7 +281,7 @@ TEST_F(BuildWindowTest, AssemblyFromThePage3DBuildsTheDrawingAndNothingIn3D) {
     EXPECT_EQ(sv::documentCount(), 0);
 }
 
-TEST_F(BuildWindowTest, F1OpensTheHelpAndEscCancelsInEveryControl) {
+TEST_F(BuildWindowTest, EveryControlTakesTheWindowsKeys) {
     const char* controls[] = {"cmb_param_postr", "pgc_postr", "chb_schtamp", "chb_tex_tr",
                               "bt_scale",        "Bt_ok",     "Bt_cancel",   "Bt_Help"};
     for (const char* name : controls) {

@@ -234,7 +234,7 @@ struct MessageCase {
 
 class CalcMessages : public CalcWindowsTest, public ::testing::WithParamInterface<MessageCase> {};
 
-TEST_P(CalcMessages, OkSaysWhatIsWrongKeepsTheInputAndStoresNothing) {
+TEST_P(CalcMessages, OkRefusesWrongInputSayingWhy) {
     const MessageCase& c = GetParam();
     const auto script = [&](QDialog& w) {
         for (const auto& [box, text] : c.typed) {
@@ -366,7 +366,7 @@ TEST_F(CalcWindowsTest, NumberBoxesTakeDigitsAndOnePointOnly) {
     });
 }
 
-TEST_F(CalcWindowsTest, ClassClickSwitchesTheWorkingListAndOkReadsTheClasssList) {
+TEST_F(CalcWindowsTest, TheClassChoosesTheWorkingListOkReads) {
     inDesignWindow([&](QDialog& w) {
         auto* cls = control<QSpinBox>(&w, "Class_of_spr");
         spinUp(&w, "Class_of_spr");
@@ -433,7 +433,7 @@ TEST_F(CalcWindowsTest, LeavingTheExecutionTypeLoadsItsWorkbookAndItsFirstDiamet
     });
 }
 
-TEST_F(CalcWindowsTest, DataFileLoadsIntoEitherWindowAndADamagedOneChangesNothing) {
+TEST_F(CalcWindowsTest, DataFileLoadsIntoEitherWindowUnlessDamaged) {
     SpringDesign written;
     written.paramBlock = springA();
     written.paramBlock.assemblyScheme = 2;
@@ -637,7 +637,7 @@ TEST_F(CalcWindowsTest, F1OpensTheTopicOfTheControl) {
               "Hlp_SpringPlat_projekt Hlp_SpringPlat_projekt Hlp_SpringPlat_verify");
 }
 
-TEST_F(CalcWindowsTest, EscClosesTheDesignWindowAndTheTextsGoThroughTheDictionary) {
+TEST_F(CalcWindowsTest, TheDesignWindowsTextsGoThroughTheDictionary) {
     writeDictionary({"\"Схема сборки\"=\"Assembly scheme\"", "\"Отмена\"=\"Cancel\"",
                      "\"Не введен рабочий ход пружины.\"=\"No working travel entered.\""});
     inDesignWindow([&](QDialog& w) {
@@ -648,7 +648,15 @@ TEST_F(CalcWindowsTest, EscClosesTheDesignWindowAndTheTextsGoThroughTheDictionar
         retype(&w, "Working_move_spr1", "");
         platform.expectMessage("No working travel entered.");
         click(&w, "ButtonOk");
+        EXPECT_TRUE(w.isVisible());
+        w.reject();
+    });
+}
+
+TEST_F(CalcWindowsTest, EscClosesTheDesignWindow) {
+    inDesignWindow([&](QDialog& w) {
         pressKey(edit(&w, "Working_move_spr1"), Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible());
     });
     EXPECT_EQ(platform.windowsRun().size(), 2U);
 }

@@ -9,7 +9,7 @@
 namespace spr::forms::test {
 namespace {
 
-TEST(HelpViewer, OpensTheTopicAndFollowsItsLinks) {
+TEST(HelpViewer, ShowsTheTopicWithItsLinksFollowed) {
     const std::string path = (runtimeDirectory() / "spring.hlp").string();
     const HelpFileLoad load = readHelpFile(path);
     ASSERT_TRUE(load.ok()) << load.error;
@@ -42,14 +42,23 @@ TEST(HelpViewer, OpensTheTopicAndFollowsItsLinks) {
     EXPECT_EQ(viewer->currentTopic(), "Hlp_SpringPlat_Typ");
 }
 
-TEST(HelpViewer, TopicHtmlEscapesTextAndListsLinks) {
+// The page of topic A of a help file whose texts hold markup characters and whose A links to B.
+QString topicAHtml() {
     const HelpFileLoad load =
         parseHelpFile("@topic A\n@title <A>\n- x < y\n@see B\n@topic B\n@title Второй\n", "t");
-    ASSERT_TRUE(load.ok());
-    const QString html = helpTopicHtml(*load.file.find("A"), load.file, "См. также:");
+    EXPECT_TRUE(load.ok());
+    const HelpTopic* a = load.file.find("A");
+    return a != nullptr ? helpTopicHtml(*a, load.file, "См. также:") : QString();
+}
+
+TEST(HelpViewer, TopicHtmlEscapesText) {
+    const QString html = topicAHtml();
     EXPECT_TRUE(html.contains("&lt;A&gt;"));
     EXPECT_TRUE(html.contains("<li>x &lt; y</li>"));
-    EXPECT_TRUE(html.contains("href=\"topic:B\">Второй</a>"));
+}
+
+TEST(HelpViewer, TopicHtmlListsLinks) {
+    EXPECT_TRUE(topicAHtml().contains("href=\"topic:B\">Второй</a>"));
 }
 
 class HelpTopicTest : public FormsTest {};

@@ -58,7 +58,7 @@ void acceptSpring(SpringDesign& design, const spring_t& record) {
 
 class MainWindowTest : public FormsTest {};
 
-TEST_F(MainWindowTest, NewSpringRunStartsWithDisabledResultButtonsAndEmptySummary) {
+TEST_F(MainWindowTest, NewSpringRunStartsWithNothingToShow) {
     design.paramBlock.calcKind = 2;
     runMainWindow([&](TFr_dial_win& w) {
         EXPECT_EQ(w.windowTitle(), "Проектирование тарельчатых пружин");
@@ -181,14 +181,25 @@ TEST_F(MainWindowTest, SecondRunInTheSameProcessKeepsThePreviousValues) {
     EXPECT_EQ(bytesOf(design.paramBlock), bytesOf(expected));
 }
 
-TEST_F(MainWindowTest, EscAndF1WorkFromEveryButton) {
-    for (const char* name : {"Bt_Design_calculation", "Bt_Checking_calculation", "bt_cancel", "bt_help"}) {
+const char* const kMainWindowButtons[] = {"Bt_Design_calculation", "Bt_Checking_calculation", "bt_cancel",
+                                          "bt_help"};
+
+TEST_F(MainWindowTest, EscFromEveryButtonClosesTheWindow) {
+    for (const char* name : kMainWindowButtons) {
         runMainWindow([&](TFr_dial_win& w) {
-            pressKey(control(&w, name), Qt::Key_F1);
-            EXPECT_TRUE(w.isVisible()) << name;
             pressKey(control(&w, name), Qt::Key_Escape);
             EXPECT_FALSE(w.isVisible()) << name;
             EXPECT_EQ(w.result(), QDialog::Rejected);
+        });
+    }
+}
+
+TEST_F(MainWindowTest, F1FromEveryButtonOpensTheHelp) {
+    for (const char* name : kMainWindowButtons) {
+        runMainWindow([&](TFr_dial_win& w) {
+            pressKey(control(&w, name), Qt::Key_F1);
+            EXPECT_TRUE(w.isVisible()) << name;
+            click(&w, "bt_cancel");
         });
     }
     ASSERT_EQ(platform.helpShown().size(), 4U);
@@ -220,7 +231,7 @@ TEST_F(MainWindowTest, WithTheEnglishDictionaryHelpOpensTheEnglishHelpFile) {
     EXPECT_EQ(platform.helpShown()[0].topic, "Hlp_SprPlatProjekt");
 }
 
-TEST_F(MainWindowTest, MissingHelpFileSaysSoAndTheRunGoesOn) {
+TEST_F(MainWindowTest, AMissingHelpFileIsNamedWithoutEndingTheRun) {
     std::filesystem::remove(libraryFile("spring.hlp"));
     platform.expectMessageContaining("Справка не открыта: файл справки не прочитан.");
     runMainWindow([&](TFr_dial_win& w) {
@@ -269,7 +280,7 @@ TEST_F(MainWindowTest, ResultsButtonChoosesTheTemplateByKindAndMethod) {
     }
 }
 
-TEST_F(MainWindowTest, BuildWithoutADocumentCreatesOneAndOpensTheBuildWindow) {
+TEST_F(MainWindowTest, BuildWithoutADocumentOpensTheBuildWindowOnANewOne) {
     vapi2d5::setEditRecord(recordBytes(springA()));
     int builds = 0;
     run.openers.build = [&](RunContext& r) {
@@ -360,7 +371,7 @@ TEST_F(MainWindowTest, CalculationButtonsCheckTheWorkbooksBeforeOpening) {
     }
 }
 
-TEST_F(MainWindowTest, MissingWorkbookEndsTheRunWithOneMessageAndWritesNothing) {
+TEST_F(MainWindowTest, AMissingWorkbookEndsTheRunWithOneMessage) {
     std::filesystem::remove(libraryFile("Base/book1_3.xls"));
     platform.expectMessageContaining("Справочная таблица пружин не прочитана.");
     runDesignRun(run);
@@ -375,7 +386,7 @@ TEST_F(MainWindowTest, MissingWorkbookEndsTheRunWithOneMessageAndWritesNothing) 
     EXPECT_EQ(run.owner, nullptr);
 }
 
-TEST_F(MainWindowTest, AnErrorInAHandlerIsShownAndEndsTheRun) {
+TEST_F(MainWindowTest, AnErrorInAHandlerEndsTheRunWithItsMessage) {
     run.openers.design = [](RunContext&) { throw std::runtime_error("Сбой при открытии окна"); };
     platform.expectMessage("Сбой при открытии окна");
     runMainWindow([&](TFr_dial_win& w) {
@@ -390,7 +401,7 @@ TEST_F(MainWindowTest, AnErrorInAHandlerIsShownAndEndsTheRun) {
     EXPECT_FALSE(run.aborted);
 }
 
-TEST_F(MainWindowTest, UnreadableStateFileIsReportedAndTheEditedSpringStillShown) {
+TEST_F(MainWindowTest, AnUnreadableStateFileIsNamedWhileTheEditedSpringIsShown) {
     std::ofstream(userData.file("spr_tlv.tas"), std::ios::binary) << "60С2А\r\n  1\r\nnot a number\r\n";
     vapi2d5::setEditRecord(recordBytes(springA()));
     platform.expectMessageContaining("spr_tlv.tas");

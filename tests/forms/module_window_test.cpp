@@ -50,24 +50,34 @@ protected:
     void SetUp() override { design.libraryDir = run.libraryDirectory; }
 };
 
-TEST_F(ModuleWindowTest, F1OpensTheTopicOfTheFocusedControlAndEscClosesFromAnyControl) {
-    struct Row {
-        const char* control;
-        const char* topic;
-    };
-    const Row rows[] = {{"Class_of_spr", "Hlp_SpringPlat_Klass"},
-                        {"Material", "Hlp_SpringPlat_Mater"},
-                        {"Working_move_spr1", "Hlp_SpringPlat_projekt"},
-                        {"Bt_open", "Hlp_SpringPlat_projekt"}};
-    for (const Row& row : rows) {
+struct HelpRow {
+    const char* control;
+    const char* topic;
+};
+const HelpRow kHelpRows[] = {{"Class_of_spr", "Hlp_SpringPlat_Klass"},
+                             {"Material", "Hlp_SpringPlat_Mater"},
+                             {"Working_move_spr1", "Hlp_SpringPlat_projekt"},
+                             {"Bt_open", "Hlp_SpringPlat_projekt"}};
+
+TEST_F(ModuleWindowTest, EscClosesFromAnyControl) {
+    for (const HelpRow& row : kHelpRows) {
+        SampleWindow window(run, &hostWindow);
+        platform.expectWindow("Fr_sample",
+                              [&](QDialog& w) { pressKey(control(&w, row.control), Qt::Key_Escape); });
+        EXPECT_EQ(runWindow(run, window), QDialog::Rejected) << row.control;
+        EXPECT_FALSE(window.isVisible()) << row.control;
+    }
+}
+
+TEST_F(ModuleWindowTest, F1OpensTheTopicOfTheFocusedControl) {
+    for (const HelpRow& row : kHelpRows) {
         SampleWindow window(run, &hostWindow);
         platform.expectWindow("Fr_sample", [&](QDialog& w) {
             pressKey(control(&w, row.control), Qt::Key_F1);
             EXPECT_TRUE(w.isVisible()) << row.control;
-            pressKey(control(&w, row.control), Qt::Key_Escape);
+            w.reject();
         });
-        EXPECT_EQ(runWindow(run, window), QDialog::Rejected) << row.control;
-        EXPECT_FALSE(window.isVisible()) << row.control;
+        runWindow(run, window);
         ASSERT_FALSE(platform.helpShown().empty());
         EXPECT_EQ(platform.helpShown().back().topic, row.topic) << row.control;
         EXPECT_EQ(platform.helpShown().back().owner, "Fr_sample");

@@ -106,7 +106,7 @@ TEST_F(OwnVariantTest, EachTabPageShowsItsOwnBoxInAWindowOfFixedSize) {
     });
 }
 
-TEST_F(OwnVariantTest, DesignRunOwnVariantIsAppendedAndAccepted) {
+TEST_F(OwnVariantTest, DesignRunOwnVariantCanBeAccepted) {
     std::string expectedFile;
     ownVariant(
         1, designInputs(),
@@ -147,7 +147,7 @@ TEST_F(OwnVariantTest, DesignRunOwnVariantIsAppendedAndAccepted) {
     EXPECT_EQ(stateFileOnDisk(), expectedFile);
 }
 
-TEST_F(OwnVariantTest, VerificationRunOwnVariantIsAppendedAndAccepted) {
+TEST_F(OwnVariantTest, VerificationRunOwnVariantCanBeAccepted) {
     std::string expectedFile;
     ownVariant(
         2, verifyInputs(),
@@ -264,7 +264,7 @@ const MessageCase kMessageCases[] = {
      MessageIcon::Warning, "ТЕЛВОРА"},
 };
 
-TEST_F(OwnVariantTest, EveryCheckSaysWhyAndLeavesTheDialogOpenWithNoRowAdded) {
+TEST_F(OwnVariantTest, EveryCheckKeepsTheDialogOpenSayingWhy) {
     for (const MessageCase& c : kMessageCases) {
         SCOPED_TRACE(c.name);
         CalcInputs in = c.kind == 1 ? designInputs() : verifyInputs();

@@ -243,7 +243,7 @@ TEST_F(ReportViewTest, PageItemsAndPageKeysMoveThroughTheReport) {
     });
 }
 
-TEST_F(ReportViewTest, EscClosesFromTheZoomListAndF1OpensTheTopicOfTheCalculation) {
+TEST_F(ReportViewTest, TheZoomListTakesTheWindowsKeys) {
     for (const auto& [kind, topic] :
          {std::pair{1, "Hlp_SpringPlatProject_rezult"}, std::pair{2, "Hlp_SpringPlatVerify_rezult"}}) {
         spring_t r = springA();
@@ -297,7 +297,7 @@ TEST_F(ReportViewTest, SavesTheSourceDataThroughItsSaveDialog) {
     EXPECT_TRUE(platform.messages().back().text.startsWith("Исходные данные не сохранены."));
 }
 
-TEST_F(ReportViewTest, SavesTheReportAsPreparedReportRtfAndPdfAndReopensIt) {
+TEST_F(ReportViewTest, SavesTheReportInEachFormatToReopen) {
     const std::string frp = library.file("report.frp");
     const std::string rtf = library.file("report.rtf");
     const std::string pdf = library.file("report.pdf");
@@ -338,7 +338,7 @@ TEST_F(ReportViewTest, SavesTheReportAsPreparedReportRtfAndPdfAndReopensIt) {
     EXPECT_TRUE(platform.messages().empty());
 }
 
-TEST_F(ReportViewTest, ADamagedSavedReportIsNamedAndTheShownReportStays) {
+TEST_F(ReportViewTest, ADamagedSavedReportIsNamedLeavingTheShownReport) {
     const std::string damaged = library.file("damaged.frp");
     std::ofstream(damaged) << "spr-prepared-report 1\npage width=210\n";
     platform.expectOpenFile(QString::fromStdString(damaged));
@@ -354,7 +354,7 @@ TEST_F(ReportViewTest, ADamagedSavedReportIsNamedAndTheShownReportStays) {
     EXPECT_TRUE(platform.messages().back().text.startsWith("Отчет не открыт."));
 }
 
-TEST_F(ReportViewTest, AMissingTemplateIsNamedAndThePreviewStaysEmpty) {
+TEST_F(ReportViewTest, AMissingTemplateIsNamedLeavingThePreviewEmpty) {
     std::filesystem::remove(library.file("Forms/Report/spr_tlv_pj.frf"));
     platform.expectMessageContaining(QString::fromStdString(library.file("Forms/Report/spr_tlv_pj.frf")));
     openReport(springA(), [&](TfrReportView& v) {

@@ -5,7 +5,7 @@
 namespace spr::forms::test {
 namespace {
 
-TEST_F(ResultsWindowTest, DesignRunListsTheTableAcceptsTheClickedRowAndShowsItInTheMainWindow) {
+TEST_F(ResultsWindowTest, DesignRunAcceptsTheClickedRowIntoTheMainWindow) {
     std::string expectedFile;
     calculationRun(
         1, designInputs(),
@@ -170,7 +170,7 @@ TEST_F(ResultsWindowTest, ARowWithoutAFreeHeightCannotBeAccepted) {
     EXPECT_EQ(design.entryMode, kNewSpringRun);
 }
 
-TEST_F(ResultsWindowTest, AStateFileThatCannotBeWrittenIsNamedAndNothingIsAccepted) {
+TEST_F(ResultsWindowTest, AStateFileThatCannotBeWrittenLeavesTheSpringUnaccepted) {
     // The host's data directory is a file: nothing can be created below it.
     const std::string blocked = userData.file("blocked");
     std::ofstream(blocked) << "x";
@@ -205,13 +205,25 @@ TEST_F(ResultsWindowTest, AParallelPackageOffersNoOwnVariant) {
     });
 }
 
-TEST_F(ResultsWindowTest, HelpAndTheDetailsOfTheChosenRow) {
-    std::vector<std::string> templates;
-    run.openers.report = [&](RunContext&, const std::string& path) { templates.push_back(path); };
+TEST_F(ResultsWindowTest, HelpShowsTheTopicOfTheChoice) {
+    run.openers.report = [&](RunContext&, const std::string&) {};
     calculationRun(1, designInputs(), [&](TFr_tab_gost& w) {
         click(&w, "Btn_help");
         pressKey(control(&w, "btn_detal"), Qt::Key_F1);
         pressKey(grid(w), Qt::Key_F1);
+        EXPECT_TRUE(w.isVisible());
+        click(&w, "Btn_refusal");
+    });
+    ASSERT_EQ(platform.helpShown().size(), 3U);
+    for (const auto& h : platform.helpShown()) {
+        EXPECT_EQ(h.topic, QStringLiteral("Hlp_SpringPlat_Select"));
+    }
+}
+
+TEST_F(ResultsWindowTest, TheDetailsOfTheChosenRowOpenItsReport) {
+    std::vector<std::string> templates;
+    run.openers.report = [&](RunContext&, const std::string& path) { templates.push_back(path); };
+    calculationRun(1, designInputs(), [&](TFr_tab_gost& w) {
         clickRow(w, 1);
         click(&w, "btn_detal");
         click(&w, "Bt_detail");
@@ -219,10 +231,6 @@ TEST_F(ResultsWindowTest, HelpAndTheDetailsOfTheChosenRow) {
         EXPECT_EQ(design.paramBlock.selectedRowNumber, 14);
         click(&w, "Btn_refusal");
     });
-    ASSERT_EQ(platform.helpShown().size(), 3U);
-    for (const auto& h : platform.helpShown()) {
-        EXPECT_EQ(h.topic, QStringLiteral("Hlp_SpringPlat_Select"));
-    }
     const std::string pj = libraryFile("Forms/Report/spr_tlv_pj.frf");
     EXPECT_EQ(templates, (std::vector<std::string>{pj, pj}));
 }

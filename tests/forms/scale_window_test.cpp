@@ -7,7 +7,7 @@ namespace {
 
 class ScaleWindowTest : public BuildWindowTest {};
 
-TEST_F(ScaleWindowTest, ScaleWindowChoiceReachesTheViewAndCancelGoesBackToOneToOne) {
+TEST_F(ScaleWindowTest, TheChosenScaleReachesTheViewUntilCancelled) {
     host::queuePlacement(at(150, 200));
     runMainWindow([&](TFr_dial_win& w) {
         accept(w, design);

@@ -44,7 +44,7 @@ protected:
     QString summaryOuter;
 };
 
-TEST_F(WholeRoadTest, DesignWindowOkListsTheWorkbookAndTheClickedRowIsAccepted) {
+TEST_F(WholeRoadTest, DesignWindowOkLeadsToAnAcceptedRow) {
     std::string expectedFile;
     road(
         "Fr_proj_sch", "Bt_Design_calculation",
@@ -72,7 +72,7 @@ TEST_F(WholeRoadTest, DesignWindowOkListsTheWorkbookAndTheClickedRowIsAccepted) 
     EXPECT_EQ(stateFileOnDisk(), expectedFile);
 }
 
-TEST_F(WholeRoadTest, VerificationWindowOkAndAnOwnVariantAccepted) {
+TEST_F(WholeRoadTest, VerificationWindowOkLeadsToAnAcceptedOwnVariant) {
     std::string expectedFile;
     road(
         "Fr_prov_sch", "Bt_Checking_calculation",
