@@ -614,6 +614,12 @@ CheckOutcome runCheck(const CheckInputs& in) {
     p.nominalForce = n * r.points[1].F;
     p.loadingForce = p.nominalForce / (1.0 - loss);
     p.unloadingForce = p.nominalForce / (1.0 + loss);
+    const double lossLow = r.frictionRange.low.wM * (n - 1) + r.frictionRange.low.wR;
+    const double lossHigh = r.frictionRange.high.wM * (n - 1) + r.frictionRange.high.wR;
+    p.loadingForceLow = p.nominalForce / (1.0 - lossLow);
+    p.loadingForceHigh = p.nominalForce / (1.0 - lossHigh);
+    p.unloadingForceLow = p.nominalForce / (1.0 + lossHigh);
+    p.unloadingForceHigh = p.nominalForce / (1.0 + lossLow);
     p.rate = n * r.points[1].R / i;
 
     // The governing point of the cycle is the tensile edge with the larger stress range.

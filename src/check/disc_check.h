@@ -144,6 +144,11 @@ struct PackageFigures {
     double nominalForce = 0.0;
     double loadingForce = 0.0;
     double unloadingForce = 0.0;
+    // The same at the ends of the series' friction range: the band of the hysteresis.
+    double loadingForceLow = 0.0;
+    double loadingForceHigh = 0.0;
+    double unloadingForceLow = 0.0;
+    double unloadingForceHigh = 0.0;
     double rate = 0.0; // at s2, without friction
 };
 

@@ -301,6 +301,9 @@ void TFr_din_check::showResult(const check::CheckResult& r) {
         line("Сила пакета при s2, Н:", num(r.package.nominalForce, 1)),
         line("Нагружение / разгрузка при s2, Н:",
              num(r.package.loadingForce, 1) + " / " + num(r.package.unloadingForce, 1)),
+        line("Нагружение / разгрузка по краям диапазона трения, Н:",
+             num(r.package.loadingForceLow, 1) + " … " + num(r.package.loadingForceHigh, 1) + " / " +
+                 num(r.package.unloadingForceLow, 1) + " … " + num(r.package.unloadingForceHigh, 1)),
         line("Трение wM / wR:", num(r.friction.wM, 4) + " / " + num(r.friction.wR, 4)),
         line("F при 0.75·h0 по полю допуска, Н:", num(r.band.Flow, 1) + " … " + num(r.band.Fhigh, 1)),
         line("Допускаемое отклонение, Н:",

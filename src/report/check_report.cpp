@@ -80,7 +80,7 @@ std::optional<std::string> checkReportValue(const spring_t& record, const check:
     }
     const check::Disc& d = r.disc;
     const std::string material = recordText(record.materialName);
-    const std::array<std::pair<std::string_view, std::string>, 47> values = {{
+    const std::array<std::pair<std::string_view, std::string>, 49> values = {{
         {"DIN_MAT", material.empty() ? "—" : material},
         {"DIN_DE", dec(d.De, 2)},
         {"DIN_DI", dec(d.Di, 2)},
@@ -114,6 +114,8 @@ std::optional<std::string> checkReportValue(const spring_t& record, const check:
         {"DIN_PFL", dec(r.package.loadingForce, 1)},
         {"DIN_PFU", dec(r.package.unloadingForce, 1)},
         {"DIN_PRATE", dec(r.package.rate, 1)},
+        {"DIN_PFLR", dec(r.package.loadingForceLow, 0) + "…" + dec(r.package.loadingForceHigh, 0)},
+        {"DIN_PFUR", dec(r.package.unloadingForceLow, 0) + "…" + dec(r.package.unloadingForceHigh, 0)},
         {"DIN_LPOINT", r.life.governingPoint},
         {"DIN_LSU", dec(r.life.sigmaU, 0)},
         {"DIN_LSO", dec(r.life.sigmaO, 0)},

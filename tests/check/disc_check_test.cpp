@@ -145,6 +145,25 @@ TEST(Friction, PackageForcesAgainstHandValues) {
     }
 }
 
+// The ends of series A's range for three discs in parallel: wM 0.005…0.030, wR 0.03…0.05.
+TEST(Friction, RangeEndsMakeTheHysteresisBand) {
+    CheckInputs in;
+    in.De = 40;
+    in.Di = 20.4;
+    in.t = 2.25;
+    in.l0 = 3.15;
+    in.s1 = 0.2;
+    in.s2 = 0.75 * 0.9;
+    in.parallelCount = 3;
+    in.friction = Friction{0.02, 0.04}; // the coefficients used leave the range's ends alone
+    const CheckResult r = mustRun(in);
+    const double nF = 3 * 6500.19;
+    EXPECT_NEAR(r.package.loadingForceLow, nF / (1 - 2 * 0.005 - 0.03), 0.05);
+    EXPECT_NEAR(r.package.loadingForceHigh, nF / (1 - 2 * 0.03 - 0.05), 0.05);
+    EXPECT_NEAR(r.package.unloadingForceLow, nF / (1 + 2 * 0.03 + 0.05), 0.05);
+    EXPECT_NEAR(r.package.unloadingForceHigh, nF / (1 + 2 * 0.005 + 0.03), 0.05);
+}
+
 TEST(Friction, MiddleOfEachSeriesRange) {
     const std::pair<Series, Friction> middles[] = {
         {Series::A, {0.0175, 0.04}}, {Series::B, {0.0115, 0.03}}, {Series::C, {0.0085, 0.02}}};

@@ -152,6 +152,8 @@ json resultJson(const check::CheckResult& r) {
           {"force", r.package.nominalForce},
           {"loadingForce", r.package.loadingForce},
           {"unloadingForce", r.package.unloadingForce},
+          {"loadingForceRange", {r.package.loadingForceLow, r.package.loadingForceHigh}},
+          {"unloadingForceRange", {r.package.unloadingForceLow, r.package.unloadingForceHigh}},
           {"rate", r.package.rate},
           {"friction", {{"wM", r.friction.wM}, {"wR", r.friction.wR}}}}},
         {"life", std::move(life)},
