@@ -20,7 +20,7 @@ NOT_SHOWN = {
     "src/draw2d/specification.cpp": "attribute names of the host's attribute library, keys that stored drawings hold",
 }
 # The standard check's texts have no English yet; they are left out until they get theirs.
-NOT_YET = ("src/check/", "src/report/check_")
+NOT_YET = ()
 # Single texts that are names and stay as written.
 NAMES = {"60С2А", "51ХФА", "60С2ХА", "60С2Н2А", "65С2ВА", "70С2ХА",
          "Торвекс. 2D пружина тарельчатая. Пружина смоделированна модулем tlv_cpr.dll",

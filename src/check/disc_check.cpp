@@ -74,7 +74,9 @@ std::optional<Failure> notFinite(std::string_view name, double v) {
     return Failure{"Значение %1 не является конечным числом.", {std::string(name)}};
 }
 
-std::optional<Failure> notPositive(std::string_view name, double v, std::string_view unit) {
+enum class Unit { None, Mm, MPa };
+
+std::optional<Failure> notPositive(std::string_view name, double v, Unit unit) {
     if (auto f = notFinite(name, v)) {
         return f;
     }
@@ -82,24 +84,24 @@ std::optional<Failure> notPositive(std::string_view name, double v, std::string_
         return std::nullopt;
     }
     // The unit is part of the words, so that a translation can give it in its own language.
-    std::string pattern = unit.empty()
-                              ? std::string("Значение %1 = %2 должно быть больше нуля.")
-                              : "Значение %1 = %2 " + std::string(unit) + " должно быть больше нуля.";
-    return Failure{std::move(pattern), {std::string(name), plain(v, 3)}};
+    const char* pattern = unit == Unit::Mm ? "Значение %1 = %2 мм должно быть больше нуля."
+                          : unit == Unit::MPa ? "Значение %1 = %2 МПа должно быть больше нуля."
+                                              : "Значение %1 = %2 должно быть больше нуля.";
+    return Failure{pattern, {std::string(name), plain(v, 3)}};
 }
 
 std::optional<Failure> validate(const CheckInputs& in) {
     const std::array<std::pair<std::string_view, double>, 4> lengths = {
         {{"De", in.De}, {"Di", in.Di}, {"t", in.t}, {"l0", in.l0}}};
     for (const auto& [name, v] : lengths) {
-        if (auto f = notPositive(name, v, "мм")) {
+        if (auto f = notPositive(name, v, Unit::Mm)) {
             return f;
         }
     }
-    if (auto f = notPositive("E", in.E, "МПа")) {
+    if (auto f = notPositive("E", in.E, Unit::MPa)) {
         return f;
     }
-    if (auto f = notPositive("Rm", in.Rm, "МПа")) {
+    if (auto f = notPositive("Rm", in.Rm, Unit::MPa)) {
         return f;
     }
     if (auto f = notFinite("μ", in.mu)) {
@@ -127,7 +129,7 @@ std::optional<Failure> validate(const CheckInputs& in) {
     }
     if (in.reducedThickness) {
         const double tr = *in.reducedThickness;
-        if (auto f = notPositive("t′", tr, "мм")) {
+        if (auto f = notPositive("t′", tr, Unit::Mm)) {
             return f;
         }
         if (tr > in.t) {
@@ -154,7 +156,7 @@ std::optional<Failure> validate(const CheckInputs& in) {
         }
     }
     if (in.cycles) {
-        if (auto f = notPositive("N", *in.cycles, "")) {
+        if (auto f = notPositive("N", *in.cycles, Unit::None)) {
             return f;
         }
     }
@@ -218,7 +220,7 @@ void addVerdicts(CheckResult& r, double s1) {
         all.insert(all.end(), more);
         return all;
     };
-    const std::string cycle = "(точка %1, %4 = %2 МПа, %5 = %3 МПа)";
+    // Each pattern is written whole, as the dictionary holds it.
     if (!life.cycles) {
         r.verdicts.push_back(
             verdict("fatigue", VerdictKind::Note, true,
@@ -226,25 +228,30 @@ void addVerdicts(CheckResult& r, double s1) {
     } else if (life.unlimited && r.cyclesWanted && *r.cyclesWanted > kLifeMaxCycles) {
         // Beyond 2·10⁶ cycles the data stand for any number wanted; it is named, not compared.
         r.verdicts.push_back(verdict("fatigue", VerdictKind::Check, true,
-                                     "Долговечность: %6 циклов и более " + cycle +
-                                         "; требуемые %7 циклов лежат за пределами данных.",
+                                     "Долговечность: %6 циклов и более (точка %1, %4 = %2 МПа, %5 = %3 МПа); "
+                                     "требуемые %7 циклов лежат за пределами данных.",
                                      with({"2·10⁶", plain(*r.cyclesWanted, 0)})));
     } else if (life.unlimited) {
         r.verdicts.push_back(verdict("fatigue", VerdictKind::Check, true,
-                                     "Долговечность: %6 циклов и более " + cycle + ".", with({"2·10⁶"})));
+                                     "Долговечность: %6 циклов и более (точка %1, %4 = %2 МПа, %5 = %3 МПа).",
+                                     with({"2·10⁶"})));
     } else if (*life.cycles < kLifeMinCycles) {
-        r.verdicts.push_back(verdict(
-            "fatigue", VerdictKind::Check, false,
-            "Долговечность: меньше %6 циклов, вне данных о долговечности " + cycle + ".", with({"10⁴"})));
+        r.verdicts.push_back(verdict("fatigue", VerdictKind::Check, false,
+                                     "Долговечность: меньше %6 циклов, вне данных о долговечности (точка %1, "
+                                     "%4 = %2 МПа, %5 = %3 МПа).",
+                                     with({"10⁴"})));
     } else if (r.cyclesWanted) {
         const bool ok = *life.cycles >= *r.cyclesWanted;
-        r.verdicts.push_back(verdict("fatigue", VerdictKind::Check, ok,
-                                     "Долговечность N = %6 циклов " + cycle +
-                                         (ok ? " не меньше требуемой %7." : " меньше требуемой %7."),
-                                     with({plain(*life.cycles, 0), plain(*r.cyclesWanted, 0)})));
+        r.verdicts.push_back(
+            verdict("fatigue", VerdictKind::Check, ok,
+                    ok ? "Долговечность N = %6 циклов (точка %1, %4 = %2 МПа, %5 = %3 МПа) не "
+                         "меньше требуемой %7."
+                       : "Долговечность N = %6 циклов (точка %1, %4 = %2 МПа, %5 = %3 МПа) "
+                         "меньше требуемой %7.",
+                    with({plain(*life.cycles, 0), plain(*r.cyclesWanted, 0)})));
     } else {
         r.verdicts.push_back(verdict("fatigue", VerdictKind::Check, true,
-                                     "Долговечность N = %6 циклов " + cycle + ".",
+                                     "Долговечность N = %6 циклов (точка %1, %4 = %2 МПа, %5 = %3 МПа).",
                                      with({plain(*life.cycles, 0)})));
     }
 

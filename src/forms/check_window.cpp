@@ -64,13 +64,8 @@ void CheckDiagram::paintEvent(QPaintEvent*) {
     band.kind = report::BandKind::Figure;
     band.width = kDiagramWidthMm;
     band.height = heightMm;
-    band.items = report::chartItems(chart_, report::Box{1.0, 1.0, kDiagramWidthMm - 2.0, heightMm - 2.0});
-    // The words of the diagram are the module's own; its figures have no entry and stay as they are.
-    for (report::Item& item : band.items) {
-        if (auto* t = std::get_if<report::TextItem>(&item)) {
-            t->text = dictionary_.translate(t->text);
-        }
-    }
+    band.items = report::chartItems(chart_, report::Box{1.0, 1.0, kDiagramWidthMm - 2.0, heightMm - 2.0},
+                                    &dictionary_);
     page.bands.push_back(std::move(band));
     report::paintPage(painter, page, QRectF(rect()));
 }

@@ -287,7 +287,7 @@ void TfrReportView::loadReportTemplate(const std::string& templatePath) {
 
 void TfrReportView::loadCheckReport(const check::CheckResult& result) {
     const SpringDesign& design = run().design;
-    SpringReport made = report::prepareCheckReport(design.libraryDir, design.paramBlock, result);
+    SpringReport made = report::prepareCheckReport(design, result);
     if (!made.ok()) {
         showFailure(run(), "Шаблон отчета не прочитан.", made.error);
         showReport({});

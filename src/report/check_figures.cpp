@@ -40,8 +40,11 @@ std::string tickText(double value, double step) {
 
 } // namespace
 
-std::vector<Item> chartItems(const Chart& chart, const Box& box) {
+std::vector<Item> chartItems(const Chart& chart, const Box& box, const Dictionary* dictionary) {
     std::vector<Item> items;
+    const auto words = [dictionary](const std::string& text) {
+        return dictionary != nullptr && !text.empty() ? dictionary->translate(text) : text;
+    };
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
     bool any = false;
     auto take = [&](Point p) {
@@ -57,10 +60,10 @@ std::vector<Item> chartItems(const Chart& chart, const Box& box) {
     for (const auto& c : chart.curves) {
         std::for_each(c.points.begin(), c.points.end(), take);
     }
-    text(items, box.x, box.y, box.width, 5.0, chart.title, 9);
+    text(items, box.x, box.y, box.width, 5.0, words(chart.title), 9);
     if (!any || !(xMax - xMin > 0) || !(yMax - yMin > 0) || !(xMax - xMin < 1e300) ||
         !(yMax - yMin < 1e300)) {
-        text(items, box.x, box.y + 6.0, box.width, box.height - 6.0, chart.empty, 9);
+        text(items, box.x, box.y + 6.0, box.width, box.height - 6.0, words(chart.empty), 9);
         return items;
     }
     std::size_t legends = chart.marks.size();
@@ -96,8 +99,8 @@ std::vector<Item> chartItems(const Chart& chart, const Box& box) {
     const double y0 = yLo < 0 && yHi > 0 ? map({0, 0}).y : bottom;
     items.emplace_back(LineItem{{left, y0}, {right, y0}, kThin, false});
     items.emplace_back(LineItem{{left, bottom}, {left, top}, kThin, false});
-    text(items, right - 40.0, bottom + 4.2, 48.0, 3.5, chart.xLabel, 7, Align::Right, true);
-    text(items, left + 1.5, top - 5.0, box.width - 20.0, 3.5, chart.yLabel, 7, Align::Left, true);
+    text(items, right - 40.0, bottom + 4.2, 48.0, 3.5, words(chart.xLabel), 7, Align::Right, true);
+    text(items, left + 1.5, top - 5.0, box.width - 20.0, 3.5, words(chart.yLabel), 7, Align::Left, true);
 
     for (const auto& c : chart.curves) {
         PolylineItem line{{}, c.width, false, Fill::None};
@@ -119,14 +122,14 @@ std::vector<Item> chartItems(const Chart& chart, const Box& box) {
         }
         if (!c.tag.empty()) {
             const Point end = line.points.back();
-            text(items, end.x + 0.5, end.y - 1.75, 9.0, 3.5, c.tag, 6.5, Align::Left);
+            text(items, end.x + 0.5, end.y - 1.75, 9.0, 3.5, words(c.tag), 6.5, Align::Left);
         }
     }
     int number = 1;
     std::vector<std::string> legend;
     for (const auto& c : chart.curves) {
         if (!c.legend.empty()) {
-            legend.push_back((c.dashed ? "- - " : c.width >= kMain ? "▬ " : "— ") + c.legend);
+            legend.push_back((c.dashed ? "- - " : c.width >= kMain ? "▬ " : "— ") + words(c.legend));
         }
     }
     for (const auto& m : chart.marks) {
@@ -137,7 +140,7 @@ std::vector<Item> chartItems(const Chart& chart, const Box& box) {
                          true,
                          Fill::Black});
         text(items, p.x - 6.0, p.y - 5.0, 5.5, 3.5, std::to_string(number), 7, Align::Right);
-        legend.push_back(std::to_string(number) + " — " + m.legend);
+        legend.push_back(std::to_string(number) + " — " + words(m.legend));
         ++number;
     }
     double ly = bottom + 9.0;
@@ -253,14 +256,15 @@ Chart checkLifeChart(const check::CheckResult& r) {
     return c;
 }
 
-std::vector<Item> checkFigureItems(const check::CheckResult& r, std::string_view of, const Box& box) {
+std::vector<Item> checkFigureItems(const check::CheckResult& r, std::string_view of, const Box& box,
+                                   const Dictionary* dictionary) {
     if (of == "stresses") {
-        return chartItems(checkStressChart(r), box);
+        return chartItems(checkStressChart(r), box, dictionary);
     }
     if (of == "life") {
-        return chartItems(checkLifeChart(r), box);
+        return chartItems(checkLifeChart(r), box, dictionary);
     }
-    return chartItems(checkCharacteristicChart(r), box);
+    return chartItems(checkCharacteristicChart(r), box, dictionary);
 }
 
 } // namespace spr::report

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "check/disc_check.h"
+#include "core/dictionary.h"
 #include "report/report_engine.h"
 
 #include <string>
@@ -31,7 +32,9 @@ struct Chart {
     std::vector<ChartMark> marks;
     std::string empty; // shown instead when there is nothing to draw
 };
-std::vector<Item> chartItems(const Chart& chart, const Box& box);
+// The words (title, axis labels, legends, tags) go through `dictionary` when one is given, before
+// the legend joins them to its marks and numbers.
+std::vector<Item> chartItems(const Chart& chart, const Box& box, const Dictionary* dictionary = nullptr);
 
 // The package's characteristic: nominal, on loading and unloading, the tolerance band, and the
 // single disc's curve when the package is more than one disc; s1 and s2 marked.
@@ -42,6 +45,7 @@ Chart checkStressChart(const check::CheckResult& r);
 Chart checkLifeChart(const check::CheckResult& r);
 
 // The chart a template's `diagram of=characteristic|stresses|life` names.
-std::vector<Item> checkFigureItems(const check::CheckResult& r, std::string_view of, const Box& box);
+std::vector<Item> checkFigureItems(const check::CheckResult& r, std::string_view of, const Box& box,
+                                   const Dictionary* dictionary = nullptr);
 
 } // namespace spr::report

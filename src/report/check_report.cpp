@@ -14,8 +14,12 @@ std::string dec(double v, int decimals) {
     return formatFixed(v, 0, decimals);
 }
 
-std::string verdictLine(const check::Verdict& v) {
-    return std::string(v.ok ? "✓ " : "✗ ") + check::verdictText(v);
+std::string words(const Dictionary* dictionary, std::string_view text) {
+    return dictionary != nullptr ? dictionary->translate(text) : std::string(text);
+}
+
+std::string verdictLine(const check::Verdict& v, const Dictionary* dictionary) {
+    return std::string(v.ok ? "✓ " : "✗ ") + check::fillPattern(words(dictionary, v.pattern), v.figures);
 }
 
 // "DIN_F_2" → ("DIN_F", 2); a name without a number gives 0.
@@ -53,12 +57,12 @@ std::optional<std::string> pointValue(const check::DiscPoint& p, std::string_vie
     return std::nullopt;
 }
 
-std::string lifeText(const check::LifeFigures& life) {
+std::string lifeText(const check::LifeFigures& life, const Dictionary* dictionary) {
     if (!life.cycles) {
-        return "не оценивается (группа 3)";
+        return words(dictionary, "не оценивается (группа 3)");
     }
     if (life.unlimited) {
-        return "2·10⁶ и более";
+        return check::fillPattern(words(dictionary, "%1 и более"), {"2·10⁶"});
     }
     return dec(*life.cycles, 0);
 }
@@ -66,7 +70,7 @@ std::string lifeText(const check::LifeFigures& life) {
 } // namespace
 
 std::optional<std::string> checkReportValue(const spring_t& record, const check::CheckResult& r,
-                                            std::string_view name) {
+                                            std::string_view name, const Dictionary* dictionary) {
     const auto [field, index] = splitIndex(name);
     if (index >= 1 && index <= 4) {
         if (auto v = pointValue(r.points[static_cast<std::size_t>(index - 1)], field)) {
@@ -75,7 +79,7 @@ std::optional<std::string> checkReportValue(const spring_t& record, const check:
     }
     if (field == "DIN_V" && index >= 1) {
         return static_cast<std::size_t>(index) <= r.verdicts.size()
-                   ? verdictLine(r.verdicts[static_cast<std::size_t>(index - 1)])
+                   ? verdictLine(r.verdicts[static_cast<std::size_t>(index - 1)], dictionary)
                    : std::string();
     }
     const check::Disc& d = r.disc;
@@ -120,7 +124,7 @@ std::optional<std::string> checkReportValue(const spring_t& record, const check:
         {"DIN_LSU", dec(r.life.sigmaU, 0)},
         {"DIN_LSO", dec(r.life.sigmaO, 0)},
         {"DIN_LRANGE", dec(r.life.range, 0)},
-        {"DIN_LN", lifeText(r.life)},
+        {"DIN_LN", lifeText(r.life, dictionary)},
         {"DIN_BS", dec(r.band.s, 3)},
         {"DIN_BF", dec(r.band.F, 1)},
         {"DIN_BLOW", dec(r.band.Flow, 1)},
@@ -145,7 +149,7 @@ std::optional<std::string> checkReportValue(const spring_t& record, const check:
 }
 
 void CheckReportData::getValue(std::string_view name, std::string& value) const {
-    if (auto v = checkReportValue(record_, result_, name)) {
+    if (auto v = checkReportValue(record_, result_, name, dictionary_)) {
         value = std::move(*v);
     }
 }
@@ -154,19 +158,20 @@ std::vector<Item> CheckReportData::figure(TemplateItemKind kind, std::string_vie
     if (kind != TemplateItemKind::Diagram) {
         return {};
     }
-    return checkFigureItems(result_, of, box);
+    return checkFigureItems(result_, of, box, dictionary_);
 }
 
-SpringReport prepareCheckReport(std::string_view libraryDir, const spring_t& record,
-                                const check::CheckResult& r, const PrepareOptions& options) {
+SpringReport prepareCheckReport(const SpringDesign& design, const check::CheckResult& r,
+                                const PrepareOptions& options) {
     SpringReport out;
-    out.templatePath = libraryPath(libraryDir, kCheckReportTemplate);
+    out.templatePath = libraryPath(design.libraryDir, design.translate(kCheckReportTemplate));
     const TemplateLoad load = loadReportTemplate(out.templatePath);
     if (!load.ok()) {
         out.error = load.error;
         return out;
     }
-    out.report = prepareReport(load.report, CheckReportData(record, r), options);
+    out.report =
+        prepareReport(load.report, CheckReportData(design.paramBlock, r, &design.dictionary), options);
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include "report/check_figures.h"
 #include "report/check_report.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -69,34 +70,39 @@ TEST(CheckReportVariables, AnswersFromTheResult) {
 TEST(CheckReportTemplate, EveryFieldAnsweredAndEveryDiagramDrawn) {
     const check::CheckResult r = sample();
     spring_t record{};
-    const TemplateLoad load = loadReportTemplate(SPR_SOURCE_DIR "/data/Forms/Report/spr_tlv_din.frf");
-    ASSERT_TRUE(load.ok()) << load.error;
-    std::set<std::string> diagrams;
-    auto fields = [&](const std::string& text) {
-        for (std::size_t open = text.find('['); open != std::string::npos; open = text.find('[', open + 1)) {
-            const std::size_t close = text.find(']', open);
-            const std::string name = text.substr(open + 1, close - open - 1);
-            if (name != "PAGE" && name != "PAGES" && name != "DATE") {
-                EXPECT_TRUE(checkReportValue(record, r, name)) << name;
+    for (const char* language : {"", "en/"}) {
+        const TemplateLoad load = loadReportTemplate(std::string(SPR_SOURCE_DIR "/data/Forms/Report/") +
+                                                     language + "spr_tlv_din.frf");
+        ASSERT_TRUE(load.ok()) << load.error;
+        std::set<std::string> diagrams;
+        auto fields = [&](const std::string& text) {
+            for (std::size_t open = text.find('['); open != std::string::npos;
+                 open = text.find('[', open + 1)) {
+                const std::size_t close = text.find(']', open);
+                const std::string name = text.substr(open + 1, close - open - 1);
+                if (name != "PAGE" && name != "PAGES" && name != "DATE") {
+                    EXPECT_TRUE(checkReportValue(record, r, name)) << name;
+                }
+            }
+        };
+        for (const TemplateBand& band : load.report.bands) {
+            for (const TemplateItem& item : band.items) {
+                fields(item.text);
+                if (item.kind == TemplateItemKind::Diagram) {
+                    diagrams.insert(item.figure);
+                }
+            }
+            for (const auto& row : band.rows) {
+                for (const auto& cell : row) {
+                    fields(cell);
+                }
             }
         }
-    };
-    for (const TemplateBand& band : load.report.bands) {
-        for (const TemplateItem& item : band.items) {
-            fields(item.text);
-            if (item.kind == TemplateItemKind::Diagram) {
-                diagrams.insert(item.figure);
-            }
-        }
-        for (const auto& row : band.rows) {
-            for (const auto& cell : row) {
-                fields(cell);
-            }
-        }
+        EXPECT_EQ(diagrams, (std::set<std::string>{"characteristic", "stresses", "life"}));
     }
-    EXPECT_EQ(diagrams, (std::set<std::string>{"characteristic", "stresses", "life"}));
-    const SpringReport made =
-        prepareCheckReport(SPR_SOURCE_DIR "/data/", record, r, PrepareOptions{"26.12.2026"});
+    SpringDesign design;
+    design.libraryDir = SPR_SOURCE_DIR "/data/";
+    const SpringReport made = prepareCheckReport(design, r, PrepareOptions{"26.12.2026"});
     ASSERT_TRUE(made.ok()) << made.error;
     EXPECT_EQ(made.report.title, "Проверка по DIN EN 16984");
     int figures = 0;
@@ -106,9 +112,41 @@ TEST(CheckReportTemplate, EveryFieldAnsweredAndEveryDiagramDrawn) {
         }
     }
     EXPECT_EQ(figures, 3);
-    const SpringReport missing = prepareCheckReport("/nonexistent/", record, r);
+    design.libraryDir = "/nonexistent/";
+    const SpringReport missing = prepareCheckReport(design, r);
     EXPECT_FALSE(missing.ok());
     EXPECT_NE(missing.error.find("spr_tlv_din.frf"), std::string::npos) << missing.error;
+}
+
+// With the English dictionary the page comes from the English template and every word on it is
+// English: labels, verdicts, the life text and the diagrams.
+TEST(CheckReportTemplate, EnglishPageHasNoRussianWord) {
+    for (const check::CheckResult& r : {sample(), sample(8, 125, 64, 10.6)}) {
+        SpringDesign design;
+        design.libraryDir = SPR_SOURCE_DIR "/data/";
+        design.dictionary.load(SPR_SOURCE_DIR "/data/spring_en.dic");
+        ASSERT_TRUE(design.dictionary.loaded());
+        const SpringReport made = prepareCheckReport(design, r, PrepareOptions{"26.12.2026"});
+        ASSERT_TRUE(made.ok()) << made.error;
+        EXPECT_TRUE(made.templatePath.ends_with("en\\spr_tlv_din.frf") ||
+                    made.templatePath.ends_with("en/spr_tlv_din.frf"))
+            << made.templatePath;
+        EXPECT_EQ(made.report.title, "Check by DIN EN 16984");
+        for (const auto& page : made.report.pages) {
+            for (const auto& band : page.bands) {
+                for (const Item& item : band.items) {
+                    if (const auto* t = std::get_if<TextItem>(&item)) {
+                        const bool russian = t->text.find_first_of("\xD0\xD1") != std::string::npos &&
+                                             std::any_of(t->text.begin(), t->text.end(), [](char c) {
+                                                 return static_cast<unsigned char>(c) == 0xD0 ||
+                                                        static_cast<unsigned char>(c) == 0xD1;
+                                             });
+                        EXPECT_FALSE(russian) << t->text;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(CheckCharts, CurvesAndMarksFollowTheResult) {

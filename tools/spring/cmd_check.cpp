@@ -5,6 +5,7 @@
 #include "check/record_inputs.h"
 #include "cli_support.h"
 #include "core/number_text.h"
+#include "core/paths.h"
 #include "report/check_report.h"
 #include "report/rtf_export.h"
 
@@ -210,7 +211,9 @@ const Registrar registrar([](CLI::App& app) {
             printJson(resultJson(result));
             return;
         }
-        const SpringReport made = report::prepareCheckReport(design.libraryDir, design.paramBlock, result);
+        // The page's words go through the interface dictionary when one is there, as the report's do.
+        design.dictionary.load(libraryPath(design.libraryDir, "spring.dic"));
+        const SpringReport made = report::prepareCheckReport(design, result);
         if (!made.ok()) {
             throw CommandError(made.error);
         }
