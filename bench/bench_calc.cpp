@@ -3,6 +3,7 @@
 #include "calc/spring_methods.h"
 #include "core/record_kinds.h"
 #include "fixtures.h"
+#include "rules/calc_window_rules.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,6 +56,28 @@ BENCHMARK(BM_DesignListing87)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VerificationListing87)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DesignListing100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VerificationListing100k)->Unit(benchmark::kMillisecond);
+
+// "OK" of the design window with a large table loaded: the checks run on a trial of the state's
+// values, which should not grow with the table.
+void BM_DesignWindowOk100k(benchmark::State& state) {
+    SpringDesign d = catalogueState(100000);
+    CalcInputs in;
+    in.materialText = "60С2А";
+    in.outerText = "40";
+    in.innerText = "20.4";
+    in.schemeText = "последовательная 1";
+    in.preloadForceText = "900";
+    in.workingForceText = "1500";
+    in.preliminaryRatioText = "0.20";
+    in.workingRatio1Text = "0.50";
+    in.workingRatio2Text = "0.80";
+    in.workingTravelText = "3";
+    for (auto _ : state) {
+        const CalcStart start = startDesignCalculation(d, in);
+        benchmark::DoNotOptimize(start.openResults);
+    }
+}
+BENCHMARK(BM_DesignWindowOk100k)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace spr::bench
