@@ -2,7 +2,6 @@
 #include "forms/main_window.h"
 
 #include "calc/reference_workbooks.h"
-#include "core/cone_angle.h"
 #include "core/number_text.h"
 #include "core/paths.h"
 #include "core/record_kinds.h"
@@ -14,6 +13,7 @@
 #include "report/report_variables.h"
 #include "report/state_file_host.h"
 #include "rules/calc_window_rules.h"
+#include "rules/main_window_rules.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -28,10 +28,6 @@
 
 namespace spr::forms {
 namespace {
-
-QString fixed2(double value) {
-    return QString::fromStdString(formatFixed(value, 0, 2));
-}
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption) {
     QPushButton* b = namedButton(parent, name, caption);
@@ -208,25 +204,12 @@ void TFr_dial_win::FormShow() {
         if (!load.result.ok()) {
             showTranslatedMessage(run(), load.result.error, MessageIcon::Stop);
         }
-        restoreEditedRecord();
+        if (run().editedRecord) {
+            restoreEditedRecord(design, *run().editedRecord);
+        }
         setResultButtonsEnabled(true);
+        settlePackageCount(design.paramBlock);
         showSummary();
-    }
-}
-
-// The state file holds the spring accepted last, anywhere; the macro being edited may hold another.
-// Its own record wins, and what the state file sets beside the record is derived from that record.
-void TFr_dial_win::restoreEditedRecord() {
-    RunContext& r = run();
-    if (!r.editedRecord) {
-        return;
-    }
-    SpringDesign& design = r.design;
-    design.paramBlock = *r.editedRecord;
-    const spring_t& p = design.paramBlock;
-    design.coneAngle = coneAngle(p.maxTravel, p.outerDiameter, p.innerDiameter);
-    if (p.assemblyScheme >= 0 && p.assemblyScheme < static_cast<int>(kSchemeItems.size())) {
-        design.schemeText = design.translate(kSchemeItems[static_cast<std::size_t>(p.assemblyScheme)]);
     }
 }
 
@@ -238,26 +221,17 @@ void TFr_dial_win::setResultButtonsEnabled(bool enabled) {
 }
 
 void TFr_dial_win::showSummary() {
-    SpringDesign& design = run().design;
-    spring_t& p = design.paramBlock;
-    Memo2_->setText(QString::number(p.springClass));
-    Memo3_->setText(QString::number(p.executionType));
-    Memo4_->setText(fixed2(p.outerDiameter));
-    Memo5_->setText(toQt(materialGrade(design)));
+    const MainSummary s = mainSummary(run().design);
+    Memo2_->setText(toQt(s.springClass));
+    Memo3_->setText(toQt(s.executionType));
+    Memo4_->setText(toQt(s.outerDiameter));
+    Memo5_->setText(toQt(s.material));
     Memo5_->setCursorPosition(0);
-    Memo6_->setText(fixed2(p.innerDiameter));
-    Memo8_->setText(fixed2(p.workingForce));
-    Memo10_->setText(fixed2(p.maxForce));
-    if (p.seriesCount != 0) {
-        Memo9_->setText(fixed2(p.seriesCount * p.maxTravel));
-        Memo1_->setText(QString::number(p.seriesCount));
-    } else {
-        Memo9_->setText(fixed2(p.maxTravel));
-        if (p.parallelCount == 0) {
-            p.parallelCount = 1;
-        }
-        Memo1_->setText(QString::number(p.parallelCount));
-    }
+    Memo6_->setText(toQt(s.innerDiameter));
+    Memo8_->setText(toQt(s.workingForce));
+    Memo10_->setText(toQt(s.maxForce));
+    Memo9_->setText(toQt(s.travel));
+    Memo1_->setText(toQt(s.count));
 }
 
 namespace {

@@ -46,7 +46,6 @@ protected:
 
 private:
     void FormShow();
-    void restoreEditedRecord();
     QLineEdit* summaryField(const char* name, const char* caption, bool twoRows, QGridLayout* grid, int row);
 
     bool shown_ = false;

@@ -10,6 +10,8 @@
 #include "forms/translator.h"
 #include "forms/window_openers.h"
 #include "report/state_file_host.h"
+#include "rules/main_window_rules.h"
+#include "rules/results_window_rules.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -333,16 +335,14 @@ void TFr_tab_gost::btn_DaClick() {
     }
     const MessageAnswer answer = showTranslatedMessage(r, withCrLf(outcome.confirmation),
                                                        MessageIcon::Information, MessageButtons::YesNo);
-    if (answer != MessageAnswer::Yes) {
-        answerAcceptance(design, static_cast<std::int16_t>(answer));
+    const Acceptance acceptance = answerAcceptanceQuestion(
+        design, static_cast<std::int16_t>(answer), [](const SpringDesign& d) { return saveStateFile(d); });
+    if (!acceptance.error.empty()) {
+        showTranslatedMessage(r, acceptance.error, MessageIcon::Stop);
+    }
+    if (!acceptance.accepted) {
         return;
     }
-    // A spring that could not be saved is not accepted: the windows stay open as they were.
-    if (const FileResult saved = saveStateFile(design); !saved.ok()) {
-        showTranslatedMessage(r, saved.error, MessageIcon::Stop);
-        return;
-    }
-    answerAcceptance(design, static_cast<std::int16_t>(answer));
     accepted_ = true;
     const std::optional<CalcKind> kind = calcKindOf(design.paramBlock);
     QDialog* calcWindow = kind == CalcKind::Design         ? r.designForm
@@ -352,6 +352,7 @@ void TFr_tab_gost::btn_DaClick() {
         calcWindow->close();
     }
     if (r.mainWindow != nullptr) {
+        settlePackageCount(design.paramBlock);
         r.mainWindow->showSummary();
     }
     accept();
