@@ -231,6 +231,43 @@ std::vector<std::string> namesIn(int dirFd) {
     return names;
 }
 
+// Removes `name` in `dirFd` with whatever it holds, never following a link: a run's directory may
+// hold the private directory of a save made in it. Deeper than a few levels is no leftover of ours.
+void removeTree(int dirFd, const std::string& name, int depth) {
+    struct stat st {};
+    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        ::unlinkat(dirFd, name.c_str(), 0);
+        return;
+    }
+    if (depth < 4) {
+        Descriptor inner(::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (inner.valid()) {
+            for (const std::string& entry : namesIn(inner.get())) {
+                removeTree(inner.get(), entry, depth + 1);
+            }
+        }
+    }
+    ::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR);
+}
+
+// Whether process `pid` has ended: none of that number, or one that is only waiting for its
+// parent to collect it (a killed save whose parent never waits stays such a zombie).
+bool processEnded(long pid) {
+    if (::kill(static_cast<pid_t>(pid), 0) != 0) {
+        return errno == ESRCH;
+    }
+    std::string stat;
+    if (!readWholeFile("/proc/" + std::to_string(pid) + "/stat", stat).ok()) {
+        return false;
+    }
+    // "pid (name) S ...": the state follows the name's closing parenthesis.
+    const std::size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
 // Removes what saves of processes that no longer run left in `dirFd` under `prefix`: their
 // temporary files and their private directories with the files in them. Only this user's own
 // leftovers are touched, never those of a process still running (this one among them).
@@ -239,25 +276,14 @@ void removeDeadLeftovers(int dirFd, const std::string& prefix) {
     const pid_t self = ::getpid();
     for (const std::string& name : namesIn(dirFd)) {
         const long owner = leftoverOwner(name, prefix);
-        if (owner <= 0 || owner == self || ::kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH) {
+        if (owner <= 0 || owner == self || !processEnded(owner)) {
             continue;
         }
         struct stat st {};
         if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != me) {
             continue;
         }
-        if (!S_ISDIR(st.st_mode)) {
-            ::unlinkat(dirFd, name.c_str(), 0);
-            continue;
-        }
-        Descriptor inner(::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!inner.valid()) {
-            continue;
-        }
-        for (const std::string& file : namesIn(inner.get())) {
-            ::unlinkat(inner.get(), file.c_str(), 0);
-        }
-        ::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR);
+        removeTree(dirFd, name, 0);
     }
 }
 
@@ -387,9 +413,7 @@ public:
         if (privateFd_ >= 0) {
             // An exporter may have left more than its file, or a directory at its name.
             for (const std::string& name : namesIn(privateFd_)) {
-                if (::unlinkat(privateFd_, name.c_str(), 0) != 0) {
-                    ::unlinkat(privateFd_, name.c_str(), AT_REMOVEDIR);
-                }
+                removeTree(privateFd_, name, 1);
             }
             ::close(privateFd_);
             privateFd_ = -1;

@@ -285,6 +285,9 @@ TEST(FileSaveLeftovers, ARunDirectoryIsPrivateAndClearsThoseOfDeadRuns) {
     const std::string dead = std::to_string(deadProcessId());
     fs::create_directory(dir.file("spring_out_" + dead + ".1f~"));
     spit(dir.file("spring_out_" + dead + ".1f~/out.svg"), "partial");
+    // A run killed while it saved in its own directory leaves that save's private directory there.
+    fs::create_directory(dir.file("spring_out_" + dead + ".1f~/.out.svg." + dead + ".2~"));
+    spit(dir.file("spring_out_" + dead + ".1f~/.out.svg." + dead + ".2~/file"), "partial");
     std::string made;
     ASSERT_TRUE(makeRunDirectory(dir.path().string(), "spring_out_", made).ok());
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{fs::path(made).filename().string()});
