@@ -15,6 +15,16 @@
 
 namespace spr::forms {
 
+QString filterSuffix(const QString& filter) {
+    const qsizetype open = filter.lastIndexOf(QLatin1String("(*."));
+    const qsizetype close = filter.indexOf(QLatin1Char(')'), open);
+    if (open < 0 || close < 0) {
+        return {};
+    }
+    const QString suffix = filter.mid(open + 3, close - open - 3);
+    return suffix.contains(QLatin1Char(' ')) || suffix.contains(QLatin1Char('*')) ? QString() : suffix;
+}
+
 QWidget* activeWindow(const RunContext& run) {
     for (auto it = run.openWindows.rbegin(); it != run.openWindows.rend(); ++it) {
         if (!it->isNull()) {
@@ -113,14 +123,20 @@ std::optional<QString> QtPlatformService::openFileName(QWidget* owner, const Fil
     return name;
 }
 
-std::optional<QString> QtPlatformService::saveFileName(QWidget* owner, const FileRequest& request) {
+std::optional<SavedFile> QtPlatformService::saveFileName(QWidget* owner, const FileRequest& request) {
     QFileDialog dialog(owner, request.caption, request.directory, request.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(request.defaultSuffix);
+    // A name typed without an extension gets the one of the filter chosen, not always the first's.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, &request](const QString& filter) {
+                         const QString suffix = filterSuffix(filter);
+                         dialog.setDefaultSuffix(suffix.isEmpty() ? request.defaultSuffix : suffix);
+                     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return dialog.selectedFiles().front();
+    return SavedFile{dialog.selectedFiles().front(), dialog.selectedNameFilter()};
 }
 
 int QtPlatformService::runModal(QDialog& dialog) {

@@ -49,8 +49,14 @@ struct MessageRequest {
 struct FileRequest {
     QString caption;
     QString directory;
-    QString filter; // Qt form: "Исходные данные (*.tlv)"
+    QString filter; // Qt form: "Исходные данные (*.tlv)", several joined by ";;"
     QString defaultSuffix;
+};
+
+// The file a save dialog chose and the filter the user chose it under (empty when not known).
+struct SavedFile {
+    QString name;
+    QString filter;
 };
 
 // What the help viewer is asked to show: the whole file (for its links) and the topic to open.
@@ -69,7 +75,7 @@ public:
     virtual MessageAnswer message(QWidget* owner, const MessageRequest& request) = 0;
     // The chosen file name, nothing when cancelled.
     virtual std::optional<QString> openFileName(QWidget* owner, const FileRequest& request) = 0;
-    virtual std::optional<QString> saveFileName(QWidget* owner, const FileRequest& request) = 0;
+    virtual std::optional<SavedFile> saveFileName(QWidget* owner, const FileRequest& request) = 0;
     // Runs the dialog modally (its owner is its parent widget) and returns its result code.
     virtual int runModal(QDialog& dialog) = 0;
     // The print dialog on `printer`: true when the user chose to print (the printer is then set up
@@ -78,6 +84,10 @@ public:
     // Opens a topic of a help file that has been read; `owner` is the window that asked.
     virtual void showHelp(QWidget* owner, const HelpRequest& request, const HelpFile& file) = 0;
 };
+
+// The one extension of a filter in Qt form ("PDF (*.pdf)" gives "pdf"); empty for a filter of
+// several or of none.
+QString filterSuffix(const QString& filter);
 
 // The module's message caption: the program's name as the calculation windows' titles write it. It
 // goes through the translator as every other text does.
@@ -102,7 +112,7 @@ class QtPlatformService final : public PlatformService {
 public:
     MessageAnswer message(QWidget* owner, const MessageRequest& request) override;
     std::optional<QString> openFileName(QWidget* owner, const FileRequest& request) override;
-    std::optional<QString> saveFileName(QWidget* owner, const FileRequest& request) override;
+    std::optional<SavedFile> saveFileName(QWidget* owner, const FileRequest& request) override;
     int runModal(QDialog& dialog) override;
     bool printDialog(QWidget* owner, QPrinter& printer) override;
     void showHelp(QWidget* owner, const HelpRequest& request, const HelpFile& file) override;

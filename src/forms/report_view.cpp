@@ -4,9 +4,11 @@
 #include "calc/results_table.h"
 #include "core/paths.h"
 #include "core/record_kinds.h"
+#include "forms/build_window.h"
 #include "forms/platform_service.h"
 #include "forms/translator.h"
 #include "forms/window_openers.h"
+#include "host/vapi2d5.h"
 #include "report/check_report.h"
 #include "report/prepared_file.h"
 #include "report/report_variables.h"
@@ -18,6 +20,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QGuiApplication>
@@ -29,9 +32,11 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <cstring>
 
 namespace spr::forms {
 namespace {
@@ -153,7 +158,64 @@ bool endsWith(const QString& path, const char* suffix) {
     return path.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
 }
 
+// What the window keeps between openings: its size and place, and the folder of the last file saved.
+constexpr const char* kSettingsGroup = "frReportView";
+constexpr const char* kGeometryKey = "Geometry";
+constexpr const char* kFolderKey = "LastFolder";
+
+QVariant storedValue(const char* key) {
+    const QSettings settings(QString::fromLatin1(kSettingsOrganisation),
+                             QString::fromLatin1(kSettingsApplication));
+    return settings.value(QString::fromLatin1(kSettingsGroup) + QLatin1Char('/') + QLatin1String(key));
+}
+
+void storeValue(const char* key, const QVariant& value) {
+    QSettings settings(QString::fromLatin1(kSettingsOrganisation), QString::fromLatin1(kSettingsApplication));
+    settings.setValue(QString::fromLatin1(kSettingsGroup) + QLatin1Char('/') + QLatin1String(key), value);
+}
+
+// The folder of the host's current drawing, when it has been saved or opened from a file.
+QString drawingFolder() {
+    const vlRef document = vlGetCurrentDocument(VL_DOCUMENT_DRAWING);
+    if (document == 0) {
+        return {};
+    }
+    VlDocumentRecord record{};
+    if (GetObjParam(document, &record, static_cast<int32_t>(sizeof record), VL_PARAM_DOCUMENT) <= 0) {
+        return {};
+    }
+    const std::string name(record.fileName, strnlen(record.fileName, sizeof record.fileName));
+    if (name.empty()) {
+        return {};
+    }
+    const QFileInfo file(QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size())));
+    return file.absoluteDir().exists() ? file.absolutePath() : QString();
+}
+
+// The file formats of the report's save dialog, by their filter.
+enum class ReportFormat { Prepared, Rtf, Pdf };
+struct ReportFilter {
+    ReportFormat format;
+    const char* suffix;
+};
+constexpr ReportFilter kReportFilters[] = {
+    {ReportFormat::Prepared, "frp"}, {ReportFormat::Rtf, "rtf"}, {ReportFormat::Pdf, "pdf"}};
+
 } // namespace
+
+QString TfrReportView::dialogFolder() const {
+    // The last folder saved in, while it is there; else the drawing's; else the module's own.
+    const QString last = storedValue(kFolderKey).toString();
+    if (!last.isEmpty() && QDir(last).exists()) {
+        return last;
+    }
+    const QString drawing = drawingFolder();
+    return drawing.isEmpty() ? q(run().design.libraryDir) : drawing;
+}
+
+void TfrReportView::rememberFolder(const QString& savedFile) {
+    storeValue(kFolderKey, QFileInfo(savedFile).absolutePath());
+}
 
 TfrReportView::TfrReportView(RunContext& run, QWidget* owner)
     : ModuleWindow(run, helpTopicFor(run.design), owner) {
@@ -317,41 +379,60 @@ int TfrReportView::pageCount() const {
 void TfrReportView::SaveDataClick() {
     SpringDesign& design = run().design;
     const auto file = run().platform.saveFileName(
-        this, FileRequest{q(design.translate("Сохранить исходные данные")), q(design.libraryDir),
+        this, FileRequest{q(design.translate("Сохранить исходные данные")), dialogFolder(),
                           q(design.translate("Сохранить исходные данные")) + QStringLiteral(" (*.tlv)"),
                           QStringLiteral("tlv")});
-    if (!file || file->isEmpty()) {
+    if (!file || file->name.isEmpty()) {
         return;
     }
-    const FileResult saved = saveSourceDataFile(design, file->toStdString());
+    const FileResult saved = saveSourceDataFile(design, file->name.toStdString());
     if (!saved.ok()) {
         showFailure(run(), "Исходные данные не сохранены.", saved.error);
+        return;
     }
+    rememberFolder(file->name);
 }
 
 void TfrReportView::SaveReportClick() {
     SpringDesign& design = run().design;
+    const QStringList filters = {q(design.translate("Отчет")) + QStringLiteral(" (*.frp)"),
+                                 QStringLiteral("RTF (*.rtf)"), QStringLiteral("PDF (*.pdf)")};
     const auto file = run().platform.saveFileName(
-        this, FileRequest{q(design.translate("Сохранить результаты расчета")), q(design.libraryDir),
-                          q(design.translate("Отчет")) + QStringLiteral(" (*.frp);;RTF (*.rtf);;PDF (*.pdf)"),
-                          QStringLiteral("frp")});
-    if (!file || file->isEmpty()) {
+        this, FileRequest{q(design.translate("Сохранить результаты расчета")), dialogFolder(),
+                          filters.join(QStringLiteral(";;")), QStringLiteral("frp")});
+    if (!file || file->name.isEmpty()) {
         return;
     }
-    const std::string path = file->toStdString();
-    // The export follows the name's extension; any other name gets the prepared report itself.
-    const FileResult saved = endsWith(*file, ".rtf")   ? report::saveRtf(report_, path)
-                             : endsWith(*file, ".pdf") ? report::savePdf(report_, path)
-                                                       : report::savePreparedReport(report_, path);
+    // The filter chosen decides the format, and the name ends in its extension. Without a filter
+    // (the dialog did not say) the name's extension decides, the prepared report for any other.
+    QString name = file->name;
+    ReportFormat format = ReportFormat::Prepared;
+    if (const qsizetype chosen = filters.indexOf(file->filter); chosen >= 0) {
+        format = kReportFilters[chosen].format;
+        const QString suffix = QLatin1Char('.') + QLatin1String(kReportFilters[chosen].suffix);
+        if (!name.endsWith(suffix, Qt::CaseInsensitive)) {
+            name += suffix;
+        }
+    } else {
+        format = endsWith(name, ".rtf")   ? ReportFormat::Rtf
+                 : endsWith(name, ".pdf") ? ReportFormat::Pdf
+                                          : ReportFormat::Prepared;
+    }
+    const std::string path = name.toStdString();
+    const FileResult saved = format == ReportFormat::Rtf   ? report::saveRtf(report_, path)
+                             : format == ReportFormat::Pdf ? report::savePdf(report_, path)
+                                                           : report::savePreparedReport(report_, path);
     if (!saved.ok()) {
         showFailure(run(), "Отчет не сохранен.", saved.error);
+        return;
     }
+    rememberFolder(name);
 }
 
 void TfrReportView::LoadReportClick() {
     SpringDesign& design = run().design;
     const auto file = run().platform.openFileName(
-        this, FileRequest{q(design.translate("Открыть ранее сохранненый отчет")), q(design.libraryDir),
+        this, FileRequest{q(design.translate("Открыть ранее сохранненый отчет")), dialogFolder(),
                           q(design.translate("Отчет")) + QStringLiteral(" (*.frp)"), QStringLiteral("frp")});
     if (!file || file->isEmpty()) {
         return;
@@ -416,7 +497,9 @@ void TfrReportView::cmbScaleChange(int index) {
 }
 
 void TfrReportView::applyZoomRow(ZoomRow row) {
-    frPreview_->setViewMode(row == ZoomRow::TwoPages ? QPrintPreviewWidget::FacingPagesView
+    // Two pages side by side: the facing-pages view of the preview puts the first page alone, as
+    // a book's cover; the view of all pages sets a report's two pages in one row.
+    frPreview_->setViewMode(row == ZoomRow::TwoPages ? QPrintPreviewWidget::AllPagesView
                                                      : QPrintPreviewWidget::SinglePageView);
     switch (row) {
     case ZoomRow::P200:
@@ -479,11 +562,20 @@ void TfrReportView::showEvent(QShowEvent* event) {
                 a->setToolTip(a->statusTip());
             }
         }
-        if (const QScreen* screen = this->screen()) {
-            const QRect area = screen->availableGeometry();
-            move(area.center() - rect().center());
+        // The size and place of the last opening, else centred on the screen.
+        const QByteArray geometry = storedValue(kGeometryKey).toByteArray();
+        if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+            if (const QScreen* screen = this->screen()) {
+                const QRect area = screen->availableGeometry();
+                move(area.center() - rect().center());
+            }
         }
     }
+}
+
+void TfrReportView::done(int result) {
+    storeValue(kGeometryKey, saveGeometry());
+    ModuleWindow::done(result);
 }
 
 void TfrReportView::resizeEvent(QResizeEvent* event) {

@@ -63,7 +63,11 @@ public:
     int currentPage() const;
     int pageCount() const;
 
+    // Where its file dialogs open: the folder of the last file saved, else the drawing's.
+    QString dialogFolder() const;
+
 protected:
+    void done(int result) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -76,6 +80,7 @@ private:
     void checkZoomItem(QAction* checked);
     void applyZoomRow(ZoomRow row);
     void goToPage(int page);
+    void rememberFolder(const QString& savedFile);
     // Keys for the window, btnCancel and the zoom list: Esc closes, page keys move the preview.
     bool previewKey(QKeyEvent* event);
 

@@ -330,9 +330,14 @@ bool HostWindow::saveTo(const QString& path) {
     if (!vapi2d5::hasCurrentDocument()) {
         return false;
     }
+    const std::string before(vapi2d5::currentDocument().record.fileName,
+                             strnlen(vapi2d5::currentDocument().record.fileName,
+                                     sizeof vapi2d5::currentDocument().record.fileName));
     try {
+        vapi2d5::setCurrentDocumentFileName(QFileInfo(path).absoluteFilePath().toLocal8Bit().toStdString());
         vapi2d5::saveDocument(vapi2d5::currentDocument(), path.toStdString());
     } catch (const std::exception& e) {
+        vapi2d5::setCurrentDocumentFileName(before);
         message(QMessageBox::Warning,
                 QStringLiteral("Чертёж не сохранён:\n%1").arg(QString::fromStdString(e.what())),
                 QMessageBox::Ok);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -565,6 +566,25 @@ void saveDocument(const Document& document, const std::string& path) {
     writeFileAtomically(path, text);
 }
 
+namespace {
+
+void setDocumentFileName(Document& document, const std::string& path) {
+    std::memset(document.record.fileName, 0, sizeof document.record.fileName);
+    // A path longer than the field is not written cut: no name is better than a wrong one.
+    if (path.size() < sizeof document.record.fileName) {
+        std::memcpy(document.record.fileName, path.data(), path.size());
+    }
+}
+
+} // namespace
+
+void setCurrentDocumentFileName(const std::string& path) {
+    HostState& h = host();
+    if (h.current != nullptr) {
+        setDocumentFileName(*h.current, path);
+    }
+}
+
 void openDocument(const std::string& path) {
     const std::string text = readFileWhole(path);
     vlRef maxRef = 0;
@@ -584,6 +604,7 @@ void openDocument(const std::string& path) {
         }
         doc->params = std::move(params);
     }
+    setDocumentFileName(*doc, path);
     h.documents.push_back(std::move(doc));
     h.current = h.documents.back().get();
     h.openObjects.clear();

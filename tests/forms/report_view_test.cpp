@@ -13,11 +13,17 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QToolBar>
 #include <QToolButton>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace spr::forms::test {
@@ -181,7 +187,7 @@ TEST_F(ReportViewTest, ZoomItemsAndZoomListFollowTheirRules) {
          "Страница целиком"},
         {"listPageWidth", nullptr, "По ширине страницы", P::FitToWidth, 0, P::SinglePageView, "-P-",
          "По ширине страницы"},
-        {"listTwoPages", nullptr, "Две страницы", P::FitInView, 0, P::FacingPagesView, "---", "Две страницы"},
+        {"listTwoPages", nullptr, "Две страницы", P::FitInView, 0, P::AllPagesView, "---", "Две страницы"},
     };
     openReport(springA(), [&](TfrReportView& v) {
         for (const Case& c : cases) {
@@ -203,6 +209,26 @@ TEST_F(ReportViewTest, ZoomItemsAndZoomListFollowTheirRules) {
             EXPECT_EQ(checkedItems(v), c.checked) << c.name;
             EXPECT_EQ(control<QComboBox>(&v, "cmbScale")->currentText(), QString(c.listText)) << c.name;
         }
+        click(&v, "btnCancel");
+    });
+}
+
+// "Две страницы": the report's two pages side by side, in one row of the preview.
+TEST_F(ReportViewTest, TwoPagesShowsThePagesSideBySide) {
+    openReport(springA(), [&](TfrReportView& v) {
+        ASSERT_EQ(v.pageCount(), 2);
+        chooseItem(control<QComboBox>(&v, "cmbScale"), QStringLiteral("Две страницы"));
+        auto* view = v.preview()->findChild<QGraphicsView*>();
+        ASSERT_NE(view, nullptr);
+        std::vector<QRectF> pages;
+        for (QGraphicsItem* page : view->scene()->items(Qt::AscendingOrder)) {
+            if (page->parentItem() == nullptr && page->isVisible()) {
+                pages.push_back(page->sceneBoundingRect());
+            }
+        }
+        ASSERT_EQ(pages.size(), 2u);
+        EXPECT_NEAR(pages[0].top(), pages[1].top(), 1.0) << "in one row";
+        EXPECT_GT(std::abs(pages[0].left() - pages[1].left()), pages[0].width() / 2) << "side by side";
         click(&v, "btnCancel");
     });
 }
@@ -336,6 +362,96 @@ TEST_F(ReportViewTest, SavesTheReportInEachFormatToReopen) {
         click(&v, "btnCancel");
     });
     EXPECT_TRUE(platform.messages().empty());
+}
+
+// The save dialog's filter decides the format and the file's extension, whatever was typed.
+TEST_F(ReportViewTest, TheChosenFilterDecidesTheFormatAndTheExtension) {
+    struct Row {
+        const char* typed;
+        const char* filter;
+        const char* saved; // the file that appears
+        const char* head;  // how it begins
+    };
+    const Row rows[] = {
+        {"plain", "PDF (*.pdf)", "plain.pdf", "%PDF-"},
+        {"word", "RTF (*.rtf)", "word.rtf", "{\\rtf1"},
+        {"kept.pdf", "PDF (*.pdf)", "kept.pdf", "%PDF-"},
+        {"other.rtf", "PDF (*.pdf)", "other.rtf.pdf", "%PDF-"},
+        {"prepared", "Отчет (*.frp)", "prepared.frp", ""},
+    };
+    for (const Row& row : rows) {
+        platform.expectSaveFile(QString::fromStdString(library.file(row.typed)),
+                                QString::fromUtf8(row.filter));
+    }
+    report::PreparedReport shown;
+    openReport(springA(), [&](TfrReportView& v) {
+        shown = v.preparedReport();
+        for (std::size_t i = 0; i < std::size(rows); ++i) {
+            click(&v, "SaveReport");
+        }
+        click(&v, "btnCancel");
+    });
+    EXPECT_TRUE(platform.messages().empty());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.saved);
+        const std::string path = library.file(row.saved);
+        ASSERT_TRUE(std::filesystem::exists(path));
+        std::ifstream in(path, std::ios::binary);
+        std::string head(std::strlen(row.head), '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        EXPECT_EQ(head, row.head);
+        if (std::strlen(row.head) == 0) {
+            const report::PreparedLoad saved = report::openPreparedReport(path);
+            ASSERT_TRUE(saved.ok()) << saved.error;
+            EXPECT_TRUE(saved.report == shown);
+        }
+    }
+    for (const char* typedOnly : {"plain", "word", "other.rtf", "prepared"}) {
+        EXPECT_FALSE(std::filesystem::exists(library.file(typedOnly))) << typedOnly;
+    }
+}
+
+// The file dialogs open in the drawing's folder, then in the folder of the last file saved, also
+// in the next opening of the window; the window comes back at the size and place it was left.
+TEST_F(ReportViewTest, DialogsOpenInTheDrawingsFolderThenTheLastOneSavedAndTheWindowKeepsItsPlace) {
+    namespace fs = std::filesystem;
+    const fs::path drawings = library.path() / "Чертежи";
+    const fs::path reports = library.path() / "Отчеты";
+    fs::create_directories(drawings);
+    fs::create_directories(reports);
+    const std::string drawing = (drawings / "пружина.vdoc").string();
+    VlDocumentRecord sheet{};
+    sheet.sheetFormat = 3;
+    ASSERT_NE(PascalCreateDocument(&sheet), 0);
+    vapi2d5::saveDocument(vapi2d5::currentDocument(), drawing);
+    vapi2d5::openDocument(drawing); // the host's current drawing now has its file
+    const auto folderOf = [](const fs::path& p) { return QString::fromStdString(p.string()); };
+
+    platform.expectOpenFile(std::nullopt);
+    platform.expectSaveFile(QString::fromStdString((reports / "a.tlv").string()));
+    platform.expectSaveFile(std::nullopt);
+    const QRect placed(40, 50, 700, 520);
+    openReport(springA(), [&](TfrReportView& v) {
+        click(&v, "LoadReport");
+        click(&v, "SaveData");
+        click(&v, "SaveReport");
+        v.setGeometry(placed);
+        click(&v, "btnCancel");
+    });
+    ASSERT_EQ(platform.fileDialogs().size(), 3u);
+    EXPECT_EQ(platform.fileDialogs()[0].request.directory, folderOf(drawings));
+    EXPECT_EQ(platform.fileDialogs()[1].request.directory, folderOf(drawings));
+    EXPECT_EQ(platform.fileDialogs()[2].request.directory, folderOf(reports)) << "the last folder saved in";
+
+    platform.expectOpenFile(std::nullopt);
+    QRect reopened;
+    openReport(springA(), [&](TfrReportView& v) {
+        reopened = v.geometry();
+        click(&v, "LoadReport");
+        click(&v, "btnCancel");
+    });
+    EXPECT_EQ(platform.fileDialogs().back().request.directory, folderOf(reports));
+    EXPECT_EQ(reopened, placed);
 }
 
 TEST_F(ReportViewTest, ADamagedSavedReportIsNamedLeavingTheShownReport) {

@@ -30,6 +30,7 @@ TEST_F(DocumentFiles, DocumentFileKeepsEverythingAcrossAReopening) {
     const std::int32_t mark = 77;
     ASSERT_EQ(SetObjParam(vlGetCurrentDocument(VL_DOCUMENT_DRAWING), &mark, 4, 5), 1);
     const std::string first = file("a.vdoc");
+    host::setCurrentDocumentFileName(first); // as the program saves: the document knows its file
     host::saveDocument(host::currentDocument(), first);
     const host::Document before = host::currentDocument();
 
@@ -47,6 +48,7 @@ TEST_F(DocumentFiles, DocumentFileKeepsEverythingAcrossAReopening) {
     EXPECT_EQ(again.dimensions, counts.dimensions);
     EXPECT_EQ(again.texts, counts.texts);
     EXPECT_EQ(std::memcmp(&after.record, &before.record, sizeof after.record), 0);
+    EXPECT_EQ(std::string(after.record.fileName), first) << "an opened document knows its file";
     const auto macros = after.objectsOf(host::ObjectKind::Macro);
     ASSERT_EQ(macros.size(), 2u);
     EXPECT_EQ(std::memcmp(macros[1]->record.data(), springRecord(2).data(), 400), 0);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QSettings>
 #include <QTest>
 #include <atomic>
 #include <cstdlib>
@@ -45,6 +46,9 @@ FormsTest::FormsTest() {
     }
     run.libraryDirectory = library.path().string() + "/";
     ::setenv("SPR_TLV_DATA_DIR", userData.path().c_str(), 1);
+    for (auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        QSettings::setPath(format, QSettings::UserScope, QString::fromStdString(settings.path().string()));
+    }
     vapi2d5::resetHost();
     hostWindow.setObjectName(QStringLiteral("HostWindow"));
     hostWindow.resize(800, 600);

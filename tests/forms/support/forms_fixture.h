@@ -64,6 +64,7 @@ protected:
 
     ScratchDir library;
     ScratchDir userData; // the host's per-user directory (state file)
+    ScratchDir settings; // where the windows keep what they keep between openings (QSettings)
     SpringDesign design;
     ScriptedPlatform platform;
     RunContext run{design, platform};

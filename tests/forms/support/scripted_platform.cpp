@@ -41,11 +41,11 @@ void ScriptedPlatform::expectWindow(const QString& name, WindowScript script) {
 }
 
 void ScriptedPlatform::expectOpenFile(std::optional<QString> answer) {
-    expectedFiles_.push_back({false, !answer.has_value(), answer.value_or(QString())});
+    expectedFiles_.push_back({false, !answer.has_value(), answer.value_or(QString()), QString()});
 }
 
-void ScriptedPlatform::expectSaveFile(std::optional<QString> answer) {
-    expectedFiles_.push_back({true, !answer.has_value(), answer.value_or(QString())});
+void ScriptedPlatform::expectSaveFile(std::optional<QString> answer, QString filter) {
+    expectedFiles_.push_back({true, !answer.has_value(), answer.value_or(QString()), std::move(filter)});
 }
 
 void ScriptedPlatform::expectPrintDialog(std::optional<QString> answer) {
@@ -89,7 +89,7 @@ MessageAnswer ScriptedPlatform::message(QWidget* owner, const MessageRequest& re
     return expected.answer;
 }
 
-std::optional<QString> ScriptedPlatform::file(bool save, const FileRequest& request) {
+std::optional<ScriptedPlatform::ExpectedFile> ScriptedPlatform::file(bool save, const FileRequest& request) {
     fileDialogs_.push_back({save, request});
     if (expectedFiles_.empty() || expectedFiles_.front().save != save) {
         ADD_FAILURE() << "unexpected " << (save ? "save" : "open")
@@ -101,15 +101,23 @@ std::optional<QString> ScriptedPlatform::file(bool save, const FileRequest& requ
     if (expected.cancelled) {
         return std::nullopt;
     }
-    return expected.answer;
+    return expected;
 }
 
 std::optional<QString> ScriptedPlatform::openFileName(QWidget*, const FileRequest& request) {
-    return file(false, request);
+    const auto chosen = file(false, request);
+    return chosen ? std::optional<QString>(chosen->answer) : std::nullopt;
 }
 
-std::optional<QString> ScriptedPlatform::saveFileName(QWidget*, const FileRequest& request) {
-    return file(true, request);
+std::optional<SavedFile> ScriptedPlatform::saveFileName(QWidget*, const FileRequest& request) {
+    const auto chosen = file(true, request);
+    if (!chosen) {
+        return std::nullopt;
+    }
+    if (!chosen->filter.isEmpty() && !request.filter.split(QStringLiteral(";;")).contains(chosen->filter)) {
+        ADD_FAILURE() << "the save dialog offers no filter " << chosen->filter.toStdString();
+    }
+    return SavedFile{chosen->answer, chosen->filter};
 }
 
 int ScriptedPlatform::runModal(QDialog& dialog) {

@@ -47,7 +47,9 @@ public:
     // The next window run modally must have the object name `name`; `script` works it.
     void expectWindow(const QString& name, WindowScript script);
     void expectOpenFile(std::optional<QString> answer);
-    void expectSaveFile(std::optional<QString> answer);
+    // The next save dialog chooses `answer` (nothing: Cancel) under the filter `filter` (empty:
+    // none said).
+    void expectSaveFile(std::optional<QString> answer, QString filter = {});
     // The next print dialog prints into the PDF file `answer` (a printer whose paper is a file), or
     // is cancelled for std::nullopt.
     void expectPrintDialog(std::optional<QString> answer);
@@ -63,7 +65,7 @@ public:
 
     MessageAnswer message(QWidget* owner, const MessageRequest& request) override;
     std::optional<QString> openFileName(QWidget* owner, const FileRequest& request) override;
-    std::optional<QString> saveFileName(QWidget* owner, const FileRequest& request) override;
+    std::optional<SavedFile> saveFileName(QWidget* owner, const FileRequest& request) override;
     int runModal(QDialog& dialog) override;
     bool printDialog(QWidget* owner, QPrinter& printer) override;
     void showHelp(QWidget* owner, const HelpRequest& request, const HelpFile& file) override;
@@ -82,8 +84,9 @@ private:
         bool save = false;
         bool cancelled = false;
         QString answer;
+        QString filter;
     };
-    std::optional<QString> file(bool save, const FileRequest& request);
+    std::optional<ExpectedFile> file(bool save, const FileRequest& request);
 
     std::deque<ExpectedMessage> expectedMessages_;
     std::deque<ExpectedWindow> expectedWindows_;

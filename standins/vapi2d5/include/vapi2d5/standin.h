@@ -247,6 +247,10 @@ VAPI2D5_CONTROL const std::string& lastRefusal();
 // changes nothing.
 VAPI2D5_CONTROL void saveDocument(const Document& document, const std::string& path);
 VAPI2D5_CONTROL void openDocument(const std::string& path);
+// The file the current document is kept in, as the host tells a module (the record's fileName,
+// which GetObjParam of kind -3 answers): set when a file is opened, and by the program when it
+// saves; a path too long for the field leaves it empty.
+VAPI2D5_CONTROL void setCurrentDocumentFileName(const std::string& path);
 // The text the document file of `document` holds; two documents with the same text are the same.
 VAPI2D5_CONTROL std::string documentText(const Document& document);
 VAPI2D5_CONTROL DrawingCounts exportDxf(const Document& document, const std::string& path);
