@@ -127,8 +127,9 @@ road() {
   xdotool key --window "$host" ctrl+t
   local main
   main=$(window "Проектирование тарельчатых пружин")
-  # Places in the windows' client areas, as the windows lay themselves out (DejaVu Sans 9 pt).
-  click "$main" 371 139 # "Проектный расчет"
+  # Places in the windows' client areas, as the windows lay themselves out (DejaVu Sans 9 pt); a
+  # window that changes its layout changes them (the failure's screenshot shows where things are).
+  xdotool key Return # "Проектный расчет", the button the window opens with the focus on
   local design
   design=$(window "Проектный расчет тарельчатых пружин")
   fill "$design" 280 197 40   # outer diameter, not above
@@ -136,15 +137,15 @@ road() {
   fill "$design" 510 55 1500  # preload force
   fill "$design" 510 96 2500  # working force
   fill "$design" 510 251 3    # working travel
-  click "$design" 436 395     # OK
+  xdotool key Return          # OK, the window's default button
   local results
   results=$(window "Результаты расчета")
-  click "$results" 350 175 # OK: the current (last) row
-  window "TELVORA" >/dev/null
+  click "$results" 350 176 # OK: the current (last) row
+  window "^(TELVORA|ТЕЛВОРА)$" >/dev/null # the acceptance question
   xdotool key Return # "Да"
   until_ok "the calculation window to close" gone "Проектный расчет тарельчатых пружин"
   main=$(window "Проектирование тарельчатых пружин")
-  click "$main" 371 317 # "Построение"
+  click "$main" 371 328 # "Построение"
   local build
   build=$(window "Параметры построения")
   click "$build" 421 161 # OK: a detail drawing
@@ -158,7 +159,7 @@ road() {
   click "$host" 700 400
   main=$(window "Проектирование тарельчатых пружин")
   until_ok "the build window to close" gone "Параметры построения"
-  click "$main" 371 360 # "Отмена"
+  click "$main" 371 361 # "Отмена"
   until_ok "the module to close" gone "Проектирование тарельчатых пружин"
   import -window root "$build_dir/display-$wm.png"
 
