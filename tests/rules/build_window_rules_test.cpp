@@ -54,14 +54,19 @@ TEST(BuildWindowActivation, RecordKindChoosesItemPageAndScaleButton) {
     }
 }
 
-TEST(BuildWindowActivation, ScaleNeverChosenBecomesOneToOneAndAChosenOneStays) {
+TEST(BuildWindowActivation, ScaleNeverChosenBecomesOneToOne) {
     SpringDesign d;
     BuildWindowState s;
     spr::activateBuildWindow(d, s);
     EXPECT_EQ(d.scaleRatio, 1);
     EXPECT_EQ(d.scaleNumerator, 1);
     EXPECT_EQ(d.scaleDenominator, 1);
+}
 
+TEST(BuildWindowActivation, AChosenScaleStays) {
+    SpringDesign d;
+    BuildWindowState s;
+    spr::activateBuildWindow(d, s);
     spr::applyScaleChoice(d, "1:2.5");
     spr::activateBuildWindow(d, s);
     EXPECT_DOUBLE_EQ(d.scaleRatio, 0.4);
@@ -82,7 +87,7 @@ TEST(BuildWindowControls, DrawingKindListTurnsPageScaleButtonAndRecord) {
     EXPECT_EQ(d.paramBlock.drawingKind, 0);
 }
 
-TEST(BuildWindowControls, LeavingTheDetailPageDisablesTheScaleAndLeavingAnyOtherEnablesIt) {
+TEST(BuildWindowControls, LeavingAPageSetsTheScaleButton) {
     struct Row {
         BuildPage from;
         BuildPage to;

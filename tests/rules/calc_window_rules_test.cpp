@@ -45,7 +45,7 @@ class CalcChecks : public testing::TestWithParam<CheckCase> {};
 
 // Every check in the windows' order; a refused "OK" keeps the state as it was, apart from the
 // window's own bookkeeping.
-TEST_P(CalcChecks, OkOpensTheResultsOrSaysWhyAndStoresNothing) {
+TEST_P(CalcChecks, OkOpensTheResultsOrRefusesSayingWhy) {
     const CheckCase& c = GetParam();
     CalcInputs in = designInputs();
     c.change(in);
@@ -213,8 +213,8 @@ TEST(CalcStore, DesignOkStoresTheInputsAsTheWindowHoldsThem) {
     EXPECT_EQ(recordText(r.materialName), "60С2А");
 }
 
-TEST(CalcStore, VerificationOkClearsTheFormerSpringAndStoresTheTravels) {
-    SpringDesign d;
+// "OK" of the verification window over the state a former spring left.
+void verifyOverAFormerSpring(SpringDesign& d) {
     d.paramBlock.calcKind = 2;
     d.paramBlock.freeHeight = 3;
     d.paramBlock.thickness = 2;
@@ -223,11 +223,22 @@ TEST(CalcStore, VerificationOkClearsTheFormerSpringAndStoresTheTravels) {
     CalcInputs in = designInputs();
     in.paceValue = 4; // hidden: not read
     ASSERT_TRUE(startVerification(d, in).openResults);
+}
+
+TEST(CalcStore, VerificationOkClearsTheFormerSpring) {
+    SpringDesign d;
+    verifyOverAFormerSpring(d);
     const spring_t& r = d.paramBlock;
     EXPECT_EQ(r.freeHeight, 0);
     EXPECT_EQ(r.thickness, 0);
     EXPECT_EQ(r.workingForce, 0);
     EXPECT_EQ(r.parallelCount, 3);
+}
+
+TEST(CalcStore, VerificationOkStoresTheTravels) {
+    SpringDesign d;
+    verifyOverAFormerSpring(d);
+    const spring_t& r = d.paramBlock;
     EXPECT_DOUBLE_EQ(r.maxTravel, 1.1);
     EXPECT_EQ(r.workingTravel, 3);
     EXPECT_EQ(recordText(r.methodName), "GOST");

@@ -62,7 +62,7 @@ TEST(EditedRecord, WinsOverTheStateFileWithItsConeAngleAndSchemeText) {
     EXPECT_EQ(d.schemeText, "параллельная");
 }
 
-TEST(Acceptance, YesSavesFirstAndAStateThatCannotBeSavedAcceptsNothing) {
+TEST(Acceptance, OnlyASavedYesAccepts) {
     struct Case {
         const char* name;
         std::int16_t answer;
