@@ -167,25 +167,38 @@ TEST_F(BuildWindowTest, RequirementsAreOfferedOnlyForANewSpring) {
     }
 }
 
-TEST_F(BuildWindowTest, DetailDrawingOfAParallelPackageDrawsOneSpringAndKeepsThePackage) {
-    design.paramBlock.assemblyScheme = 2;
-    design.paramBlock.parallelCount = 4;
-    design.paramBlock.seriesCount = 0;
-    design.schemeText = "Параллельная";
-    host::queuePlacement(at(150, 200));
-    runMainWindow([&](TFr_dial_win& w) {
-        accept(w, design);
-        build2D(w, [&](QDialog& d) {
-            click(control<RadioGroup>(&d, "rdg_izo")->button(0)); // "Вид": a detail shows the section still
-            click(&d, "Bt_ok");
+// The detail drawing of a parallel package of four, built from the main window.
+class ParallelPackageBuildTest : public BuildWindowTest {
+protected:
+    void buildDetail() {
+        design.paramBlock.assemblyScheme = 2;
+        design.paramBlock.parallelCount = 4;
+        design.paramBlock.seriesCount = 0;
+        design.schemeText = "Параллельная";
+        host::queuePlacement(at(150, 200));
+        runMainWindow([&](TFr_dial_win& w) {
+            accept(w, design);
+            build2D(w, [&](QDialog& d) {
+                click(
+                    control<RadioGroup>(&d, "rdg_izo")->button(0)); // "Вид": a detail shows the section still
+                click(&d, "Bt_ok");
+            });
+            click(&w, "bt_cancel");
         });
-        click(&w, "bt_cancel");
-    });
+    }
+};
+
+TEST_F(ParallelPackageBuildTest, ADetailDrawsOneSpring) {
+    buildDetail();
     const auto macros = storedMacros();
     ASSERT_EQ(macros.size(), 1U);
     const spring_t placed = recordOf(*macros[0]);
     EXPECT_EQ(placed.parallelCount, 1) << "one spring is drawn";
     EXPECT_EQ(placed.imageKind, 1);
+}
+
+TEST_F(ParallelPackageBuildTest, ADetailKeepsThePackage) {
+    buildDetail();
     EXPECT_EQ(design.paramBlock.parallelCount, 4);
     EXPECT_EQ(design.paramBlock.assemblyScheme, 2);
     EXPECT_EQ(design.paramBlock.seriesCount, 0);

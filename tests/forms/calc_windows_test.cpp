@@ -129,7 +129,7 @@ protected:
     double heightAfterWindow = -1;
 };
 
-TEST_F(CalcWindowsTest, DesignWindowOpensOnTheDefaultsAndADesignRunListsTheStandardWorkbook) {
+TEST_F(CalcWindowsTest, DesignWindowOpensOnTheDefaults) {
     inDesignWindow([&](QDialog& w) {
         EXPECT_EQ(w.windowTitle(), "ТЕЛВОРА. Проектный расчет тарельчатых пружин");
         EXPECT_GE(w.width(), 544);
@@ -151,7 +151,12 @@ TEST_F(CalcWindowsTest, DesignWindowOpensOnTheDefaultsAndADesignRunListsTheStand
         EXPECT_FALSE(control<QWidget>(&w, "Pace_spr")->isVisible());
         EXPECT_FALSE(control<QWidget>(&w, "BitBtnOth_Mat")->isVisible());
         EXPECT_EQ(control<QAction>(&w, "mnm_Load")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+        click(&w, "Btn_Cancel");
+    });
+}
 
+TEST_F(CalcWindowsTest, DesignRunListsTheStandardWorkbook) {
+    inDesignWindow([&](QDialog& w) {
         retype(&w, "cmb_External_diam", "40");
         retype(&w, "cmb_Internal_diam", "22");
         retype(&w, "Power_p_compressions", "1500");
@@ -188,7 +193,17 @@ TEST_F(CalcWindowsTest, DesignWindowOpensOnTheDefaultsAndADesignRunListsTheStand
     }
 }
 
-TEST_F(CalcWindowsTest, VerificationRunListsTheStandardWorkbookAndTheNextRunShowsItsInputs) {
+// A verification of D1 ≥ 40, D2 ≤ 20.4, travels typed with a comma.
+void verify40By20(QDialog& w) {
+    retype(&w, "cmb_External_diam", "40");
+    retype(&w, "cmb_Internal_diam", "20.4");
+    retype(&w, "Working_move_spr1", "2,7");
+    retype(&w, "Max_move_spr1", "0,9");
+    EXPECT_EQ(textOf(&w, "Max_move_spr1"), "0.9");
+    click(&w, "ButtonOk");
+}
+
+TEST_F(CalcWindowsTest, VerificationRunListsTheStandardWorkbook) {
     inVerifyWindow([&](QDialog& w) {
         EXPECT_EQ(w.windowTitle(), "ТЕЛВОРА. Проверочный расчет тарельчатых пружин");
         EXPECT_GE(w.width(), 539);
@@ -198,12 +213,7 @@ TEST_F(CalcWindowsTest, VerificationRunListsTheStandardWorkbookAndTheNextRunShow
         EXPECT_EQ(textOf(&w, "Working_move_spr1"), "1");
         EXPECT_EQ(textOf(&w, "Value_preliminary_deform"), "0.40");
         EXPECT_EQ(textOf(&w, "Value_working_deform1"), "0.60");
-        retype(&w, "cmb_External_diam", "40");
-        retype(&w, "cmb_Internal_diam", "20.4");
-        retype(&w, "Working_move_spr1", "2,7");
-        retype(&w, "Max_move_spr1", "0,9");
-        EXPECT_EQ(textOf(&w, "Max_move_spr1"), "0.9");
-        click(&w, "ButtonOk");
+        verify40By20(w);
         ASSERT_EQ(resultsOpened, 1);
         click(&w, "Btn_Cancel");
     });
@@ -214,6 +224,14 @@ TEST_F(CalcWindowsTest, VerificationRunListsTheStandardWorkbookAndTheNextRunShow
         EXPECT_GE(readNumber(row.D1), 40.0) << row.numer;
         EXPECT_LE(readNumber(row.D2), 20.4) << row.numer;
     }
+}
+
+TEST_F(CalcWindowsTest, TheNextRunShowsTheLastInputs) {
+    inVerifyWindow([&](QDialog& w) {
+        verify40By20(w);
+        ASSERT_EQ(resultsOpened, 1);
+        click(&w, "Btn_Cancel");
+    });
     // The design state outlives the run: the next run's window shows these inputs.
     design.paramBlock.maxTravel = 1.4;
     inVerifyWindow([&](QDialog& w) {

@@ -84,12 +84,26 @@ TEST_F(ModuleWindowTest, F1OpensTheTopicOfTheFocusedControl) {
     }
 }
 
-TEST_F(ModuleWindowTest, WindowsOpenedInsideAWindowBelongToItAndAnErrorClosesThemAll) {
+TEST_F(ModuleWindowTest, WindowsOpenedInsideAWindowBelongToIt) {
     SampleWindow window(run, &hostWindow);
     platform.expectWindow("Fr_sample", [&](QDialog& outer) {
         platform.expectWindow("Fr_inner", [&](QDialog& inner) {
             EXPECT_EQ(inner.parentWidget(), &outer);
             EXPECT_EQ(activeWindow(run), &inner);
+            inner.reject();
+        });
+        click(&outer, "Bt_open");
+        EXPECT_EQ(activeWindow(run), &outer);
+        outer.reject();
+    });
+    runWindow(run, window);
+    EXPECT_FALSE(run.aborted);
+}
+
+TEST_F(ModuleWindowTest, AnErrorClosesEveryOpenWindow) {
+    SampleWindow window(run, &hostWindow);
+    platform.expectWindow("Fr_sample", [&](QDialog& outer) {
+        platform.expectWindow("Fr_inner", [&](QDialog& inner) {
             click(&inner, "Bt_fail");
             EXPECT_FALSE(inner.isVisible());
         });

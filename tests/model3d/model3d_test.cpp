@@ -197,7 +197,7 @@ TEST_F(Model3D, SixSidedOutlinesFollowTheirOrderInEachPlacement) {
     EXPECT_EQ(log("sketchEditor"), expected);
 }
 
-TEST_F(Model3D, SolidsMatchTheSectionAndStackAsThePackageSays) {
+TEST_F(Model3D, EachBodyIsTheSectionTurnedAndStackedByTheScheme) {
     struct Row {
         const char* name;
         int type, scheme, series, parallel;
