@@ -130,7 +130,7 @@ void computeNatiSpring(SpringDesign& design) {
     evaluateFlattened(design);
 }
 
-void computeNatiVerification(SpringDesign& design, std::string_view maxTravelText) {
+void computeNatiVerification(SpringDesign& design, double maxTravel) {
     spring_t& rec = design.paramBlock;
     const Wide outer = rec.outerDiameter;
     const Wide inner = rec.innerDiameter;
@@ -143,7 +143,7 @@ void computeNatiVerification(SpringDesign& design, std::string_view maxTravelTex
     // The package count still uses the travel the state held before the box replaces it.
     rec.seriesCount = packageSeriesCount(rec, travel / static_cast<Wide>(rec.maxTravel));
 
-    rec.maxTravel = readNumber(maxTravelText);
+    rec.maxTravel = maxTravel;
     const Wide h0 = rec.maxTravel;
     const Wide alpha = coneAngle(h0, outer, inner);
     design.coneAngle = static_cast<double>(alpha);

@@ -140,7 +140,7 @@ void copyRowForRecompute(SpringDesign& design, const ResultsRow& row, bool rowNu
 }
 
 // Recomputes the row by its method and calculation kind; returns the force the question names.
-double recomputeRow(SpringDesign& design, std::string_view maxTravelText) {
+double recomputeRow(SpringDesign& design, double maxTravel) {
     spring_t& r = design.paramBlock;
     const std::optional<Method> method = methodOf(r);
     if (method == Method::Nati) {
@@ -148,7 +148,7 @@ double recomputeRow(SpringDesign& design, std::string_view maxTravelText) {
         if (kind == CalcKind::Design) {
             computeNatiSpring(design);
         } else if (kind == CalcKind::Verification) {
-            computeNatiVerification(design, maxTravelText);
+            computeNatiVerification(design, maxTravel);
         }
         return r.ownMaxForce;
     }
@@ -465,7 +465,7 @@ void copyClickedRow(SpringDesign& design, const ResultsRow& row) {
     r.freeHeight = readNumber(row.lo);
 }
 
-AcceptOutcome acceptRow(SpringDesign& design, const ResultsRow& row, std::string_view maxTravelText) {
+AcceptOutcome acceptRow(SpringDesign& design, const ResultsRow& row, double maxTravel) {
     spring_t& r = design.paramBlock;
     copyRowForRecompute(design, row, false);
     AcceptOutcome outcome;
@@ -473,7 +473,7 @@ AcceptOutcome acceptRow(SpringDesign& design, const ResultsRow& row, std::string
         outcome.message = design.translate(kNothingChosen);
         return outcome;
     }
-    const double force = recomputeRow(design, maxTravelText);
+    const double force = recomputeRow(design, maxTravel);
     setVerificationForces(design);
 
     // The question's lines end in LF CR, in that order. Each fixed piece goes through the dictionary on
@@ -523,11 +523,10 @@ std::optional<std::string> travelShortfall(const SpringDesign& design) {
            formatFixed(largest, 0, 2) + mm + " < " + formatFixed(required, 0, 2) + mm + ".";
 }
 
-AcceptOutcome acceptCurrentRow(SpringDesign& design, const ResultsTable& table,
-                               std::string_view maxTravelText) {
+AcceptOutcome acceptCurrentRow(SpringDesign& design, const ResultsTable& table, double maxTravel) {
     static const ResultsRow kEmptyRow;
     const ResultsRow* row = table.currentRow();
-    return acceptRow(design, row != nullptr ? *row : kEmptyRow, maxTravelText);
+    return acceptRow(design, row != nullptr ? *row : kEmptyRow, maxTravel);
 }
 
 bool answerAcceptance(SpringDesign& design, std::int16_t answer) {
@@ -539,10 +538,9 @@ bool answerAcceptance(SpringDesign& design, std::int16_t answer) {
     return true;
 }
 
-DetailsOutcome prepareRowDetails(SpringDesign& design, const ResultsRow& row,
-                                 std::string_view maxTravelText) {
+DetailsOutcome prepareRowDetails(SpringDesign& design, const ResultsRow& row, double maxTravel) {
     copyRowForRecompute(design, row, true);
-    recomputeRow(design, maxTravelText);
+    recomputeRow(design, maxTravel);
     DetailsOutcome outcome;
     outcome.reportTemplate = reportTemplateFor(calcKindOf(design.paramBlock), methodOf(design.paramBlock));
     setVerificationForces(design);

@@ -117,11 +117,10 @@ struct AcceptOutcome {
     std::string confirmation;
 };
 
-// OK or a double click on `row` (an empty row stands for an empty table). `maxTravelText` is the
-// verification window's maximum-travel box, read when a NATI row of a verification is recomputed.
-AcceptOutcome acceptRow(SpringDesign& design, const ResultsRow& row, std::string_view maxTravelText);
-AcceptOutcome acceptCurrentRow(SpringDesign& design, const ResultsTable& table,
-                               std::string_view maxTravelText);
+// OK or a double click on `row` (an empty row stands for an empty table). `maxTravel` is the
+// verification's maximum travel of one spring, used when a NATI row of a verification is recomputed.
+AcceptOutcome acceptRow(SpringDesign& design, const ResultsRow& row, double maxTravel);
+AcceptOutcome acceptCurrentRow(SpringDesign& design, const ResultsTable& table, double maxTravel);
 
 // "Пакет не обеспечивает требуемый рабочий ход: 2.70 мм < 3.00 мм." (translated) when the package's
 // largest travel falls short of the required working travel. The count of discs keeps its rounding
@@ -140,7 +139,7 @@ struct DetailsOutcome {
 };
 
 // Either details button on `row`: copies and recomputes it like an acceptance, without asking.
-DetailsOutcome prepareRowDetails(SpringDesign& design, const ResultsRow& row, std::string_view maxTravelText);
+DetailsOutcome prepareRowDetails(SpringDesign& design, const ResultsRow& row, double maxTravel);
 
 // The report template for a calculation kind and method, as above; none without either.
 std::string reportTemplateFor(std::optional<CalcKind> kind, std::optional<Method> method);

@@ -28,8 +28,8 @@ void computeGostProportions(SpringDesign& design);
 void computeNatiSpring(SpringDesign& design);
 // The load parameter x that computeNatiSpring starts from; its logarithms need x above 0.
 long double natiLoadParameter(const SpringDesign& design);
-// `maxTravelText` is the text of the verification window's maximum-travel box.
-void computeNatiVerification(SpringDesign& design, std::string_view maxTravelText);
+// `maxTravel` is the maximum travel of one spring the verification is given (h0, mm).
+void computeNatiVerification(SpringDesign& design, double maxTravel);
 
 // W / h0 to the nearest integer, a half to the even neighbour; NaN gives 0 and values beyond the
 // 32-bit range give its limits, so that nonsense input cannot overflow the record's count.

@@ -663,8 +663,8 @@ void openCheckReportWindow(RunContext& run, const check::CheckResult& result) {
     runWindow(run, view);
 }
 
-void openRowReport(RunContext& run, const ResultsRow& row, std::string_view maxTravelText) {
-    const DetailsOutcome details = prepareRowDetails(run.design, row, maxTravelText);
+void openRowReport(RunContext& run, const ResultsRow& row, double maxTravel) {
+    const DetailsOutcome details = prepareRowDetails(run.design, row, maxTravel);
     if (!details.reportTemplate.empty()) {
         run.reportTemplate = templatePath(run.design, details.reportTemplate);
     }

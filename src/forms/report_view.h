@@ -108,6 +108,6 @@ private:
 // The details buttons of the results window: the row copied and recomputed as for an acceptance,
 // the template chosen by its kind and method (an unknown pair keeps the one chosen before), and
 // the report window opened on it.
-void openRowReport(RunContext& run, const ResultsRow& row, std::string_view maxTravelText);
+void openRowReport(RunContext& run, const ResultsRow& row, double maxTravel);
 
 } // namespace spr::forms

@@ -11,6 +11,7 @@
 #include "forms/window_openers.h"
 #include "report/state_file_host.h"
 #include "rules/main_window_rules.h"
+#include "rules/own_variant_rules.h"
 #include "rules/results_window_rules.h"
 
 #include <QEvent>
@@ -321,14 +322,14 @@ void TFr_tab_gost::DBGridEh1DblClick() {
     btn_DaClick();
 }
 
-std::string TFr_tab_gost::maxTravelText() const {
-    return run().calcInputs ? run().calcInputs->maxTravelText : std::string();
+double TFr_tab_gost::maxTravel() const {
+    return acceptedMaxTravel(run().calcInputs);
 }
 
 void TFr_tab_gost::btn_DaClick() {
     RunContext& r = run();
     SpringDesign& design = r.design;
-    const AcceptOutcome outcome = acceptCurrentRow(design, table_, maxTravelText());
+    const AcceptOutcome outcome = acceptCurrentRow(design, table_, maxTravel());
     if (!outcome.message.empty()) {
         showTranslatedMessage(r, outcome.message, MessageIcon::Information);
         return;
@@ -364,14 +365,14 @@ void TFr_tab_gost::btn_DaClick() {
 void TFr_tab_gost::btn_detalClick() {
     static const ResultsRow kEmptyRow;
     const ResultsRow* row = table_.currentRow();
-    openRowReport(run(), row != nullptr ? *row : kEmptyRow, maxTravelText());
+    openRowReport(run(), row != nullptr ? *row : kEmptyRow, maxTravel());
 }
 
 void TFr_tab_gost::btn_dinClick() {
     // The row is copied and recomputed as for its details, then checked as it stands.
     static const ResultsRow kEmptyRow;
     const ResultsRow* row = table_.currentRow();
-    prepareRowDetails(run().design, row != nullptr ? *row : kEmptyRow, maxTravelText());
+    prepareRowDetails(run().design, row != nullptr ? *row : kEmptyRow, maxTravel());
     run().openers.check(run());
 }
 

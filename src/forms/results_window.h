@@ -82,7 +82,7 @@ private:
     void showCurrentRow();
     void fitColumns();
     // The text of the verification window's maximum-travel box (empty in a design run).
-    std::string maxTravelText() const;
+    double maxTravel() const;
 
     ResultsTable table_;
     FillOutcome filled_;

@@ -193,7 +193,7 @@ OwnVariantOutcome verifyOwnVariant(SpringDesign& design, ResultsTable& table, co
     if (!diametersAndRatioValid(design)) {
         return say(design, Message::Warning, kNotComputable);
     }
-    computeNatiVerification(design, in.maxTravelText);
+    computeNatiVerification(design, readNumber(in.maxTravelText));
     if (r.seriesCount < 0 || !(r.maxTravel > kMinVerifyTravel)) {
         return say(design, Message::Warning, kNoCount);
     }
@@ -230,6 +230,10 @@ bool appendOwnVariantRow(const SpringDesign& design, ResultsTable& table) {
 
 std::string acceptedWorkingTravel(const std::optional<CalcInputs>& accepted) {
     return accepted ? accepted->workingTravelText : std::string();
+}
+
+double acceptedMaxTravel(const std::optional<CalcInputs>& accepted) {
+    return readNumber(accepted ? accepted->maxTravelText : std::string());
 }
 
 OwnDesignInputs ownDesignInputs(const std::optional<CalcInputs>& accepted, const spring_t& record) {

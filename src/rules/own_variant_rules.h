@@ -62,6 +62,8 @@ struct OwnVerifyInputs {
 
 // The travel box of the calculation window whose "OK" opened the results (empty without one).
 std::string acceptedWorkingTravel(const std::optional<CalcInputs>& accepted);
+// The maximum travel of one spring its verification window's box gave (0 without one).
+double acceptedMaxTravel(const std::optional<CalcInputs>& accepted);
 
 // The inputs of either panel as far as they come from that window's accepted "OK": without one (the
 // dialog opened on its own) the record's material and scheme and empty travels.

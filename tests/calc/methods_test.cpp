@@ -1,6 +1,7 @@
 // The GOST and NATI methods: the worked examples, the published stress formulas and the stiffness.
 #include "calc/spring_methods.h"
 #include "core/design_fields.h"
+#include "core/number_text.h"
 #include "sample_springs.h"
 
 #include <cmath>
@@ -383,7 +384,7 @@ TEST(NatiVerification, LoadParameterFollowsTheFirstCaseThatApplies) {
     for (const auto& c : cases) {
         SpringDesign d;
         verificationSpring(d, c.t);
-        computeNatiVerification(d, c.box);
+        computeNatiVerification(d, readNumber(c.box));
         const double h0 = std::stod(c.box);
         const double ratio = 40 / 20.4;
         const double r = h0 / c.t;
@@ -408,7 +409,7 @@ TEST(NatiVerification, CountsThePackageWithTheTravelHeldBeforeTheBox) {
     SpringDesign d;
     verificationSpring(d, 2);
     d.paramBlock.maxTravel = 2.0; // 5 / 2 = 2.5, a half: the even neighbour
-    computeNatiVerification(d, "0.7");
+    computeNatiVerification(d, readNumber("0.7"));
     EXPECT_EQ(d.paramBlock.seriesCount, 2);
     EXPECT_EQ(d.paramBlock.maxTravel, 0.7);
 }
@@ -433,7 +434,7 @@ TEST(PackageCount, ASeriesPackageHasAtLeastOneSpringInEveryMethod) {
          [](SpringDesign& d) {
              verificationSpring(d, 2);
              d.paramBlock.workingTravel = 0.4; // h0 held before the box = 1.0
-             computeNatiVerification(d, "0.6");
+             computeNatiVerification(d, readNumber("0.6"));
          }},
     };
     for (const auto& [name, run] : methods) {
@@ -451,7 +452,7 @@ TEST(NatiVerification, FlatsComeBeforeTheShapeCoefficients) {
     SpringDesign d;
     verificationSpring(d, 2);
     d.paramBlock.executionType = 2;
-    computeNatiVerification(d, "0.6");
+    computeNatiVerification(d, readNumber("0.6"));
     EXPECT_EQ(d.paramBlock.outerBearingWidth, 0.325);
     EXPECT_FLOAT_EQ(d.effectiveRatio, static_cast<float>((40 - 0.65) / (20.4 + 0.325)));
 }
@@ -553,7 +554,7 @@ TEST(Methods, GeometryTheWindowsNeverPassDoesNotCrash) {
     SpringDesign d;
     computeGostSpring(d);
     computeNatiSpring(d);
-    computeNatiVerification(d, "");
+    computeNatiVerification(d, readNumber(""));
     tableSpring(d);
     d.paramBlock.innerDiameter = 40;
     d.paramBlock.maxTravel = 1e-300;

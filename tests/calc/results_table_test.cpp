@@ -310,7 +310,7 @@ TEST(Listing, RowsTheGostMethodCannotEvaluateAreNeitherListedNorKept) {
         }
         for (std::size_t i = 0; i < table.rows.size(); ++i) {
             table.current = i;
-            const AcceptOutcome accepted = acceptCurrentRow(d, table, "0,9");
+            const AcceptOutcome accepted = acceptCurrentRow(d, table, 0.9);
             EXPECT_NE(accepted.confirmation.find("число пружин n=6"), std::string::npos)
                 << accepted.confirmation;
         }
@@ -347,7 +347,7 @@ const ResultsRow kGostRow{"7", "2500", "40", "20.4", "2", "0.9", "2.9", "GOST"};
 TEST(Accepting, AGostRowIsRecomputedForItsConfirmation) {
     SpringDesign d;
     designRun(d);
-    const AcceptOutcome outcome = acceptRow(d, kGostRow, "");
+    const AcceptOutcome outcome = acceptRow(d, kGostRow, 0.0);
     EXPECT_EQ(outcome.message, "");
     EXPECT_EQ(outcome.confirmation, "Максимальная нагрузка F3=2500.00 Н;\n\r"
                                     "наружный диаметр D1=40.00 мм;\n\r"
@@ -370,7 +370,7 @@ TEST(Accepting, CountsParallelSpringsWhenThereIsNoSeriesCount) {
     d.paramBlock.assemblyScheme = 2;
     d.paramBlock.workingTravel = 0;
     d.paramBlock.parallelCount = 3;
-    const AcceptOutcome outcome = acceptRow(d, kGostRow, "");
+    const AcceptOutcome outcome = acceptRow(d, kGostRow, 0.0);
     EXPECT_NE(outcome.confirmation.find("число пружин n=3\n\r"), std::string::npos);
 }
 
@@ -384,7 +384,7 @@ TEST(Accepting, ASeriesPackageCountsAtLeastOneSpring) {
         d.paramBlock.assemblyScheme = scheme;
         d.paramBlock.parallelCount = 3;
         d.paramBlock.workingTravel = 0.3; // h0 of the row is 0.9
-        const AcceptOutcome outcome = acceptRow(d, kGostRow, "");
+        const AcceptOutcome outcome = acceptRow(d, kGostRow, 0.0);
         EXPECT_EQ(d.paramBlock.seriesCount, 1);
         EXPECT_NE(outcome.confirmation.find("число пружин n=1\n\r"), std::string::npos)
             << outcome.confirmation;
@@ -396,7 +396,7 @@ TEST(Accepting, AVerificationSetsThePackageForcesFromTheMaximumForce) {
     verificationRun(d);
     d.paramBlock.preloadRatio = 0.25;
     d.paramBlock.workingRatio = 0.5;
-    acceptRow(d, kGostRow, "");
+    acceptRow(d, kGostRow, 0.0);
     EXPECT_EQ(d.paramBlock.preloadForce, 625);
     EXPECT_EQ(d.paramBlock.workingForce, 1250);
 }
@@ -416,7 +416,7 @@ TEST(Accepting, NothingToAcceptLeavesTheWindowOpenWithAMessage) {
         d.paramBlock.maxForce = 200;
         d.paramBlock.ownMaxForce = 300;
         d.paramBlock.stressEdge1 = 123;
-        const AcceptOutcome outcome = acceptRow(d, c.row, "");
+        const AcceptOutcome outcome = acceptRow(d, c.row, 0.0);
         EXPECT_EQ(outcome.message, "Не выбрана пружина из списка!") << c.name;
         EXPECT_EQ(outcome.confirmation, "") << c.name;
         EXPECT_EQ(d.paramBlock.maxForce, 0) << c.name;
@@ -427,7 +427,7 @@ TEST(Accepting, NothingToAcceptLeavesTheWindowOpenWithAMessage) {
     }
     SpringDesign d;
     designRun(d);
-    EXPECT_EQ(acceptCurrentRow(d, ResultsTable{}, "").message, "Не выбрана пружина из списка!");
+    EXPECT_EQ(acceptCurrentRow(d, ResultsTable{}, 0.0).message, "Не выбрана пружина из списка!");
 }
 
 TEST(Accepting, ANatiRowOfADesignRunIsRedesigned) {
@@ -438,7 +438,7 @@ TEST(Accepting, ANatiRowOfADesignRunIsRedesigned) {
     d.ownVariantRatio = 0.5;
     // F3 · W / 2000 = 14 N·m, the energy of the NATI example.
     const AcceptOutcome outcome =
-        acceptRow(d, {"", "9333.333333333333", "40", "20", "3", "0.63", "3.62", "NATI"}, "");
+        acceptRow(d, {"", "9333.333333333333", "40", "20", "3", "0.63", "3.62", "NATI"}, 0.0);
     EXPECT_EQ(d.paramBlock.selectedRowNumber, 0);
     EXPECT_NEAR(d.paramBlock.potentialEnergy, 14, 1e-12);
     EXPECT_NEAR(d.paramBlock.maxTravel, 0.62679, 5e-6);
@@ -454,7 +454,7 @@ TEST(Accepting, ANatiRowOfAVerificationIsVerifiedAtTheBoxTravel) {
     d.paramBlock.maxForce = 400;
     d.paramBlock.workingRatio = 0.5;
     d.ownVariantRatio = 0.5;
-    acceptRow(d, {"", "5000.00", "40.00", "20.40", "2.00", "0.60", "2.60", "NATI"}, "0.75");
+    acceptRow(d, {"", "5000.00", "40.00", "20.40", "2.00", "0.60", "2.60", "NATI"}, 0.75);
     EXPECT_EQ(d.paramBlock.maxTravel, 0.75);
     EXPECT_EQ(d.loadParameter, 0.5);
     EXPECT_EQ(d.paramBlock.workingForce, 200); // from the maximum force the row did not set
@@ -514,7 +514,7 @@ DetailsOutcome detailsOf(const DetailsCase& c, SpringDesign& d) {
     d.ownVariantRatio = 0.5;
     ResultsRow row = kGostRow;
     row.Da_No = c.method;
-    return prepareRowDetails(d, row, "0.6");
+    return prepareRowDetails(d, row, 0.6);
 }
 
 TEST(Details, NameTheTemplateOfKindAndMethod) {
@@ -538,7 +538,7 @@ TEST(Details, ARowWithoutHeightIsStillComputedButKeepsTheRowNumber) {
     d.paramBlock.selectedRowNumber = 42;
     ResultsRow row = kGostRow;
     row.lo.clear();
-    prepareRowDetails(d, row, "");
+    prepareRowDetails(d, row, 0.0);
     EXPECT_EQ(d.paramBlock.selectedRowNumber, 42);
     EXPECT_EQ(d.paramBlock.maxForce, 0);
     EXPECT_NEAR(d.paramBlock.stressEdge1, -1618.4F, 0.05F);

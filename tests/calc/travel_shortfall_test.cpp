@@ -40,7 +40,7 @@ TEST(TravelShortfall, TheQuestionSaysWhenTheAcceptedPackageTravelsLessThanRequir
     for (const auto& row : rows) {
         SpringDesign d;
         designRun(d, row.workingTravel);
-        const AcceptOutcome outcome = acceptRow(d, kGostRow, "");
+        const AcceptOutcome outcome = acceptRow(d, kGostRow, 0.0);
         EXPECT_EQ(d.paramBlock.seriesCount, row.count) << row.workingTravel;
         std::string expected = "Максимальная нагрузка F3=2500.00 Н;\n\rнаружный диаметр D1=40.00 мм;\n\r"
                                "внутренний диаметр D2=20.40 мм;\n\rчисло пружин n=" +
@@ -78,7 +78,7 @@ TEST(TravelShortfall, EveryPieceOfTheQuestionGoesThroughTheDictionary) {
                      "the required working travel:\"\r"
                      "\"Закончить расчет?\"=\"Finish the calculation?\"\r"));
     designRun(d, 3.0);
-    EXPECT_EQ(acceptRow(d, kGostRow, "").confirmation,
+    EXPECT_EQ(acceptRow(d, kGostRow, 0.0).confirmation,
               "Maximum load F3=2500.00 N;\n\router diameter D1=40.00 mm;\n\rinner diameter D2=20.40 mm;\n\r"
               "number of springs n=3\n\rThe package falls short of the required working travel: 2.70 mm < "
               "3.00 mm.\n\r\n\rFinish the calculation?");

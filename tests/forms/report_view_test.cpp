@@ -571,7 +571,7 @@ TEST_F(ReportViewTest, TheRowDetailsChooseTheTemplateOfTheirKindAndMethod) {
         design.ownVariantRatio = 0.5;
         const ResultsRow results{"12", "6210", "40", "20.4", "2", "0.9", "2.9", row.method};
         opened.clear();
-        openRowReport(run, results, "0.9");
+        openRowReport(run, results, 0.9);
         const std::string expected =
             row.expected != nullptr ? libraryPath(design.libraryDir, row.expected) : last;
         ASSERT_EQ(opened.size(), 1u);

@@ -33,7 +33,7 @@ TEST_F(ResultsWindowTest, DesignRunAcceptsTheClickedRowIntoTheMainWindow) {
 
             // What the engine makes of that row, on a state of its own.
             SpringDesign expected = design;
-            acceptRow(expected, row, "");
+            acceptRow(expected, row, 0.0);
             expectedFile = stateFileOf(expected);
             platform.expectMessage(confirmation(expected.paramBlock.maxForce, expected), MessageAnswer::Yes);
             click(&w, "btn_Da");
@@ -67,7 +67,7 @@ TEST_F(ResultsWindowTest, VerificationRunAcceptsTheLastRowWithoutAClick) {
             EXPECT_GE(readNumber(row.S3), 0.9);
         }
         SpringDesign expected = design;
-        acceptRow(expected, w.table().rows[last], "0.9");
+        acceptRow(expected, w.table().rows[last], 0.9);
         expectedFile = stateFileOf(expected);
         EXPECT_EQ(expected.paramBlock.workingForce, expected.paramBlock.maxForce * 0.5);
         platform.expectMessage(confirmation(expected.paramBlock.maxForce, expected), MessageAnswer::Yes);

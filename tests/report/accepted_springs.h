@@ -57,7 +57,7 @@ inline SpringDesign acceptedSpring(int calcKind, bool nati, int scheme = 1, int 
                "NATI"};
         r.ownMaxForce = o.ownMaxForce;
     }
-    const AcceptOutcome outcome = acceptRow(d, row, "0.9");
+    const AcceptOutcome outcome = acceptRow(d, row, 0.9);
     EXPECT_TRUE(outcome.message.empty()) << outcome.message;
     EXPECT_TRUE(answerAcceptance(d, kAnswerYes));
     return d;

@@ -194,7 +194,7 @@ const Registrar registrar([](CLI::App& app) {
         SpringDesign d;
         loadStateArgument(d, verify.state);
         checkState(verify.state, [&] { checkNatiVerification(d, verify.maxTravel); });
-        computeNatiVerification(d, verify.maxTravel);
+        computeNatiVerification(d, readNumber(verify.maxTravel));
         requireFiniteResults(d, "NATI verification");
         printJson(stateToJson(d));
     });
@@ -242,7 +242,7 @@ const Registrar registrar([](CLI::App& app) {
         const ResultsRow empty;
         const ResultsRow& row =
             accept.row == 0 ? empty : table.rows[static_cast<std::size_t>(accept.row - 1)];
-        const AcceptOutcome outcome = acceptRow(d, row, accept.maxTravel);
+        const AcceptOutcome outcome = acceptRow(d, row, readNumber(accept.maxTravel));
         requireFiniteResults(d, "accepted row");
         printJson({{"confirmation", outcome.confirmation},
                    {"message", outcome.message},
