@@ -459,6 +459,9 @@ void CalcInputWindow::MaterialChange() {
 void CalcInputWindow::BitBtnOth_MatClick() {
     BitBtnInputOth_Mat_->show();
     pickMaterial(run().design, static_cast<std::uintptr_t>(winId()));
+    if (const auto grade = pickedMaterialItem(run().design)) {
+        Material_->setItemText(kOtherMaterialIndex, toQt(*grade));
+    }
     ButtonOk_->setEnabled(okEnabledAfterPick(run().design));
     BitBtnInputOth_Mat_->hide();
 }

@@ -73,6 +73,14 @@ bool allFinite(std::initializer_list<double> values) {
 
 void fillMaterial(const SpringDesign& design, CalcWindowFill& fill) {
     const std::string name = recordText(design.paramBlock.materialName);
+    // A grade picked in the materials module comes back under its own name, also when the
+    // catalogue's name equals one of the module's steels (its values are the catalogue's).
+    if (design.paramBlock.materialIndex == kOtherMaterialIndex && !name.empty() &&
+        name != kMaterialItems[kOtherMaterialIndex]) {
+        fill.materialToAppend = name;
+        fill.materialIndex = static_cast<int>(kMaterialItems.size());
+        return;
+    }
     for (std::size_t i = 0; i < kMaterialItems.size(); ++i) {
         if (name == kMaterialItems[i]) {
             const int index = design.paramBlock.materialIndex;
@@ -166,7 +174,9 @@ MaterialButtons chooseMaterial(SpringDesign& design, CalcWindow window, int inde
         r.density = kBuiltInDensity;
         setRecordText(r.materialName, text);
     }
-    if (window == CalcWindow::Verify) {
+    // The item "Другой материал" stands for the grade picked in the materials module, whose name
+    // the pick wrote; its text is no material's name.
+    if (window == CalcWindow::Verify && index != kOtherMaterialIndex) {
         setRecordText(r.materialName, firstCharacters(text, kRecordTextCapacity));
     }
     r.poissonRatio = 0.3;
@@ -180,6 +190,14 @@ MaterialButtons chooseMaterial(SpringDesign& design, CalcWindow window, int inde
 
 bool okEnabledAfterPick(const SpringDesign& design) {
     return design.paramBlock.designStress > 0 && design.sMateril.values[6] > 0;
+}
+
+std::optional<std::string> pickedMaterialItem(const SpringDesign& design) {
+    const std::string name = recordText(design.paramBlock.materialName);
+    if (!okEnabledAfterPick(design) || name.empty()) {
+        return std::nullopt;
+    }
+    return name;
 }
 
 SchemeView changeScheme(SpringDesign& design, int index, std::string_view text) {

@@ -52,6 +52,9 @@ MaterialButtons chooseMaterial(SpringDesign& design, CalcWindow window, int inde
 
 // After the materials module answered: "OK" only with a design stress and a seventh value.
 bool okEnabledAfterPick(const SpringDesign& design);
+// After the materials module answered: the grade the item "Другой материал" is to show, so that
+// the window names what was picked; none when nothing was picked.
+std::optional<std::string> pickedMaterialItem(const SpringDesign& design);
 
 // The scheme list and what goes with it.
 struct SchemeView {

@@ -544,6 +544,7 @@ TEST_F(CalcWindowsTest, OtherMaterialThroughTheMaterialsModule) {
         });
         click(other);
         EXPECT_TRUE(control<QWidget>(&w, "ButtonOk")->isEnabled());
+        EXPECT_EQ(control<QComboBox>(&w, "Material")->currentText(), "51CrV4") << "the window names the pick";
         EXPECT_FALSE(control<QWidget>(&w, "BitBtnInputOth_Mat")->isVisible());
         retype(&w, "cmb_External_diam", "40");
         retype(&w, "cmb_Internal_diam", "20");
@@ -557,6 +558,46 @@ TEST_F(CalcWindowsTest, OtherMaterialThroughTheMaterialsModule) {
     EXPECT_DOUBLE_EQ(r.elasticModulus, 206000);
     EXPECT_DOUBLE_EQ(r.density, 7.85e-6);
     EXPECT_DOUBLE_EQ(r.designStress, 1200);
+}
+
+// The catalogue's 60С2А picked under "Другой материал" in a design, then a verification: the spring
+// keeps the picked name, and neither window puts "Другой материал" or the module's steel in its place.
+TEST_F(CalcWindowsTest, AVerificationAfterAPickKeepsThePickedMaterialsName) {
+    installMaterialsModule();
+    inDesignWindow([&](QDialog& w) {
+        chooseItem(control<QComboBox>(&w, "Material"), "Другой материал");
+        whenPickerOpens([](QWidget& picker) {
+            auto* search = picker.findChild<QLineEdit*>(smaterial::kSearchName);
+            typeText(search, "60C2A"); // Latin letters
+            QTest::keyClick(search, Qt::Key_Return);
+        });
+        click(control<QWidget>(&w, "BitBtnOth_Mat"));
+        EXPECT_EQ(control<QComboBox>(&w, "Material")->currentText(), "60С2А");
+        EXPECT_EQ(control<QComboBox>(&w, "Material")->currentIndex(), 6);
+        retype(&w, "cmb_External_diam", "40");
+        retype(&w, "cmb_Internal_diam", "20");
+        click(&w, "ButtonOk");
+        click(&w, "Btn_Cancel");
+    });
+    ASSERT_EQ(resultsOpened, 1);
+    EXPECT_EQ(recordText(design.paramBlock.materialName), "60С2А");
+    EXPECT_EQ(design.paramBlock.materialIndex, 6);
+    design.paramBlock.maxTravel = 0.9; // as the accepted row leaves it
+    inVerifyWindow([&](QDialog& w) {
+        auto* material = control<QComboBox>(&w, "Material");
+        EXPECT_EQ(material->currentText(), "60С2А");
+        EXPECT_EQ(material->currentIndex(), 7) << "the picked grade, not the module's own 60С2А";
+        retype(&w, "cmb_External_diam", "40");
+        retype(&w, "cmb_Internal_diam", "20.4");
+        retype(&w, "Working_move_spr1", "2.7");
+        retype(&w, "Max_move_spr1", "0.9");
+        click(&w, "ButtonOk");
+        click(&w, "Btn_Cancel");
+    });
+    ASSERT_EQ(resultsOpened, 2);
+    EXPECT_EQ(recordText(design.paramBlock.materialName), "60С2А");
+    EXPECT_FALSE(isBuiltInSteel(design.paramBlock)) << "no standard suffix for the catalogue's grade";
+    EXPECT_EQ(materialGrade(design), "60С2А");
 }
 
 TEST_F(CalcWindowsTest, AboutBoxOfTheMaterialsModuleNamesTheModule) {

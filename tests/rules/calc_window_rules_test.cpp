@@ -370,9 +370,14 @@ TEST(CalcMaterial, ChoicesSetTheSteelsValuesAndTheButtons) {
     EXPECT_EQ(recordText(d.paramBlock.materialName), "65С2ВА") << "the design window keeps the name";
     EXPECT_EQ(d.paramBlock.materialIndex, 6);
 
+    // The item stands for the picked grade, whose name the pick wrote: neither window takes the
+    // item's text for a name, so a verification does not rename the spring "Другой материал".
     b = chooseMaterial(d, CalcWindow::Verify, 6, "Другой материал");
-    EXPECT_EQ(recordText(d.paramBlock.materialName), "Другой материал")
-        << "the verification window stores it";
+    EXPECT_EQ(recordText(d.paramBlock.materialName), "65С2ВА");
+    b = chooseMaterial(d, CalcWindow::Verify, 7, "51CrV4");
+    EXPECT_EQ(recordText(d.paramBlock.materialName), "51CrV4") << "an appended name is stored";
+    setRecordText(d.paramBlock.materialName, "65С2ВА");
+    EXPECT_EQ(pickedMaterialItem(d), std::nullopt) << "nothing picked yet";
 
     d.sMateril.flags[6] = 1;
     EXPECT_TRUE(chooseMaterial(d, CalcWindow::Design, 6, "Другой материал").okEnabled);
@@ -380,6 +385,34 @@ TEST(CalcMaterial, ChoicesSetTheSteelsValuesAndTheButtons) {
     d.sMateril.values[6] = 1200;
     d.paramBlock.designStress = 1200;
     EXPECT_TRUE(okEnabledAfterPick(d));
+    EXPECT_EQ(pickedMaterialItem(d), std::optional<std::string>("65С2ВА"));
+}
+
+// A grade picked in the materials module opens again under its own name, also one that the
+// catalogue spells as one of the module's steels; the module's steels open as their items.
+TEST(CalcMaterial, APickedGradeOpensUnderItsOwnName) {
+    const struct {
+        int index;
+        const char* name;
+        int item;
+        const char* appended;
+    } rows[] = {
+        {6, "60С2А", 7, "60С2А"}, // picked: the catalogue's 60С2А, not the module's
+        {6, "51CrV4", 7, "51CrV4"},       {0, "60С2А", 0, nullptr},           // the module's own steel
+        {7, "12Х18Н10Т", 7, "12Х18Н10Т"}, {6, "Другой материал", 6, nullptr}, // chosen, never picked
+    };
+    for (const auto& row : rows) {
+        SpringDesign d;
+        setDesignDefaults(d);
+        d.paramBlock.calcKind = 2;
+        d.paramBlock.maxTravel = 0.9;
+        d.paramBlock.materialIndex = row.index;
+        setRecordText(d.paramBlock.materialName, row.name);
+        const CalcWindowFill fill = initVerifyWindow(d);
+        EXPECT_EQ(fill.materialIndex, row.item) << row.name;
+        EXPECT_EQ(fill.materialToAppend.value_or(""), row.appended != nullptr ? row.appended : "")
+            << row.name;
+    }
 }
 
 TEST(CalcScheme, SchemeAndPaceChooseThePictureAndTheTravelBox) {
