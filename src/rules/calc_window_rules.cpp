@@ -121,6 +121,24 @@ SchemeView schemeOfState(const SpringDesign& design) {
     return view;
 }
 
+// The checks of "OK" run on a trial of the state's values, so that a refused "OK" stores none of
+// the inputs. The loaded table and dictionary are no values of the trial: the trial is made without
+// them and an accepted trial takes the state's.
+SpringDesign trialOf(SpringDesign& design) {
+    ReferenceTable table = std::move(design.referenceTable);
+    Dictionary dictionary = std::move(design.dictionary);
+    SpringDesign trial = design;
+    design.referenceTable = std::move(table);
+    design.dictionary = std::move(dictionary);
+    return trial;
+}
+
+void takeTrial(SpringDesign& design, SpringDesign&& trial) {
+    trial.referenceTable = std::move(design.referenceTable);
+    trial.dictionary = std::move(design.dictionary);
+    design = std::move(trial);
+}
+
 // Both windows read the two diameter limits the same way and refuse them for the same reasons;
 // on a refusal `out` carries the message and the box to return to.
 bool readDiameters(const SpringDesign& design, SpringDesign& trial, const CalcInputs& in, CalcStart& out) {
@@ -334,8 +352,7 @@ std::optional<std::string> numberBoxText(std::string_view text, NumberBox kind) 
 }
 
 CalcStart startDesignCalculation(SpringDesign& design, const CalcInputs& in) {
-    // The checks run on a trial state, so that a refused "OK" stores none of the inputs.
-    SpringDesign trial = design;
+    SpringDesign trial = trialOf(design);
     spring_t& r = trial.paramBlock;
     CalcStart out;
     r.preloadForce = 0;
@@ -407,13 +424,13 @@ CalcStart startDesignCalculation(SpringDesign& design, const CalcInputs& in) {
         out.focus = CalcFocus::WorkingTravel;
         return refused(design, out);
     }
-    design = std::move(trial);
+    takeTrial(design, std::move(trial));
     out.openResults = true;
     return out;
 }
 
 CalcStart startVerification(SpringDesign& design, const CalcInputs& in) {
-    SpringDesign trial = design;
+    SpringDesign trial = trialOf(design);
     spring_t& r = trial.paramBlock;
     CalcStart out;
     r.preloadForce = 0;
@@ -453,7 +470,7 @@ CalcStart startVerification(SpringDesign& design, const CalcInputs& in) {
         out.focus = r.workingTravel > 0 ? CalcFocus::MaxTravel : CalcFocus::WorkingTravel;
         return refused(design, out);
     }
-    design = std::move(trial);
+    takeTrial(design, std::move(trial));
     out.openResults = true;
     return out;
 }
