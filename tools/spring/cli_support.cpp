@@ -4,6 +4,7 @@
 #include "core/file_io.h"
 #include "core/paths.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -196,6 +197,59 @@ std::optional<double> finiteNumberOption(std::string_view text) {
 
 void printJson(const nlohmann::json& json) {
     std::cout << json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+}
+
+namespace {
+constexpr std::size_t kOutputPiece = std::size_t{1} << 16;
+} // namespace
+
+OutputPieces::OutputPieces() {
+    text_.reserve(kOutputPiece + 4096);
+}
+
+void OutputPieces::written() {
+    if (text_.size() >= kOutputPiece) {
+        std::cout.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+        text_.clear();
+    }
+}
+
+void OutputPieces::finish(const std::string& what) {
+    std::cout.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    text_.clear();
+    std::cout.flush();
+    if (!std::cout) {
+        throw CommandError(what + " could not be written to standard output");
+    }
+}
+
+void appendJsonString(std::string& out, std::string_view text) {
+    // Plain ASCII goes out as it stands; anything that may need escaping or replacing is left to
+    // the JSON library, so the text is the one a dump gives.
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x7F && c != '"' && c != '\\';
+    });
+    if (plain) {
+        out += '"';
+        out += text;
+        out += '"';
+        return;
+    }
+    out += nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void appendJsonIndented(std::string& out, const nlohmann::json& json, int indent) {
+    const std::string text = json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string lineBreak = "\n" + std::string(static_cast<std::size_t>(indent), ' ');
+    // A line break inside a JSON string is escaped, so every raw one starts a line of the layout.
+    for (const char c : text) {
+        if (c == '\n') {
+            out += lineBreak;
+        } else {
+            out.push_back(c);
+        }
+    }
 }
 
 } // namespace spr::cli

@@ -81,6 +81,26 @@ void loadDictionary(SpringDesign& design, const std::string& dict);
 // Prints JSON (two-space indent, UTF-8 kept) with a trailing newline to standard output.
 void printJson(const nlohmann::json& json);
 
+// Standard output written in pieces as a listing is made, so that no copy of the whole listing is
+// ever held: append to text(), call written() after each piece, finish() at the end.
+class OutputPieces {
+public:
+    OutputPieces();
+    std::string& text() { return text_; }
+    void written(); // sends the text once it has grown past a piece
+    // Sends the rest; a failed write is a CommandError naming `what`.
+    void finish(const std::string& what);
+
+private:
+    std::string text_;
+};
+
+// The JSON text of a string as printJson writes it (UTF-8 kept, invalid bytes replaced).
+void appendJsonString(std::string& out, std::string_view text);
+// `json` as printJson lays it out, every line after the first indented by `indent` more spaces:
+// a member's value inside an object written piece by piece.
+void appendJsonIndented(std::string& out, const nlohmann::json& json, int indent);
+
 // An option's text as a number written whole ("0.6abc" and "" are none), and finite: from_chars
 // also reads "inf" and "nan".
 std::optional<double> finiteNumberOption(std::string_view text);

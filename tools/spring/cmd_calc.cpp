@@ -123,8 +123,31 @@ void checkNatiVerification(const SpringDesign& d, const std::string& maxTravelTe
     requireForces(d);
 }
 
-json rowJson(const ResultsRow& row) {
-    return json::array({row.numer, row.F3, row.D1, row.D2, row.t, row.S3, row.lo, row.Da_No});
+// {"message", "rows": [[8 texts], ...], "state"} in the layout of printJson, written row by row as
+// it is listed: a listing of the catalogue never stands as a JSON tree.
+void printListing(const ResultsTable& table, const std::string& message, const SpringDesign& d) {
+    OutputPieces pieces;
+    std::string& out = pieces.text();
+    out += "{\n  \"message\": ";
+    appendJsonString(out, message);
+    out += ",\n  \"rows\": [";
+    bool first = true;
+    for (const ResultsRow& row : table.rows) {
+        out += first ? "\n    [" : ",\n    [";
+        first = false;
+        const std::string* fields[] = {&row.numer, &row.F3, &row.D1, &row.D2,
+                                       &row.t,     &row.S3, &row.lo, &row.Da_No};
+        for (const std::string* field : fields) {
+            out += field == fields[0] ? "\n      " : ",\n      ";
+            appendJsonString(out, *field);
+        }
+        out += "\n    ]";
+        pieces.written();
+    }
+    out += first ? "],\n  \"state\": " : "\n  ],\n  \"state\": ";
+    appendJsonIndented(out, stateToJson(d), 2);
+    out += "\n}\n";
+    pieces.finish("the listing");
 }
 
 FillOutcome listTable(SpringDesign& design, const std::string& book, ResultsTable& table) {
@@ -208,11 +231,7 @@ const Registrar registrar([](CLI::App& app) {
         loadDictionary(d, list.dict);
         ResultsTable table;
         const FillOutcome outcome = listTable(d, list.table, table);
-        json rows = json::array();
-        for (const auto& row : table.rows) {
-            rows.push_back(rowJson(row));
-        }
-        printJson({{"rows", std::move(rows)}, {"message", outcome.message}, {"state", stateToJson(d)}});
+        printListing(table, outcome.message, d);
     });
 
     auto* a = stateCommand(app, "accept", "List, then accept one listed row", accept);

@@ -48,16 +48,18 @@ public:
     void onFormulaCell(int column, int row, std::string_view formulaText) override {
         line("formula", column, row, formulaText);
     }
-    const std::string& output() const { return out_; }
+    void finish() { pieces_.finish("the cell events"); }
 
 private:
     void line(std::string_view kind, int column, int row, std::string_view text) {
-        out_ += kind;
-        out_ += '\t' + std::to_string(column) + '\t' + std::to_string(row) + '\t';
-        out_ += escaped(text);
-        out_ += '\n';
+        std::string& out = pieces_.text();
+        out += kind;
+        out += '\t' + std::to_string(column) + '\t' + std::to_string(row) + '\t';
+        out += escaped(text);
+        out += '\n';
+        pieces_.written();
     }
-    std::string out_;
+    OutputPieces pieces_;
 };
 
 // Keys in the order the command documents them, dumped the way printJson dumps.
@@ -65,29 +67,11 @@ void printOrdered(const nlohmann::ordered_json& json) {
     std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
 
-// The JSON text of one cell. Plain ASCII goes out as it stands; anything that may need escaping or
-// replacing is left to the JSON library, so the text is the one printOrdered would give.
-void appendJsonString(std::string& out, std::string_view text) {
-    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u >= 0x20 && u < 0x7F && c != '"' && c != '\\';
-    });
-    if (plain) {
-        out += '"';
-        out += text;
-        out += '"';
-        return;
-    }
-    out += nlohmann::ordered_json(std::string(text))
-               .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-}
-
 // {"tableRowCount", "cells": [[column, row, text], ...]} written straight from the table, in the
 // layout of a two-space dump: a workbook of 65 535 rows gives 20 MB of it, which no copy needs.
-void writeTableJson(const SpringDesign& design, std::ostream& os) {
-    std::string out;
-    constexpr std::size_t kFlushAt = 1U << 16;
-    out.reserve(kFlushAt + 4096);
+void writeTableJson(const SpringDesign& design) {
+    OutputPieces pieces;
+    std::string& out = pieces.text();
     out += "{\n  \"tableRowCount\": ";
     out += std::to_string(design.tableRowCount);
     out += ",\n  \"cells\": [";
@@ -106,17 +90,10 @@ void writeTableJson(const SpringDesign& design, std::ostream& os) {
         out += ",\n      ";
         appendJsonString(out, text);
         out += "\n    ]";
-        if (out.size() >= kFlushAt) {
-            os.write(out.data(), static_cast<std::streamsize>(out.size()));
-            out.clear();
-        }
+        pieces.written();
     });
     out += first ? "]\n}\n" : "\n  ]\n}\n";
-    os.write(out.data(), static_cast<std::streamsize>(out.size()));
-    os.flush();
-    if (!os) {
-        throw CommandError("the table could not be written to standard output");
-    }
+    pieces.finish("the table");
 }
 
 void loadOrThrow(SpringDesign& design, const std::string& path, const StoredCell& stored = {}) {
@@ -136,7 +113,7 @@ const Registrar registrar([](CLI::App& app) {
         if (auto error = readXlsFile(cellsFile, printer)) {
             throw CommandError(*error);
         }
-        std::cout << printer.output();
+        printer.finish();
     });
 
     auto* table = app.add_subcommand("table", "Print the reference table a workbook loads into, as JSON");
@@ -145,7 +122,7 @@ const Registrar registrar([](CLI::App& app) {
     table->callback([] {
         SpringDesign design;
         loadOrThrow(design, tableFile);
-        writeTableJson(design, std::cout);
+        writeTableJson(design);
     });
 
     auto* lists = app.add_subcommand("lists", "Print the diameter pick lists of a workbook's table, as JSON");
