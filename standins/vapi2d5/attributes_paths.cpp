@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -84,6 +85,23 @@ std::string typeName(const VlAttrTypeRecord& r) {
     return std::string(r.name, strnlen(r.name, sizeof r.name));
 }
 
+// The same type described again: the same record and columns, whatever handle the column array
+// had in the session that wrote it.
+bool sameDescription(const AttrType& a, const AttrType& b) {
+    VlAttrTypeRecord ra = a.record;
+    VlAttrTypeRecord rb = b.record;
+    ra.columns = rb.columns = 0;
+    if (std::memcmp(&ra, &rb, sizeof ra) != 0 || a.columns.size() != b.columns.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.columns.size(); ++i) {
+        if (std::memcmp(&a.columns[i], &b.columns[i], sizeof a.columns[i]) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::vector<AttrType> readAttributeLibrary(const std::string& path) {
@@ -156,9 +174,11 @@ int32_t VAPI2D5_CALL vlCreateAttrType(const VlAttrTypeRecord* type, const char* 
             number = std::max(number, old.number);
         }
         t.number = number + 1;
+        bool unchanged = false;
         for (AttrType& old : types) {
             if (typeName(old.record) == typeName(t.record)) {
                 t.number = old.number;
+                unchanged = sameDescription(old, t);
                 old = t;
                 number = -1;
                 break;
@@ -167,7 +187,11 @@ int32_t VAPI2D5_CALL vlCreateAttrType(const VlAttrTypeRecord* type, const char* 
         if (number >= 0) {
             types.push_back(t);
         }
-        writeFileAtomically(path, formatLibrary(types));
+        // Every build describes its spring's type again; a library that already says the same is
+        // left alone rather than replaced (and flushed to the disk) on every build.
+        if (!unchanged) {
+            writeFileAtomically(path, formatLibrary(types));
+        }
     } catch (const HostFileError& e) {
         return h.refuse(std::string("vlCreateAttrType: ") + e.what(), 0);
     }
