@@ -195,6 +195,7 @@ void TFr_dial_win::showEvent(QShowEvent* event) {
 void TFr_dial_win::FormShow() {
     SpringDesign& design = run().design;
     translateWindow(this, design.dictionary);
+    qtTexts_ = std::make_unique<QtTextsLanguage>(design.dictionary, design.libraryDir);
     design.sMateril = MaterialAnswer{};
     if (vlGetCurrentDocument(VL_DOCUMENT_DRAWING) == 0) {
         createSpringDocument(design);

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "forms/module_window.h"
+#include "forms/translator.h"
 
 #include <array>
+#include <memory>
 
 class QGridLayout;
 class QGroupBox;
@@ -49,6 +51,7 @@ private:
     QLineEdit* summaryField(const char* name, const char* caption, bool twoRows, QGridLayout* grid, int row);
 
     bool shown_ = false;
+    std::unique_ptr<QtTextsLanguage> qtTexts_; // Qt's own texts in the module's language, for the run
     QGroupBox* GroupBox2_ = nullptr;
     QLabel* Image1_ = nullptr;
     QPushButton* Bt_Design_calculation_ = nullptr;

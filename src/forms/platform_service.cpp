@@ -36,7 +36,10 @@ QWidget* activeWindow(const RunContext& run) {
 
 MessageAnswer showTranslatedMessage(RunContext& run, std::string_view text, MessageIcon icon,
                                     MessageButtons buttons, std::string_view caption) {
-    const MessageRequest request{toQt(run.design.translate(caption)), toQt(text), icon, buttons};
+    const SpringDesign& design = run.design;
+    const MessageButtonTexts texts{toQt(design.translate("OK")), toQt(design.translate("Отмена")),
+                                   toQt(design.translate("Да")), toQt(design.translate("Нет"))};
+    const MessageRequest request{toQt(design.translate(caption)), toQt(text), icon, buttons, texts};
     const MessageAnswer answer = run.platform.message(activeWindow(run), request);
     run.design.lastAnswer = static_cast<std::int16_t>(answer);
     return answer;
@@ -73,35 +76,35 @@ MessageAnswer QtPlatformService::message(QWidget* owner, const MessageRequest& r
         box.setIcon(QMessageBox::Question);
         break;
     }
-    // Russian button texts, as the rest of the module's windows; an English dictionary cannot reach
-    // them, which is what the platform's own message boxes did too.
+    // The buttons speak the module's language, as its windows do.
     struct Button {
         QMessageBox::ButtonRole role;
-        const char* text;
+        QString text;
         MessageAnswer answer;
     };
+    const MessageButtonTexts& t = request.buttonTexts;
     std::vector<Button> buttons;
     switch (request.buttons) {
     case MessageButtons::Ok:
-        buttons = {{QMessageBox::AcceptRole, "OK", MessageAnswer::Ok}};
+        buttons = {{QMessageBox::AcceptRole, t.ok, MessageAnswer::Ok}};
         break;
     case MessageButtons::OkCancel:
-        buttons = {{QMessageBox::AcceptRole, "OK", MessageAnswer::Ok},
-                   {QMessageBox::RejectRole, "Отмена", MessageAnswer::Cancel}};
+        buttons = {{QMessageBox::AcceptRole, t.ok, MessageAnswer::Ok},
+                   {QMessageBox::RejectRole, t.cancel, MessageAnswer::Cancel}};
         break;
     case MessageButtons::YesNo:
-        buttons = {{QMessageBox::YesRole, "Да", MessageAnswer::Yes},
-                   {QMessageBox::NoRole, "Нет", MessageAnswer::No}};
+        buttons = {{QMessageBox::YesRole, t.yes, MessageAnswer::Yes},
+                   {QMessageBox::NoRole, t.no, MessageAnswer::No}};
         break;
     case MessageButtons::YesNoCancel:
-        buttons = {{QMessageBox::YesRole, "Да", MessageAnswer::Yes},
-                   {QMessageBox::NoRole, "Нет", MessageAnswer::No},
-                   {QMessageBox::RejectRole, "Отмена", MessageAnswer::Cancel}};
+        buttons = {{QMessageBox::YesRole, t.yes, MessageAnswer::Yes},
+                   {QMessageBox::NoRole, t.no, MessageAnswer::No},
+                   {QMessageBox::RejectRole, t.cancel, MessageAnswer::Cancel}};
         break;
     }
     std::vector<QPushButton*> made;
     for (const Button& b : buttons) {
-        made.push_back(box.addButton(QString::fromUtf8(b.text), b.role));
+        made.push_back(box.addButton(b.text, b.role));
     }
     box.setDefaultButton(made.front());
     box.exec();

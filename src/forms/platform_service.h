@@ -39,11 +39,20 @@ struct RunContext;
 enum class MessageAnswer : std::int16_t { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 
+// The texts of a message box's buttons, as shown (through the interface dictionary).
+struct MessageButtonTexts {
+    QString ok = QStringLiteral("OK");
+    QString cancel = QStringLiteral("Отмена");
+    QString yes = QStringLiteral("Да");
+    QString no = QStringLiteral("Нет");
+};
+
 struct MessageRequest {
     QString caption;
     QString text; // as shown: translated, lines joined by "\n"
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
+    MessageButtonTexts buttonTexts = {};
 };
 
 struct FileRequest {

@@ -10,8 +10,10 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -20,6 +22,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QTranslator>
 
 namespace spr::forms {
 namespace {
@@ -217,6 +220,35 @@ void translateWindow(QWidget* window, const Dictionary& dictionary) {
     window->setWindowTitle(walk.tr(window->windowTitle()));
     window->setToolTip(walk.tr(window->toolTip()));
     walk.children(window);
+}
+
+} // namespace spr::forms
+
+namespace spr::forms {
+
+bool QtTextsLanguage::russian(const Dictionary& dictionary) {
+    // A dictionary that gives "Отмена" another word speaks another language.
+    return dictionary.translate("Отмена") == "Отмена";
+}
+
+QtTextsLanguage::QtTextsLanguage(const Dictionary& dictionary, const std::string& libraryDir) {
+    if (!russian(dictionary) || QCoreApplication::instance() == nullptr) {
+        return;
+    }
+    auto translator = std::make_unique<QTranslator>();
+    const QString name = QStringLiteral("qtbase_ru");
+    if (translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        translator->load(name, QString::fromStdString(libraryDir))) {
+        QCoreApplication::installTranslator(translator.get());
+        translator_ = std::move(translator);
+    }
+    // Without the file Qt's texts stay English: nothing of the module's own is lost.
+}
+
+QtTextsLanguage::~QtTextsLanguage() {
+    if (translator_ != nullptr) {
+        QCoreApplication::removeTranslator(translator_.get());
+    }
 }
 
 } // namespace spr::forms

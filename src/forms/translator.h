@@ -26,9 +26,11 @@
 #include "core/spring_design.h"
 
 #include <QString>
+#include <memory>
 #include <string>
 #include <string_view>
 
+class QTranslator;
 class QWidget;
 
 namespace spr::forms {
@@ -44,5 +46,24 @@ QString translateText(const SpringDesign& design, std::string_view moduleText);
 QString translateText(const Dictionary& dictionary, const QString& text);
 
 void translateWindow(QWidget* window, const Dictionary& dictionary);
+
+// While it lives, Qt's own texts (the file and print dialogs, its standard buttons and menus)
+// speak the module's language: Russian from Qt's translations (qtbase_ru.qm, in Qt's translations
+// folder or in `libraryDir`) unless the dictionary gives the interface another language, whose
+// Qt texts are Qt's own English.
+class QtTextsLanguage {
+public:
+    QtTextsLanguage(const Dictionary& dictionary, const std::string& libraryDir);
+    ~QtTextsLanguage();
+    QtTextsLanguage(const QtTextsLanguage&) = delete;
+    QtTextsLanguage& operator=(const QtTextsLanguage&) = delete;
+
+    // The interface is Russian: the dictionary leaves the module's texts as they are.
+    static bool russian(const Dictionary& dictionary);
+    bool installed() const { return translator_ != nullptr; }
+
+private:
+    std::unique_ptr<QTranslator> translator_;
+};
 
 } // namespace spr::forms
