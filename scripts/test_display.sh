@@ -2,8 +2,9 @@
 # The module at a real X display: for each window manager (openbox, then icewm; or those named in
 # WMS) a virtual display (Xvfb), the window manager on it, and the drawing program veldar on it
 # (QT_QPA_PLATFORM=xcb), worked with real X events (xdotool) along one whole road: the disc-spring
-# command, a spring designed and accepted, "Построение", a detail drawing placed with a click on the
-# sheet after one turn of the phantom with the keyboard, the module closed, the drawing saved.
+# command, a spring designed and accepted, "Построение" left by "Отмена" and pressed again, a detail
+# drawing placed with a click on the sheet after one turn of the phantom with the keyboard, the
+# module closed, the drawing saved.
 # Then: exactly one spring macro in the saved drawing, turned by the key (so the keys went to the
 # host's window during the placement), and the host's window never iconified (its WM_STATE polled
 # all along). Screenshots go to build/display-<wm>-placement.png and build/display-<wm>.png.
@@ -147,6 +148,12 @@ road() {
   main=$(window "Проектирование тарельчатых пружин")
   click "$main" 371 328 # "Построение"
   local build
+  build=$(window "Параметры построения")
+  # "Отмена" first: the main window comes back and nothing is built; then "Построение" again.
+  click "$build" 421 189
+  until_ok "the build window to close" gone "Параметры построения"
+  main=$(window "Проектирование тарельчатых пружин")
+  click "$main" 371 328
   build=$(window "Параметры построения")
   click "$build" 421 161 # OK: a detail drawing
   until_ok "the build window to step aside" gone "Параметры построения"
