@@ -12,6 +12,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -313,6 +314,7 @@ void CalcInputWindow::showEvent(QShowEvent* event) {
         guarded(run(), [this] {
             translateWindow(this, run().design.dictionary);
             fitWindow(clientArea_);
+            typeOfTheDiameters_ = type_of_performances_of_spr_->value();
             FormActivate();
         });
     }
@@ -347,6 +349,7 @@ void CalcInputWindow::applyFill(const CalcWindowFill& fill) {
         const QSignalBlocker b3(Me_Ac_fab_spr_);
         Class_of_spr_->setValue(fill.springClass);
         type_of_performances_of_spr_->setValue(fill.executionType);
+        typeOfTheDiameters_ = fill.executionType;
         Me_Ac_fab_spr_->setValue(fill.accuracyGroup);
     }
     if (cmb_External_diam_->currentText().isEmpty()) {
@@ -443,6 +446,7 @@ void CalcInputWindow::Class_of_sprClick() {
 
 void CalcInputWindow::type_of_performances_of_sprExit() {
     run().design.paramBlock.executionType = type_of_performances_of_spr_->value();
+    typeOfTheDiameters_ = type_of_performances_of_spr_->value();
     if (!reloadMain()) {
         return;
     }
@@ -533,6 +537,7 @@ void CalcInputWindow::applyLoaded(const SourceDataForm& form) {
         const QSignalBlocker b3(Me_Ac_fab_spr_);
         Class_of_spr_->setValue(static_cast<int>(readInteger(form.classText)));
         type_of_performances_of_spr_->setValue(static_cast<int>(readInteger(form.executionTypeText)));
+        typeOfTheDiameters_ = type_of_performances_of_spr_->value();
         Me_Ac_fab_spr_->setValue(static_cast<int>(readInteger(form.accuracyText)));
     }
     selectMaterial(form.materialIndex, form.materialToAppend);
@@ -686,6 +691,24 @@ bool CalcInputWindow::filterNumberKey(QLineEdit* box, QKeyEvent* event, NumberBo
     return false;
 }
 
+// A click leaves the box for another control of this window only when the focus went there; the
+// focus widget is the new one already while the old one hears that it lost it.
+spr::FocusLeave CalcInputWindow::focusLeave(Qt::FocusReason reason) const {
+    switch (reason) {
+    case Qt::TabFocusReason:
+        return spr::FocusLeave::Tab;
+    case Qt::BacktabFocusReason:
+        return spr::FocusLeave::Backtab;
+    case Qt::MouseFocusReason: {
+        const QWidget* now = QApplication::focusWidget();
+        return now != nullptr && now->window() == this ? spr::FocusLeave::ClickInWindow
+                                                       : spr::FocusLeave::Other;
+    }
+    default:
+        return spr::FocusLeave::Other;
+    }
+}
+
 bool CalcInputWindow::eventFilter(QObject* watched, QEvent* event) {
     SpringDesign& design = run().design;
     const bool design_ = kind_ == spr::CalcWindow::Design;
@@ -736,7 +759,10 @@ bool CalcInputWindow::eventFilter(QObject* watched, QEvent* event) {
                (watched == Class_of_spr_ || watched == Class_of_spr_->editor())) {
         guarded(run(), [this] { Class_of_sprClick(); });
     } else if (event->type() == QEvent::FocusOut && watched == type_of_performances_of_spr_) {
-        guarded(run(), [this] { type_of_performances_of_sprExit(); });
+        if (executionTypeLeaveApplies(focusLeave(static_cast<QFocusEvent*>(event)->reason()),
+                                      type_of_performances_of_spr_->value(), typeOfTheDiameters_)) {
+            guarded(run(), [this] { type_of_performances_of_sprExit(); });
+        }
     } else if (event->type() == QEvent::FocusIn &&
                (watched == cmb_External_diam_ || watched == cmb_External_diam_->lineEdit())) {
         const auto* focus = static_cast<QFocusEvent*>(event);

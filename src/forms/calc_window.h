@@ -64,6 +64,7 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    spr::FocusLeave focusLeave(Qt::FocusReason reason) const;
 
     // The main window's reload after the execution type was set; false when the table could not be
     // read (the main window has said so).
@@ -121,6 +122,8 @@ private:
     std::vector<QPixmap> pictures_;
     QSize clientArea_;
     bool shown_ = false;
+    // The execution type whose workbook and diameters the window holds now.
+    int typeOfTheDiameters_ = 0;
 };
 
 } // namespace spr::forms

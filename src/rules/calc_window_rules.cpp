@@ -210,6 +210,10 @@ bool okEnabledAfterPick(const SpringDesign& design) {
     return design.paramBlock.designStress > 0 && design.sMateril.values[6] > 0;
 }
 
+bool executionTypeLeaveApplies(FocusLeave how, int type, int typeOfTheDiameters) {
+    return how != FocusLeave::Other && type != typeOfTheDiameters;
+}
+
 std::optional<std::string> pickedMaterialItem(const SpringDesign& design) {
     const std::string name = recordText(design.paramBlock.materialName);
     if (!okEnabledAfterPick(design) || name.empty()) {

@@ -104,6 +104,15 @@ struct DiameterTexts {
 };
 DiameterTexts firstRowDiameters(const SpringDesign& design);
 
+// How the focus left a box: the user moving on within the window (Tab, Shift+Tab, a click into
+// another of its controls), or anything else (the window deactivated or hidden, a window opened on
+// top of it, a popup).
+enum class FocusLeave { Tab, Backtab, ClickInWindow, Other };
+// Leaving "Тип исполнения" takes the type's workbook and first diameters only when the user moved
+// on within the window and the type differs from the one the window holds them for; otherwise the
+// typed diameters stay, and a window closing (Esc) writes nothing into the state.
+bool executionTypeLeaveApplies(FocusLeave how, int type, int typeOfTheDiameters);
+
 // The number boxes. Plain: digits, one point (a comma counts as one), backspace. Travel (the two
 // travel boxes of the verification window): the same, and no digit once a point has three
 // characters after it.

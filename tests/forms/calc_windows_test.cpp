@@ -451,6 +451,76 @@ TEST_F(CalcWindowsTest, LeavingTheExecutionTypeLoadsItsWorkbookAndItsFirstDiamet
     });
 }
 
+// A keyboard user tabs through the type box on the way to the accuracy group: the typed diameters
+// stay unless the type was changed, and nothing but moving on within the window applies the type.
+TEST_F(CalcWindowsTest, LeavingTheTypeBoxKeepsTheTypedDiametersUnlessTheUserChangedItAndMovedOn) {
+    const struct {
+        const char* name;
+        bool change;
+        Qt::FocusReason reason;
+        bool intoOwnControl; // for a click: the focus went to a control of the window
+        bool applies;
+    } rows[] = {
+        {"tab from a changed type", true, Qt::TabFocusReason, true, true},
+        {"shift+tab from a changed type", true, Qt::BacktabFocusReason, true, true},
+        {"click into the window from a changed type", true, Qt::MouseFocusReason, true, true},
+        {"tab through an unchanged type", false, Qt::TabFocusReason, true, false},
+        {"window deactivated", true, Qt::ActiveWindowFocusReason, false, false},
+        {"a window opened on top", true, Qt::PopupFocusReason, false, false},
+        {"window hidden", true, Qt::OtherFocusReason, false, false},
+        {"click into another window", true, Qt::MouseFocusReason, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        inDesignWindow([&](QDialog& w) {
+            auto* type = control<QSpinBox>(&w, "type_of_performances_of_spr");
+            retype(&w, "cmb_External_diam", "40");
+            retype(&w, "cmb_Internal_diam", "20");
+            focusInto(type);
+            if (row.change) {
+                spinUp(&w, "type_of_performances_of_spr");
+            }
+            QLineEdit other;
+            if (row.intoOwnControl) {
+                focusInto(control<QWidget>(&w, "Me_Ac_fab_spr"));
+            } else {
+                other.show();
+                QApplication::setActiveWindow(&other);
+                other.setFocus(Qt::MouseFocusReason);
+            }
+            QFocusEvent out(QEvent::FocusOut, row.reason);
+            QApplication::sendEvent(type, &out);
+            if (row.applies) {
+                EXPECT_EQ(design.paramBlock.executionType, 2);
+                EXPECT_EQ(textOf(&w, "cmb_External_diam"),
+                          toQt(commasToPoints(design.referenceTable.get(2, 1))));
+            } else {
+                EXPECT_EQ(textOf(&w, "cmb_External_diam"), "40");
+                EXPECT_EQ(textOf(&w, "cmb_Internal_diam"), "20");
+            }
+            click(&w, "Btn_Cancel");
+        });
+    }
+}
+
+// Esc in the verification window's type box gives the accepted spring back; the box losing the
+// focus as the window closes writes nothing over it.
+TEST_F(CalcWindowsTest, EscInTheVerificationTypeBoxLeavesTheRestoredSpringAlone) {
+    SpringDesign accepted;
+    accepted.paramBlock = springA();
+    ASSERT_TRUE(saveStateFile(accepted).ok());
+    inVerifyWindow([&](QDialog& w) {
+        auto* type = control<QSpinBox>(&w, "type_of_performances_of_spr");
+        focusInto(type);
+        while (type->value() == accepted.paramBlock.executionType || type->value() == 1) {
+            pressKey(type, Qt::Key_Up);
+        }
+        pressKey(type, Qt::Key_Escape);
+    });
+    EXPECT_EQ(design.paramBlock.executionType, accepted.paramBlock.executionType);
+    EXPECT_EQ(design.paramBlock.outerDiameter, accepted.paramBlock.outerDiameter);
+}
+
 TEST_F(CalcWindowsTest, DataFileLoadsIntoEitherWindowUnlessDamaged) {
     SpringDesign written;
     written.paramBlock = springA();

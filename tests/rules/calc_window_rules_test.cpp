@@ -442,6 +442,22 @@ TEST(CalcTable, LeavingTheExecutionTypeTakesTheFirstRowsDiameters) {
     EXPECT_EQ(t.inner, "6.2");
 }
 
+TEST(CalcTable, OnlyMovingOnWithinTheWindowFromAChangedTypeTakesItsDiameters) {
+    const struct {
+        FocusLeave how;
+        int type;
+        bool applies;
+    } rows[] = {
+        {FocusLeave::Tab, 2, true},           {FocusLeave::Backtab, 2, true},
+        {FocusLeave::ClickInWindow, 2, true}, {FocusLeave::Other, 2, false}, // deactivated, hidden, covered
+        {FocusLeave::Tab, 1, false},          {FocusLeave::ClickInWindow, 1, false}, // the type is unchanged
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(executionTypeLeaveApplies(row.how, row.type, 1), row.applies)
+            << static_cast<int>(row.how) << " " << row.type;
+    }
+}
+
 TEST(CalcFilter, TypedCharactersInTheNumberBoxes) {
     struct Key {
         std::string_view text;
