@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 
 namespace spr::forms::test {
 namespace {
@@ -71,14 +72,24 @@ TEST_F(QtTextsTest, MessageBoxButtonsGoThroughTheDictionary) {
         RunContext context{d, qt};
         context.owner = &hostWindow;
         QStringList shown;
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
+        // Reads the box once it is shown and answers it with its last button.
+        std::function<void()> answer = [&] {
+            QMessageBox* box = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* b = qobject_cast<QMessageBox*>(w); b != nullptr && b->isVisible()) {
+                    box = b;
+                }
+            }
+            if (box == nullptr) {
+                QTimer::singleShot(10, &hostWindow, answer);
+                return;
+            }
             for (QAbstractButton* b : box->buttons()) {
                 shown << b->text();
             }
             box->buttons().back()->click();
-        });
+        };
+        QTimer::singleShot(0, &hostWindow, answer);
         showMessage(context, "Изменить технические требования?", MessageIcon::Question,
                     MessageButtons::YesNoCancel);
         shown.sort();
