@@ -32,3 +32,5 @@ for kind in 1 2; do
   done | sort -t: -k2 -n | sed -n 3p | sed 's/^/median of 5: /'
 done
 "${pin[@]}" /usr/bin/python3 scripts/table_vs_xlrd.py "$build_dir/bin/spring" "$catalogue"
+# Whole processes against minimal programs (BEFORE_BIN: an earlier build's bin folder, side by side).
+"${pin[@]}" /usr/bin/python3 scripts/process_bench.py "$build_dir/bin" "$catalogue" ${BEFORE_BIN:-}

@@ -14,7 +14,7 @@ packages=(
   python3 python3-xlrd python3-xlwt python3-ezdxf
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev fonts-dejavu-core poppler-utils unrtf
   xvfb xdotool x11-utils imagemagick openbox icewm procps
-  graphviz
+  graphviz time
 )
 
 if [ "${1:-}" = "--windows" ]; then
