@@ -201,6 +201,26 @@ TEST(FileSaveLeftovers, TheNextSaveRemovesWhatDeadSavesOfItsTargetLeft) {
     EXPECT_EQ(slurp(dir.file("T.rec")), "record");
 }
 
+// A save killed while its parent never waits for it stays a zombie: it runs no more all the same.
+TEST(FileSaveLeftovers, ASaveWhoseProcessIsAZombieCountsAsEnded) {
+    TempDir dir;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    std::string stat;
+    for (int wait = 0; wait < 200 && stat.find(") Z") == std::string::npos; ++wait) {
+        ::usleep(5000);
+        stat = slurp("/proc/" + std::to_string(child) + "/stat");
+    }
+    const std::string leftover = ".T.rec." + std::to_string(child) + ".1a~";
+    fs::create_directory(dir.file(leftover));
+    spit(dir.file(leftover + "/file"), "partial");
+    ASSERT_TRUE(replaceFile(dir.file("T.rec"), "record").ok());
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"T.rec"});
+}
+
 // A real save killed in the middle (here while its exporter writes), then the next save.
 TEST(FileSaveLeftovers, ASaveKilledWhileWritingLeavesTheOldFileAndTheNextSaveClearsItsRest) {
     TempDir dir;
