@@ -23,7 +23,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace spr::forms {
@@ -43,7 +45,6 @@ TFr_dial_win::TFr_dial_win(RunContext& run, QWidget* owner) : ModuleWindow(run, 
     // Single border, system menu and minimize box only.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(461, 416);
 
     GroupBox2_ = new QGroupBox(QStringLiteral("Параметры пружины"), this);
     GroupBox2_->setObjectName(QStringLiteral("GroupBox2"));
@@ -70,6 +71,9 @@ TFr_dial_win::TFr_dial_win(RunContext& run, QWidget* owner) : ModuleWindow(run, 
     Memo8_ = summaryField("Memo8", " Сила пружины при\r\n рабочей деформации, Н", true, grid, row++);
     Memo9_ = summaryField("Memo9", " Ход пружин(ы), мм", false, grid, row++);
     Memo1_ = summaryField("Memo1", "Количество пружин\r\nв пакете", true, grid, row++);
+    // The window grows by what its value fields need beyond their usual 60 px, so that the captions
+    // beside them keep their room.
+    setFixedSize(461 + std::max(0, Memo1_->maximumWidth() - 60), 416);
     grid->setRowStretch(row, 1);
 
     Image1_ = new QLabel(this);
@@ -159,7 +163,14 @@ QLineEdit* TFr_dial_win::summaryField(const char* name, const char* caption, boo
     field->setReadOnly(true);
     field->setFocusPolicy(Qt::NoFocus);
     field->setAlignment(Qt::AlignCenter);
-    field->setFixedWidth(60);
+    // Room for the largest value the standard workbooks hold, the force 317399 N with its two
+    // decimals, in the window's own font, besides the frame and the text margins.
+    constexpr const char* kWidestValue = "317399.00";
+    const QMargins margins = field->textMargins();
+    const int room = field->fontMetrics().horizontalAdvance(QString::fromLatin1(kWidestValue)) +
+                     margins.left() + margins.right() +
+                     2 * field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
+    field->setFixedWidth(std::max(60, room));
     label->setBuddy(field);
     (void)twoRows;
     grid->addWidget(label, row, 0);

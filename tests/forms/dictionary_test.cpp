@@ -63,6 +63,11 @@ std::vector<std::string> clippedControls(QWidget& window) {
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             text = button->text();
             room = button->width() - 8;
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w); edit != nullptr && !edit->text().isEmpty()) {
+            // A value box: its whole value, inside the frame and the box's own margins (2 px a side).
+            text = edit->text();
+            const QMargins m = edit->textMargins();
+            room = edit->contentsRect().width() - m.left() - m.right() - 4;
         } else {
             continue;
         }
@@ -111,6 +116,32 @@ TEST_F(DictionaryTest, MainWindowTextsFitTheirControls) {
         EXPECT_TRUE(clipped.empty()) << clipped.front();
         click(&w, "bt_cancel");
     });
+}
+
+// The largest spring of the standard workbooks (F3 317399 N, D1 250 mm, D2 127 mm) in an edit run:
+// every summary field shows its whole value, in both languages.
+TEST_F(DictionaryTest, TheSummaryShowsTheLargestValuesOfTheWorkbooksWhole) {
+    spring_t r = springA();
+    r.maxForce = 317399;
+    r.workingForce = 317399;
+    r.outerDiameter = 250;
+    r.innerDiameter = 127;
+    r.maxTravel = 7.8;
+    r.seriesCount = 12;
+    for (const bool english : {false, true}) {
+        SCOPED_TRACE(english);
+        if (english) {
+            std::filesystem::copy_file(runtimeDirectory() / "spring_en.dic", libraryFile("spring.dic"));
+        }
+        vapi2d5::setEditRecord(recordBytes(r));
+        runMainWindow([&](TFr_dial_win& w) {
+            EXPECT_EQ(control<QLineEdit>(&w, "Memo10")->text(), "317399.00");
+            EXPECT_EQ(control<QLineEdit>(&w, "Memo9")->text(), "93.60");
+            const auto clipped = clippedControls(w);
+            EXPECT_TRUE(clipped.empty()) << clipped.front();
+            click(&w, "bt_cancel");
+        });
+    }
 }
 
 TEST(EnglishDictionary, IsInCodePage1251WithCrLineEnds) {

@@ -62,7 +62,9 @@ TEST_F(MainWindowTest, NewSpringRunStartsWithNothingToShow) {
     design.paramBlock.calcKind = 2;
     runMainWindow([&](TFr_dial_win& w) {
         EXPECT_EQ(w.windowTitle(), "Проектирование тарельчатых пружин");
-        EXPECT_EQ(w.size(), QSize(461, 416));
+        // The layout's size, wider by what the value fields need for the workbooks' largest values.
+        EXPECT_GE(w.width(), 461);
+        EXPECT_EQ(w.height(), 416);
         EXPECT_FALSE(enabled(&w, "Bt_detail"));
         EXPECT_FALSE(enabled(&w, "Bt_Draw_spr"));
         EXPECT_FALSE(enabled(&w, "Bt_save"));
