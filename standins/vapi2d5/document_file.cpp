@@ -557,13 +557,17 @@ std::string documentText(const Document& document) {
     return serialise(document);
 }
 
-void saveDocument(const Document& document, const std::string& path) {
+std::string documentFileBytes(const Document& document, const std::string& name) {
     std::optional<double> nonFinite;
     std::string text = serialise(document, &nonFinite);
     if (nonFinite) {
-        throw HostFileError(nonFiniteRefusal(path, *nonFinite));
+        throw HostFileError(nonFiniteRefusal(name, *nonFinite));
     }
-    writeFileAtomically(path, text);
+    return text;
+}
+
+void saveDocument(const Document& document, const std::string& path) {
+    writeFileAtomically(path, documentFileBytes(document, path));
 }
 
 namespace {

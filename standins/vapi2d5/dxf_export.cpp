@@ -448,16 +448,20 @@ private:
 
 } // namespace
 
-DrawingCounts exportDxf(const Document& document, const std::string& path) {
+std::string dxfBytes(const Document& document, const std::string& name) {
     DL_Dxf dxf;
     // Opening through dxflib sets the version its entity writers follow.
     std::unique_ptr<DL_WriterA> versioned(dxf.out("/dev/null", DL_Codes::AC1015));
     BufferedWriter writer;
     DxfWriter(document, dxf, writer).write();
     if (const auto value = writer.nonFinite()) {
-        throw HostFileError(nonFiniteRefusal(path, *value));
+        throw HostFileError(nonFiniteRefusal(name, *value));
     }
-    writeFileAtomically(path, writer.text());
+    return writer.text();
+}
+
+DrawingCounts exportDxf(const Document& document, const std::string& path) {
+    writeFileAtomically(path, dxfBytes(document, path));
     return countDrawing(document);
 }
 

@@ -145,13 +145,17 @@ private:
 
 } // namespace
 
-DrawingCounts exportSvg(const Document& document, const std::string& path) {
+std::string svgBytes(const Document& document, const std::string& name) {
     SvgWriter writer(document);
-    const std::string text = writer.write();
+    std::string text = writer.write();
     if (const auto value = writer.nonFinite()) {
-        throw HostFileError(nonFiniteRefusal(path, *value));
+        throw HostFileError(nonFiniteRefusal(name, *value));
     }
-    writeFileAtomically(path, text);
+    return text;
+}
+
+DrawingCounts exportSvg(const Document& document, const std::string& path) {
+    writeFileAtomically(path, svgBytes(document, path));
     return countDrawing(document);
 }
 

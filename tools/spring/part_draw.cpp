@@ -37,13 +37,13 @@ void draw(const DrawRequest& request) {
     std::string drawing;
     try {
         const host::Document& document = host::currentDocument();
+        // The bytes straight from the exporter: written once, by the replace below.
         if (request.format == "svg") {
-            drawing = bytesThrough(".svg", [&](const std::string& path) { host::exportSvg(document, path); });
+            drawing = host::svgBytes(document, request.out);
         } else if (request.format == "dxf") {
-            drawing = bytesThrough(".dxf", [&](const std::string& path) { host::exportDxf(document, path); });
+            drawing = host::dxfBytes(document, request.out);
         } else {
-            drawing =
-                bytesThrough(".vdoc", [&](const std::string& path) { host::saveDocument(document, path); });
+            drawing = host::documentFileBytes(document, request.out);
         }
     } catch (const host::HostFileError& e) {
         throw CommandError(e.what());

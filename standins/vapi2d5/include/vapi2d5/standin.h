@@ -255,6 +255,11 @@ VAPI2D5_CONTROL void setCurrentDocumentFileName(const std::string& path);
 VAPI2D5_CONTROL std::string documentText(const Document& document);
 VAPI2D5_CONTROL DrawingCounts exportDxf(const Document& document, const std::string& path);
 VAPI2D5_CONTROL DrawingCounts exportSvg(const Document& document, const std::string& path);
+// The bytes saveDocument, exportDxf and exportSvg write, for a caller that writes them itself;
+// refused as those are, with `name` as the file in the message.
+VAPI2D5_CONTROL std::string documentFileBytes(const Document& document, const std::string& name);
+VAPI2D5_CONTROL std::string dxfBytes(const Document& document, const std::string& name);
+VAPI2D5_CONTROL std::string svgBytes(const Document& document, const std::string& name);
 VAPI2D5_CONTROL DrawingCounts countDrawing(const Document& document);
 // What a dimension shows: its value as measured in its view, then the texts of its array (code page 1251).
 VAPI2D5_CONTROL std::string dimensionValueText(const Object& dimension);
