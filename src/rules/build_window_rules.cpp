@@ -17,6 +17,10 @@ void activateBuildWindow(SpringDesign& design, BuildWindowState& state) {
     }
     ensureScaleChosen(design);
     state.requirements = design.entryMode != EntryMode::Edit;
+    // Placing an edited spring again draws it as it was drawn: a section stays a section.
+    if (design.entryMode == EntryMode::Edit) {
+        state.imageKind = imageKindFromRecord(r.imageKind);
+    }
 }
 
 void chooseDrawingKind(SpringDesign& design, BuildWindowState& state, DrawingKind kind) {

@@ -11,6 +11,7 @@ using spr::BuildPage;
 using spr::BuildWindowState;
 using spr::DrawingKind;
 using spr::EntryMode;
+using spr::ImageKind;
 using spr::SpringDesign;
 
 TEST(BuildWindowActivation, RecordKindChoosesItemPageAndScaleButton) {
@@ -51,6 +52,28 @@ TEST(BuildWindowActivation, RecordKindChoosesItemPageAndScaleButton) {
         EXPECT_EQ(s.page, row.page);
         EXPECT_EQ(s.scaleEnabled, row.scaleEnabled);
         EXPECT_EQ(s.requirements, row.requirements);
+    }
+}
+
+TEST(BuildWindowActivation, AnEditRunOpensWithThePlacedSpringsImageKind) {
+    const struct {
+        EntryMode mode;
+        std::int32_t recorded;
+        ImageKind shown;
+    } rows[] = {
+        {EntryMode::Edit, 1, ImageKind::Section},
+        {EntryMode::Edit, 2, ImageKind::CrossSection},
+        {EntryMode::Edit, 0, ImageKind::View},
+        {EntryMode::New, 1, ImageKind::View}, // a new spring keeps the window's own choice
+    };
+    for (const auto& row : rows) {
+        SpringDesign d;
+        d.entryMode = row.mode;
+        d.paramBlock.imageKind = row.recorded;
+        BuildWindowState s;
+        s.imageKind = ImageKind::View;
+        spr::activateBuildWindow(d, s);
+        EXPECT_EQ(s.imageKind, row.shown) << row.recorded;
     }
 }
 
