@@ -51,22 +51,38 @@ void ModelView::setMesh(v3d::Mesh mesh) {
         centre_ = {(lo.x + hi.x) / 2.0, (lo.y + hi.y) / 2.0, (lo.z + hi.z) / 2.0};
         radius_ = std::max(0.5 * std::hypot(hi.x - lo.x, hi.y - lo.y, hi.z - lo.z), 1e-6);
     }
+    imageCurrent_ = false;
     update();
 }
 
 void ModelView::setTurn(double yaw, double pitch) {
     yaw_ = std::remainder(yaw, 360.0);
     pitch_ = std::clamp(pitch, -180.0, 180.0);
+    imageCurrent_ = false;
     update();
 }
 
 void ModelView::setZoom(double zoom) {
     zoom_ = std::clamp(zoom, 0.1, 50.0);
+    imageCurrent_ = false;
     update();
 }
 
 void ModelView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
+    if (!imageCurrent_ || image_.size() != pixels) {
+        image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        image_.setDevicePixelRatio(ratio);
+        render();
+        imageCurrent_ = true;
+    }
+    QPainter(this).drawImage(0, 0, image_);
+}
+
+void ModelView::render() {
+    ++renderings_;
+    QPainter painter(&image_);
     QLinearGradient background(0, 0, 0, height());
     background.setColorAt(0.0, QColor(0xe8, 0xec, 0xf2));
     background.setColorAt(1.0, QColor(0xa8, 0xb4, 0xc4));
@@ -161,7 +177,7 @@ ModelWindow::ModelWindow(int index, QWidget* parent) : QMainWindow(parent), inde
     setWindowTitle(QStringLiteral("3D: %1").arg(name.isEmpty() ? QStringLiteral("деталь") : name));
     view_ = new ModelView(this);
     const v3d::Shape body = vapi5::documentBody(index);
-    view_->setMesh(v3d::triangulate(body, 0.02));
+    view_->setMesh(v3d::triangulate(body, 1e-3 * v3d::boundingDiagonal(body)));
     setCentralWidget(view_);
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
     QAction* step = file->addAction(QStringLiteral("Сохранить как STEP..."), this, [this] {

@@ -4,12 +4,15 @@
 
 #include "v3ddoc.h"
 
+#include <QImage>
 #include <QMainWindow>
 #include <QWidget>
 
 namespace spr::host {
 
-// A shaded view of a triangulated solid, painted with QPainter back to front.
+// A shaded view of a triangulated solid, painted with QPainter back to front into an image that is
+// kept until the view changes (turn, zoom, size or mesh): a repaint of an unchanged view only
+// copies the image.
 class ModelView : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +25,8 @@ public:
     double pitch() const { return pitch_; }
     double zoom() const { return zoom_; }
     void setZoom(double zoom);
+    // How many times the triangles were painted: a repaint of an unchanged view paints none.
+    int renderings() const { return renderings_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -37,12 +42,18 @@ private:
     double pitch_ = -40.0;
     double zoom_ = 1.0;
     QPointF dragFrom_;
+    QImage image_;
+    bool imageCurrent_ = false;
+    int renderings_ = 0;
+
+    void render();
 };
 
 class ModelWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // The automation host's 3D document `index`.
+    // The automation host's 3D document `index`, meshed within a thousandth of its size: finer than
+    // a pixel of the window, and the same count of triangles whatever the body's size.
     ModelWindow(int index, QWidget* parent = nullptr);
     int documentIndex() const { return index_; }
     ModelView* view() const { return view_; }

@@ -67,6 +67,10 @@ void writeStl(const Shape& shape, const std::string& path) {
     kernel().writeStl(shape, path);
 }
 
+double boundingDiagonal(const Shape& shape) {
+    return kernel().boundingDiagonal(shape);
+}
+
 Shape readStep(const std::string& path) {
     return kernel().readStep(path);
 }

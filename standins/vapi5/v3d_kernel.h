@@ -23,6 +23,7 @@ struct KernelTable {
     Shape (*readStep)(const std::string& path) = nullptr;
     double (*volume)(const Shape& shape) = nullptr;
     int (*solidCount)(const Shape& shape) = nullptr;
+    double (*boundingDiagonal)(const Shape& shape) = nullptr;
 };
 
 // The name of the table's export in v3DDoc.

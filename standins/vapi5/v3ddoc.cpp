@@ -609,6 +609,15 @@ void writeStl(const Shape& shape, const std::string& path) {
     });
 }
 
+double boundingDiagonal(const Shape& shape) {
+    if (shape.empty()) {
+        return 0.0;
+    }
+    Bnd_Box box;
+    BRepBndLib::Add(shape.impl()->shape, box);
+    return box.IsVoid() ? 0.0 : std::sqrt(box.SquareExtent());
+}
+
 Mesh triangulate(const Shape& shape, double deflection) {
     Mesh out;
     if (shape.empty() || !(deflection > 0.0)) {
@@ -678,6 +687,7 @@ const KernelTable kTable = [] {
     table.readStep = readStep;
     table.volume = [](const Shape& shape) { return shape.volume(); };
     table.solidCount = [](const Shape& shape) { return shape.solidCount(); };
+    table.boundingDiagonal = boundingDiagonal;
     return table;
 }();
 

@@ -89,6 +89,9 @@ struct Mesh {
     std::vector<std::array<int, 3>> triangles;
 };
 Mesh triangulate(const Shape& shape, double deflection);
+// The diagonal of the shape's bounding box (model units), 0 for an empty shape: the size a
+// tolerance of display is taken relative to.
+double boundingDiagonal(const Shape& shape);
 
 // Files: written beside the target and renamed over it; GeometryError names the file and the reason.
 void writeStep(const Shape& shape, const std::string& path, const std::string& productName);
