@@ -40,11 +40,10 @@ BENCHMARK(BM_OuterList100k)->Unit(benchmark::kMillisecond);
 
 void BM_InnerList100k(benchmark::State& state) {
     SpringDesign d = catalogueState(100000);
-    d.outerListOpened = 1;
     const auto outers = buildOuterList(d);
     const std::string outer = outers.at(outers.size() / 2);
     for (auto _ : state) {
-        auto list = buildInnerList(d, outer);
+        auto list = buildInnerList(d, outer, true);
         benchmark::DoNotOptimize(list);
     }
     state.counters["rows"] = d.tableRowCount;

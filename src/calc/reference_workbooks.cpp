@@ -163,9 +163,9 @@ std::vector<std::string> buildOuterList(const SpringDesign& design) {
     return distinctByValue(std::move(texts));
 }
 
-InnerList buildInnerList(const SpringDesign& design, std::string_view outerText) {
+InnerList buildInnerList(const SpringDesign& design, std::string_view outerText, bool outerListOpened) {
     InnerList list;
-    if (design.outerListOpened != 1 || outerText.empty()) {
+    if (!outerListOpened || outerText.empty()) {
         return list;
     }
     std::string key(outerText);

@@ -42,12 +42,12 @@ WorkbookCheck checkWorkbooksFree(const SpringDesign& design);
 std::vector<std::string> buildOuterList(const SpringDesign& design);
 
 // What the inner-diameter box gets for an outer-diameter text: empty unless an entry has been
-// chosen from the outer list (`outerListOpened`) and the text is not empty; then the inner
+// chosen from the outer list (`outerListOpened`, the window's) and the text is not empty; then the inner
 // diameters of the matching rows as the outer list orders them, the smallest as the box's text.
 struct InnerList {
     std::vector<std::string> items;
     std::string text;
 };
-InnerList buildInnerList(const SpringDesign& design, std::string_view outerText);
+InnerList buildInnerList(const SpringDesign& design, std::string_view outerText, bool outerListOpened);
 
 } // namespace spr

@@ -530,7 +530,6 @@ AcceptOutcome acceptCurrentRow(SpringDesign& design, const ResultsTable& table, 
 }
 
 bool answerAcceptance(SpringDesign& design, std::int16_t answer) {
-    design.lastAnswer = answer;
     if (answer != kAnswerYes) {
         return false;
     }

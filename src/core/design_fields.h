@@ -1,6 +1,7 @@
 // Named working values of the design state, for formats that address members by name (the state
 // JSON of the spring command and its tests). Record fields are in kRecordFields. `libraryDir` is
-// not among them: it says where this install keeps its files, which no saved state may decide.
+// not among them: it says where this install keeps its files, which no saved state may decide; nor
+// are the windows' flags, which belong to one run of the windows.
 #pragma once
 
 #include "core/spring_design.h"
@@ -28,9 +29,6 @@ struct DesignField {
 inline const std::array kDesignFields = {
     SPR_WORKING(entryMode),
     SPR_WORKING(tableRowCount),
-    SPR_WORKING(calcAttempted),
-    SPR_WORKING(outerListOpened),
-    SPR_WORKING(outerTyped),
     SPR_WORKING(outerDiameterLimit),
     SPR_WORKING(innerDiameterLimit),
     SPR_WORKING(requiredMaxForce),
@@ -48,8 +46,6 @@ inline const std::array kDesignFields = {
     SPR_WORKING(requiredThickness),
     SPR_WORKING(buildOriginX),
     SPR_WORKING(buildOriginY),
-    SPR_WORKING(lastAnswer),
-    SPR_WORKING(loadDialogAccepted),
     SPR_WORKING(scaleNumerator),
     SPR_WORKING(scaleDenominator),
     SPR_WORKING(scaleRatio),

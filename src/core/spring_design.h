@@ -33,14 +33,9 @@ struct MaterialAnswer {
 struct SpringDesign {
     spring_t paramBlock{};
 
-    // Run and windows.
+    // The run. The windows' own flags are the windows' (forms/run_context.h), not the state's.
     EntryMode entryMode = EntryMode::None;
     std::string libraryDir; // with a trailing separator
-    std::int32_t calcAttempted = 0;
-    std::int32_t outerListOpened = 0;
-    std::uint8_t outerTyped = 0;
-    std::int16_t lastAnswer = 0;
-    std::int32_t loadDialogAccepted = 0; // the open dialog of "Загрузить данные" was confirmed
 
     // Reference table.
     ReferenceTable referenceTable;

@@ -24,7 +24,6 @@ spr::SpringDesign& moduleDesign() {
 std::string reloadMainWindow(spr::SpringDesign& design) {
     design.libraryDir = spr::moduleDirectory();
     design.dictionary.load(spr::libraryPath(design.libraryDir, "spring.dic"));
-    design.calcAttempted = 0;
     design.paramBlock.executionType = 1;
     if (const auto error = spr::loadReferenceTable(design)) {
         return *error;

@@ -14,7 +14,7 @@ namespace spr::win32 {
 std::string windowsLeftOutText(const SpringDesign& design, const std::string& problem);
 
 // Creates and runs the main window modally: here, the message box owned by `owner` (the host's
-// main window), with the module's caption. Its result goes to `lastAnswer` like every message's.
+// main window), with the module's caption; its only button answers nothing.
 void runMainWindow(SpringDesign& design, std::uintptr_t owner, const std::string& problem);
 
 } // namespace spr::win32

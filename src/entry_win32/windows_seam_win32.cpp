@@ -22,9 +22,7 @@ void runMainWindow(SpringDesign& design, std::uintptr_t owner, const std::string
     }
     widen(design.translate("ТЕЛВОРА"), caption);
     const UINT icon = problem.empty() ? MB_ICONINFORMATION : MB_ICONSTOP;
-    const int answer =
-        MessageBoxW(reinterpret_cast<HWND>(owner), text.c_str(), caption.c_str(), MB_OK | icon);
-    design.lastAnswer = static_cast<std::int16_t>(answer);
+    MessageBoxW(reinterpret_cast<HWND>(owner), text.c_str(), caption.c_str(), MB_OK | icon);
 }
 
 } // namespace spr::win32

@@ -331,7 +331,7 @@ void CalcInputWindow::fitWindow(QSize clientArea) {
 // The first time the window becomes active it shows the state's values (or the defaults).
 void CalcInputWindow::FormActivate() {
     SpringDesign& design = run().design;
-    if (design.calcAttempted != 0) {
+    if (run().calcAttempted != 0) {
         return;
     }
     applyFill(kind_ == spr::CalcWindow::Design ? initDesignWindow(design) : initVerifyWindow(design));
@@ -482,17 +482,17 @@ void CalcInputWindow::cmb_External_diamEnter() {
 }
 
 void CalcInputWindow::cmb_External_diamClick() {
-    SpringDesign& design = run().design;
-    design.outerListOpened = 1;
-    design.outerTyped = 0;
+    run().outerListOpened = 1;
+    run().outerTyped = 0;
     cmb_External_diamChange();
 }
 
 void CalcInputWindow::cmb_External_diamChange() {
-    if (run().design.outerTyped != 0) {
+    if (run().outerTyped != 0) {
         return;
     }
-    const InnerList inner = buildInnerList(run().design, fromQt(cmb_External_diam_->currentText()));
+    const InnerList inner =
+        buildInnerList(run().design, fromQt(cmb_External_diam_->currentText()), run().outerListOpened == 1);
     const QSignalBlocker block(cmb_Internal_diam_);
     cmb_Internal_diam_->clear();
     for (const std::string& item : inner.items) {
@@ -504,7 +504,7 @@ void CalcInputWindow::cmb_External_diamChange() {
 
 void CalcInputWindow::mnm_LoadClick() {
     SpringDesign& design = run().design;
-    design.loadDialogAccepted = 0;
+    run().loadDialogAccepted = 0;
     FileRequest request;
     request.caption = translateText(design, "Загрузить данные");
     request.directory = toQt(design.libraryDir);
@@ -514,7 +514,7 @@ void CalcInputWindow::mnm_LoadClick() {
     if (!name || name->isEmpty()) {
         return;
     }
-    design.loadDialogAccepted = 1;
+    run().loadDialogAccepted = 1;
     const std::string path = name->toLocal8Bit().toStdString();
     const SourceDataLoad load = kind_ == spr::CalcWindow::Design ? loadSourceDataDesign(design, path)
                                                                  : loadSourceDataVerify(design, path);
@@ -588,7 +588,7 @@ bool CalcInputWindow::reloadMain() {
     }
     // A window opened without the main window (pictures, tools) still needs its table.
     SpringDesign& design = run().design;
-    design.calcAttempted = 0;
+    run().calcAttempted = 0;
     if (const auto error = loadReferenceTable(design)) {
         showTranslatedMessage(run(), *error, MessageIcon::Stop);
         return false;
@@ -710,7 +710,6 @@ spr::FocusLeave CalcInputWindow::focusLeave(Qt::FocusReason reason) const {
 }
 
 bool CalcInputWindow::eventFilter(QObject* watched, QEvent* event) {
-    SpringDesign& design = run().design;
     const bool design_ = kind_ == spr::CalcWindow::Design;
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -729,7 +728,7 @@ bool CalcInputWindow::eventFilter(QObject* watched, QEvent* event) {
                 const bool accepted = spr::filterNumberKey(fromQt(cmb_External_diam_->currentText()),
                                                            text.at(0).unicode(), NumberBox::Plain)
                                           .has_value();
-                design.outerTyped = accepted ? 1 : 0;
+                run().outerTyped = accepted ? 1 : 0;
             }
             return filterNumberKey(cmb_External_diam_->lineEdit(), key, NumberBox::Plain);
         }

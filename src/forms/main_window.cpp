@@ -187,7 +187,7 @@ bool TFr_dial_win::reloadMainWindow() {
     SpringDesign& design = run().design;
     design.libraryDir = run().libraryDirectory.empty() ? moduleDirectory() : run().libraryDirectory;
     design.dictionary.load(libraryPath(design.libraryDir, "spring.dic"));
-    design.calcAttempted = 0;
+    run().calcAttempted = 0;
     if (const auto error = loadReferenceTable(design)) {
         showFailure(run(), "Справочная таблица пружин не прочитана.", *error);
         return false;
@@ -213,6 +213,7 @@ void TFr_dial_win::FormShow() {
     }
     if (design.entryMode == EntryMode::Edit) {
         const StateFileLoad load = loadStateFile(design);
+        noteStateFileRead(run(), load);
         if (!load.result.ok()) {
             showTranslatedMessage(run(), load.result.error, MessageIcon::Stop);
         }
@@ -253,8 +254,8 @@ namespace {
 void openCalculation(RunContext& run, CalcKind kind, const std::function<void(RunContext&)>& open) {
     SpringDesign& design = run.design;
     setCalcKind(design.paramBlock, kind);
-    design.outerListOpened = 0;
-    design.calcAttempted = 0;
+    run.outerListOpened = 0;
+    run.calcAttempted = 0;
     const WorkbookCheck check = checkWorkbooksFree(design);
     if (!check.free) {
         showTranslatedMessage(run, check.message, MessageIcon::Stop);

@@ -4,6 +4,7 @@
 #include "forms/help.h"
 #include "forms/run_context.h"
 #include "forms/translator.h"
+#include "report/state_file.h"
 
 #include <QDialog>
 #include <QEventLoop>
@@ -41,8 +42,14 @@ MessageAnswer showTranslatedMessage(RunContext& run, std::string_view text, Mess
                                    toQt(design.translate("Да")), toQt(design.translate("Нет"))};
     const MessageRequest request{toQt(design.translate(caption)), toQt(text), icon, buttons, texts};
     const MessageAnswer answer = run.platform.message(activeWindow(run), request);
-    run.design.lastAnswer = static_cast<std::int16_t>(answer);
+    run.lastAnswer = static_cast<std::int16_t>(answer);
     return answer;
+}
+
+void noteStateFileRead(RunContext& run, const StateFileLoad& load) {
+    if (load.found && load.result.ok()) {
+        run.lastAnswer = static_cast<std::int16_t>(MessageAnswer::Yes);
+    }
 }
 
 MessageAnswer showMessage(RunContext& run, std::string_view text, MessageIcon icon, MessageButtons buttons,

@@ -29,6 +29,7 @@ class QWidget;
 
 namespace spr {
 struct HelpFile;
+struct StateFileLoad;
 } // namespace spr
 
 namespace spr::forms {
@@ -102,8 +103,11 @@ QString filterSuffix(const QString& filter);
 // goes through the translator as every other text does.
 inline constexpr std::string_view kMessageCaption = "ТЕЛВОРА";
 
+// A state file read in full counts as answered "Yes", as accepting the spring it holds once was.
+void noteStateFileRead(RunContext& run, const StateFileLoad& load);
+
 // The message box of the module: `text` (module text, lines joined by CR LF) and `caption` go through
-// the translator, the answer is stored in the design state's lastAnswer and returned.
+// the translator, the answer is stored in the run's lastAnswer and returned.
 MessageAnswer showMessage(RunContext& run, std::string_view text, MessageIcon icon,
                           MessageButtons buttons = MessageButtons::Ok,
                           std::string_view caption = kMessageCaption);

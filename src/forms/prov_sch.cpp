@@ -49,7 +49,9 @@ void TFr_prov_sch::ButtonOkClick() {
         return;
     }
     const CalcInputs inputs = readInputs();
-    if (!showStart(startVerification(design, inputs))) {
+    const CalcStart start = startVerification(design, inputs);
+    run().calcAttempted = 1; // accepted or not, the window keeps what was typed
+    if (!showStart(start)) {
         return;
     }
     const bool accepted = openResults(inputs);
@@ -77,6 +79,7 @@ void TFr_prov_sch::keyPressEvent(QKeyEvent* event) {
         if (!inAccuracy) {
             guarded(run(), [this] {
                 const StateFileLoad load = loadStateFile(run().design);
+                noteStateFileRead(run(), load);
                 if (!load.result.ok()) {
                     showTranslatedMessage(run(), load.result.error, MessageIcon::Stop);
                 }

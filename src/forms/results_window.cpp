@@ -397,7 +397,7 @@ void TFr_tab_gost::ownVariantAppended() {
 
 void TFr_tab_gost::Btn_refusalClick() {
     run().design.paramBlock.maxForce = 0.0;
-    run().design.calcAttempted = 1;
+    run().calcAttempted = 1;
     reject();
 }
 

@@ -8,6 +8,7 @@
 #include "rules/calc_window_rules.h"
 
 #include <QPointer>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,13 @@ struct RunContext {
     // window it opened (and the own-variant dialog over that) is open; they read it, never the
     // calculation window's widgets.
     std::optional<CalcInputs> calcInputs;
+
+    // The windows' own flags for this run; no file and no engine operation sees them.
+    std::int32_t calcAttempted = 0;      // a calculation window's "OK" was pressed: it keeps its input
+    std::int32_t outerListOpened = 0;    // an entry was chosen from the outer-diameter list
+    std::uint8_t outerTyped = 0;         // the outer-diameter box took a typed character
+    std::int16_t lastAnswer = 0;         // the answer of the last message box
+    std::int32_t loadDialogAccepted = 0; // the open dialog of "Загрузить данные" was confirmed
 
     // The report template chosen last: another pair of kind and method keeps it.
     std::string reportTemplate;

@@ -298,7 +298,6 @@ FileResult readStateFile(SpringDesign& design, std::string_view bytes, const std
     const EntryMode entryMode = design.entryMode;
     const double coneAngle = design.coneAngle;
     const std::string schemeText = design.schemeText;
-    const std::int16_t lastAnswer = design.lastAnswer;
     bool overflowed = false;
     FileResult result = readValues(design, bytes, source, overflowed);
     if (overflowed) {
@@ -306,7 +305,6 @@ FileResult readStateFile(SpringDesign& design, std::string_view bytes, const std
         design.entryMode = entryMode;
         design.coneAngle = coneAngle;
         design.schemeText = schemeText;
-        design.lastAnswer = lastAnswer;
     }
     return result;
 }
@@ -384,7 +382,6 @@ FileResult readValues(SpringDesign& design, std::string_view bytes, const std::s
         }
         design.schemeText = design.translate(text);
     }
-    design.lastAnswer = 6;
     return {};
 }
 

@@ -56,11 +56,6 @@ std::string joinedMessage(const SpringDesign& design, std::initializer_list<std:
     return out;
 }
 
-CalcStart refused(SpringDesign& design, CalcStart outcome) {
-    design.calcAttempted = 1;
-    return outcome;
-}
-
 // A text of digits and a point reads as infinity only when it has hundreds of digits.
 bool allFinite(std::initializer_list<double> values) {
     for (const double v : values) {
@@ -364,13 +359,12 @@ CalcStart startDesignCalculation(SpringDesign& design, const CalcInputs& in) {
     r.maxForce = 0;
     setCalcKind(r, CalcKind::Design);
     out.material = chooseMaterial(trial, CalcWindow::Design, in.materialIndex, in.materialText);
-    trial.calcAttempted = 1;
     r.executionType = in.executionType;
     r.springClass = in.springClass;
     r.accuracyGroup = in.accuracyGroup;
     r.parallelCount = in.paceValue;
     if (!readDiameters(design, trial, in, out)) {
-        return refused(design, out);
+        return out;
     }
     const double outer = trial.outerDiameterLimit;
     const double inner = trial.innerDiameterLimit;
@@ -379,13 +373,13 @@ CalcStart startDesignCalculation(SpringDesign& design, const CalcInputs& in) {
         out.message = joinedMessage(design, {"Отношение диаметров не входит в интервал 2,0...5,0.",
                                              "     Измените значение одного из диаметров."});
         out.focus = CalcFocus::OuterDiameter;
-        return refused(design, out);
+        return out;
     }
     if (outer > 300) {
         out.message =
             joinedMessage(design, {"Значение наружного диаметра превышает", "предельно допустимое"});
         out.focus = CalcFocus::OuterDiameter;
-        return refused(design, out);
+        return out;
     }
     trial.schemeText = in.schemeText;
     r.assemblyScheme = in.schemeIndex;
@@ -397,36 +391,36 @@ CalcStart startDesignCalculation(SpringDesign& design, const CalcInputs& in) {
     if (!allFinite({r.preloadForce, r.workingForce})) {
         out.message = joinedMessage(design, {"Слишком большое число."});
         out.focus = CalcFocus::WorkingForce;
-        return refused(design, out);
+        return out;
     }
     if (blank(in.workingForceText)) {
         out.message = joinedMessage(design, {"Не введено значение рабочей силы сжатия."});
         out.focus = CalcFocus::WorkingForce;
-        return refused(design, out);
+        return out;
     }
     if (!(r.workingForce > 0)) {
         out.focus = CalcFocus::WorkingForce;
-        return refused(design, out);
+        return out;
     }
     // The working deflection lies beyond the preload one, so its force cannot be the smaller.
     if (r.workingForce < r.preloadForce) {
         out.message = joinedMessage(
             design, {"Сила рабочей деформации F2 меньше", "силы предварительной деформации F1."});
         out.focus = CalcFocus::WorkingForce;
-        return refused(design, out);
+        return out;
     }
     r.workingRatio = workingRatioOf(in);
     r.workingTravel = readNumber(in.workingTravelText);
     if (!std::isfinite(r.workingTravel)) {
         out.message = joinedMessage(design, {"Слишком большое число."});
         out.focus = CalcFocus::WorkingTravel;
-        return refused(design, out);
+        return out;
     }
     if (r.workingTravel == 0 && in.schemeIndex != kParallelScheme) {
         out.message = joinedMessage(design, {"Не введен рабочий ход пружины."});
         out.icon = MessageIcon::Stop;
         out.focus = CalcFocus::WorkingTravel;
-        return refused(design, out);
+        return out;
     }
     takeTrial(design, std::move(trial));
     out.openResults = true;
@@ -444,13 +438,12 @@ CalcStart startVerification(SpringDesign& design, const CalcInputs& in) {
     r.freeHeight = 0;
     r.thickness = 0;
     setCalcKind(r, CalcKind::Verification);
-    trial.calcAttempted = 1;
     out.material = chooseMaterial(trial, CalcWindow::Verify, in.materialIndex, in.materialText);
     r.executionType = in.executionType;
     r.springClass = in.springClass;
     r.accuracyGroup = in.accuracyGroup;
     if (!readDiameters(design, trial, in, out)) {
-        return refused(design, out);
+        return out;
     }
     if (in.paceVisible) {
         r.parallelCount = in.paceValue;
@@ -466,13 +459,13 @@ CalcStart startVerification(SpringDesign& design, const CalcInputs& in) {
     if (!allFinite({r.maxTravel, r.workingTravel})) {
         out.message = joinedMessage(design, {"Слишком большое число."});
         out.focus = std::isfinite(r.workingTravel) ? CalcFocus::MaxTravel : CalcFocus::WorkingTravel;
-        return refused(design, out);
+        return out;
     }
     if (!((r.workingTravel > 0 && r.maxTravel > 0) || in.schemeIndex == kParallelScheme)) {
         out.message = joinedMessage(design, {"Не введено значение рабочего хода пружины",
                                              "    или максимального хода одной пружины!"});
         out.focus = r.workingTravel > 0 ? CalcFocus::MaxTravel : CalcFocus::WorkingTravel;
-        return refused(design, out);
+        return out;
     }
     takeTrial(design, std::move(trial));
     out.openResults = true;

@@ -72,7 +72,7 @@ int pacePicture(int count);
 // Which working-ratio list a class shows: 1 for class 1, 2 for every other.
 int workingListForClass(int springClass);
 
-// What a window shows when it initialises itself (`calcAttempted` 0). The state gets the window's
+// What a window shows when it initialises itself (before its first "OK"). The state gets the window's
 // defaults when it holds nothing usable (see the two functions).
 struct CalcWindowFill {
     SchemeView scheme;
@@ -160,8 +160,8 @@ struct CalcStart {
 
 // "OK" of the design window, after the window has set the execution type and reloaded the reference
 // table. Either every input goes into the state and the results table is to open, or the state
-// keeps what it held (only `calcAttempted` is set, so that the window does not initialise itself
-// again over the user's input) and the message says why.
+// keeps what it held and the message says why. Either way the window has been tried and does not
+// initialise itself again over the user's input.
 CalcStart startDesignCalculation(SpringDesign& design, const CalcInputs& inputs);
 CalcStart startVerification(SpringDesign& design, const CalcInputs& inputs);
 

@@ -166,8 +166,7 @@ TEST(ReferenceWorkbooks, InnerListOnlyAfterAChoiceFromTheOuterList) {
         {"chosen, the text compares exactly", 1, "12.50", {"9"}, "9"},
     };
     for (const auto& c : cases) {
-        design.outerListOpened = c.chosen;
-        const InnerList list = buildInnerList(design, c.outer);
+        const InnerList list = buildInnerList(design, c.outer, c.chosen != 0);
         EXPECT_EQ(list.items, c.items) << c.what;
         EXPECT_EQ(list.text, c.text) << c.what;
     }

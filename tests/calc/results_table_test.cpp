@@ -463,10 +463,8 @@ TEST(Accepting, ANatiRowOfAVerificationIsVerifiedAtTheBoxTravel) {
 TEST(Accepting, OnlyYesAcceptsTheSpring) {
     SpringDesign d;
     EXPECT_FALSE(answerAcceptance(d, 7));
-    EXPECT_EQ(d.lastAnswer, 7);
     EXPECT_EQ(d.entryMode, EntryMode::None);
     EXPECT_TRUE(answerAcceptance(d, kAnswerYes));
-    EXPECT_EQ(d.lastAnswer, 6);
     EXPECT_EQ(d.entryMode, EntryMode::Edit);
 }
 

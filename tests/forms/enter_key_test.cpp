@@ -105,7 +105,7 @@ TEST_F(EnterKeyTest, EnterOnAFocusedCancelClosesTheWindowAndRunsNothing) {
         });
         EXPECT_TRUE(closed);
         EXPECT_TRUE(platform.messages().empty()) << "no calculation ran";
-        EXPECT_EQ(design.calcAttempted, 0);
+        EXPECT_EQ(run.calcAttempted, 0);
     }
     bool closed = false;
     inWindow("Fr_dial_sv", [&](QDialog& d) {
@@ -141,7 +141,7 @@ TEST_F(EnterKeyTest, EnterInABoxPressesTheDefaultButtonAndAWindowWithoutOneIgnor
         QTest::keyClick(travel, Qt::Key_Return);
         EXPECT_TRUE(listed);
     });
-    EXPECT_EQ(design.calcAttempted, 1);
+    EXPECT_EQ(run.calcAttempted, 1);
     // The own-variant dialog has none: Enter in its box neither adds a row nor closes it.
     bool open = false;
     inWindow("Fr_dial_sv", [&](QDialog& d) {

@@ -134,7 +134,7 @@ TEST_F(MainWindowTest, EditRunShowsTheEditedMacroNotTheSpringAcceptedLast) {
     EXPECT_NEAR(design.coneAngle, std::atan(2 * 0.9 / (40 - 20.4)), 1e-12);
     EXPECT_EQ(design.schemeText, "последовательная 1");
     // What the state file sets beside the record still comes from it.
-    EXPECT_EQ(design.lastAnswer, 6);
+    EXPECT_EQ(run.lastAnswer, 6);
 
     // And the other way round: editing B after A was accepted shows B.
     acceptSpring(design, a);
@@ -341,11 +341,11 @@ TEST_F(MainWindowTest, CalculationButtonsCheckTheWorkbooksBeforeOpening) {
         EXPECT_EQ(r.design.paramBlock.calcKind, 2);
     };
     runMainWindow([&](TFr_dial_win& w) {
-        design.outerListOpened = 1;
-        design.calcAttempted = 1;
+        run.outerListOpened = 1;
+        run.calcAttempted = 1;
         click(&w, "Bt_Design_calculation");
-        EXPECT_EQ(design.outerListOpened, 0);
-        EXPECT_EQ(design.calcAttempted, 0);
+        EXPECT_EQ(run.outerListOpened, 0);
+        EXPECT_EQ(run.calcAttempted, 0);
         click(&w, "Bt_Checking_calculation");
 
         // A leftover temporary name makes both workbooks count as in use.

@@ -49,7 +49,7 @@ TEST_F(ResultsWindowTest, DesignRunAcceptsTheClickedRowIntoTheMainWindow) {
         });
     EXPECT_TRUE(accepted);
     EXPECT_EQ(design.entryMode, EntryMode::Edit);
-    EXPECT_EQ(design.lastAnswer, 6);
+    EXPECT_EQ(run.lastAnswer, 6);
     EXPECT_EQ(recordText(design.paramBlock.methodName), "GOST");
     EXPECT_EQ(design.paramBlock.selectedRowNumber, 13);
     EXPECT_FALSE(expectedFile.empty());
@@ -84,7 +84,7 @@ TEST_F(ResultsWindowTest, NoKeepsTheWindowOpenThenCancelLeavesWithoutASpring) {
         platform.expectMessageContaining(QStringLiteral("Закончить расчет?"), MessageAnswer::No);
         click(&w, "btn_Da");
         EXPECT_TRUE(w.isVisible());
-        EXPECT_EQ(design.lastAnswer, 7);
+        EXPECT_EQ(run.lastAnswer, 7);
         EXPECT_EQ(design.entryMode, kNewSpringRun);
         EXPECT_NE(design.paramBlock.maxForce, 0);
         click(&w, "Btn_refusal");
@@ -92,7 +92,7 @@ TEST_F(ResultsWindowTest, NoKeepsTheWindowOpenThenCancelLeavesWithoutASpring) {
     });
     EXPECT_FALSE(accepted);
     EXPECT_EQ(design.paramBlock.maxForce, 0);
-    EXPECT_EQ(design.calcAttempted, 1);
+    EXPECT_EQ(run.calcAttempted, 1);
     EXPECT_EQ(design.entryMode, kNewSpringRun);
     EXPECT_FALSE(std::filesystem::exists(userData.file("spr_tlv.tas")));
 }
@@ -102,14 +102,14 @@ TEST_F(ResultsWindowTest, EscOnAButtonLeavesWithoutTheChangesOfCancel) {
     int attempted = 0;
     calculationRun(1, designInputs(), [&](TFr_tab_gost& w) {
         force = design.paramBlock.maxForce;
-        attempted = design.calcAttempted;
+        attempted = run.calcAttempted;
         pressKey(control(&w, "btn_Da"), Qt::Key_Escape);
         EXPECT_FALSE(w.isVisible());
     });
     EXPECT_FALSE(accepted);
     EXPECT_NE(force, 0);
     EXPECT_EQ(design.paramBlock.maxForce, force);
-    EXPECT_EQ(design.calcAttempted, attempted);
+    EXPECT_EQ(run.calcAttempted, attempted);
 }
 
 // The message tells the engineer to change the inputs: an empty results window in front of the

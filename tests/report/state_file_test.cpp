@@ -116,7 +116,6 @@ TEST(StateFile, RoundTrip) {
         EXPECT_EQ(back.entryMode, c.design.entryMode);
         EXPECT_DOUBLE_EQ(back.coneAngle, 0.079);
         EXPECT_EQ(back.schemeText, c.design.schemeText);
-        EXPECT_EQ(back.lastAnswer, 6);
     }
 }
 
@@ -184,7 +183,6 @@ TEST(StateFile, NoFileLeavesEveryFieldAsItWas) {
     EXPECT_TRUE(load.result.ok());
     EXPECT_FALSE(load.found);
     EXPECT_EQ(recordBytes(d.paramBlock), before);
-    EXPECT_EQ(d.lastAnswer, 0);
 }
 
 TEST(StateFile, AnUnreadableFileLeavesTheStateAsItWasWithAMessage) {
@@ -202,7 +200,6 @@ TEST(StateFile, AnUnreadableFileLeavesTheStateAsItWasWithAMessage) {
         EXPECT_FALSE(load.result.ok());
         EXPECT_NE(load.result.error.find(path), std::string::npos) << load.result.error;
         EXPECT_EQ(recordBytes(d.paramBlock), before);
-        EXPECT_EQ(d.lastAnswer, 0);
     }
 }
 
@@ -217,7 +214,6 @@ TEST(StateFile, ValueThatIsNotANumberEndsTheReading) {
     EXPECT_NE(result.error.find("line 12"), std::string::npos) << result.error;
     EXPECT_DOUBLE_EQ(d.paramBlock.springRate, 1234.56); // read before the fault
     EXPECT_DOUBLE_EQ(d.paramBlock.outerDiameter, 63);   // not read
-    EXPECT_EQ(d.lastAnswer, 0);
 }
 
 // The file's letters are code page 1251; the message shows them as the letters they are.
@@ -314,7 +310,6 @@ TEST(StateFile, ForeignFilesAndOverflowingNumbersLeaveTheState) {
         EXPECT_NE(result.error.find("/x/spr_tlv.tas"), std::string::npos) << result.error;
         EXPECT_NE(result.error.find(c.says), std::string::npos) << result.error;
         EXPECT_EQ(recordBytes(d.paramBlock), before);
-        EXPECT_EQ(d.lastAnswer, 0);
         EXPECT_EQ(d.entryMode, natiDesign().entryMode);
     }
 }

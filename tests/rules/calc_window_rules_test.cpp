@@ -60,7 +60,6 @@ TEST_P(CalcChecks, OkOpensTheResultsOrRefusesSayingWhy) {
         c.window == CalcWindow::Design ? startDesignCalculation(d, in) : startVerification(d, in);
     EXPECT_EQ(out.openResults, c.opens);
     EXPECT_EQ(out.message, c.message);
-    EXPECT_EQ(d.calcAttempted, 1);
     if (!c.message.empty()) {
         EXPECT_EQ(out.icon, c.icon);
     }

@@ -70,12 +70,11 @@ TEST(Acceptance, OnlyASavedYesAccepts) {
         bool saveAsked;
         bool accepted;
         EntryMode entryAfter;
-        std::int16_t answerAfter;
     };
     const Case cases[] = {
-        {"no is stored, nothing saved", 7, true, false, false, EntryMode::New, 7},
-        {"yes saved and accepted", 6, true, true, true, EntryMode::Edit, 6},
-        {"yes but the file cannot be written", 6, false, true, false, EntryMode::New, 0},
+        {"no is stored, nothing saved", 7, true, false, false, EntryMode::New},
+        {"yes saved and accepted", 6, true, true, true, EntryMode::Edit},
+        {"yes but the file cannot be written", 6, false, true, false, EntryMode::New},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,7 +90,6 @@ TEST(Acceptance, OnlyASavedYesAccepts) {
         EXPECT_EQ(a.accepted, c.accepted);
         EXPECT_EQ(a.error.empty(), c.saves);
         EXPECT_EQ(d.entryMode, c.entryAfter);
-        EXPECT_EQ(d.lastAnswer, c.answerAfter);
     }
 }
 

@@ -151,5 +151,23 @@ TEST_F(CliConventions, StateCarriesNoLibraryDirectory) {
     EXPECT_FALSE(fs::exists(path("s.tas")));
 }
 
+// The windows' flags belong to one run of the windows: a state neither prints nor takes them.
+TEST_F(CliConventions, StateCarriesNoWindowFlags) {
+    const auto printed = runSpring({"gost", "--state", state_});
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    const auto json = nlohmann::json::parse(printed.out);
+    for (const char* flag :
+         {"calcAttempted", "outerListOpened", "outerTyped", "lastAnswer", "loadDialogAccepted"}) {
+        SCOPED_TRACE(flag);
+        EXPECT_FALSE(json.contains(flag));
+        const auto refused = runSpring({"statefile", "write", "--state", "-", "--out", path("s.tas")},
+                                       std::string(R"({")") + flag + R"(": 1})");
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.err.find(std::string("unknown member '") + flag + "'"), std::string::npos)
+            << refused.err;
+        EXPECT_FALSE(fs::exists(path("s.tas")));
+    }
+}
+
 } // namespace
 } // namespace spr::test

@@ -57,7 +57,6 @@ TEST_F(CliFiles, StateFileRoundTrip) {
     EXPECT_EQ(json["seriesCount"], 3);
     EXPECT_NEAR(json["mass"].get<double>(), 0.1, 1e-9);
     EXPECT_DOUBLE_EQ(json["coneAngle"].get<double>(), 0.079);
-    EXPECT_EQ(json["lastAnswer"], 6);
 }
 
 TEST_F(CliFiles, ReportVariablesInListOrder) {

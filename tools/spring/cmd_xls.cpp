@@ -134,8 +134,7 @@ const Registrar registrar([](CLI::App& app) {
     lists->callback([] {
         SpringDesign design;
         loadOrThrow(design, listsFile);
-        design.outerListOpened = chosen ? 1 : 0;
-        const InnerList inner = buildInnerList(design, outerText);
+        const InnerList inner = buildInnerList(design, outerText, chosen);
         nlohmann::ordered_json out;
         out["outer"] = buildOuterList(design);
         out["inner"] = inner.items;

@@ -141,8 +141,6 @@ json stateToJson(const SpringDesign& design) {
                 using T = std::remove_cvref_t<decltype(design.*member)>;
                 if constexpr (std::is_same_v<T, float>) {
                     out[f.name] = static_cast<double>(design.*member);
-                } else if constexpr (std::is_same_v<T, std::uint8_t> || std::is_same_v<T, std::int16_t>) {
-                    out[f.name] = static_cast<int>(design.*member);
                 } else if constexpr (std::is_enum_v<T>) {
                     out[f.name] = recordValue(design.*member);
                 } else {
