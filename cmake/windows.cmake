@@ -30,3 +30,17 @@ add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 UNICODE _UNICODE)
 
 # Import libraries of the host's DLLs are made from .def files.
 find_program(SPR_DLLTOOL NAMES i686-w64-mingw32-dlltool REQUIRED)
+
+# The window rooms on Qt cross-built for this compiler from Debian's source (scripts/build_qt_mingw.sh,
+# which prints the prefix): static, so that Spr_Tlv.dll holds its windows and needs no Qt DLL. Its
+# moc, rcc and uic are the host Qt's, the very same version.
+set(SPR_QT_MINGW_PREFIX "" CACHE PATH "The cross-built static Qt (the prefix scripts/build_qt_mingw.sh prints)")
+if(NOT EXISTS "${SPR_QT_MINGW_PREFIX}/lib/cmake/Qt6/Qt6Config.cmake")
+  message(FATAL_ERROR "SPR_QT_MINGW_PREFIX='${SPR_QT_MINGW_PREFIX}' holds no Qt for Windows: build it with "
+                      "scripts/build_qt_mingw.sh and pass the prefix it prints")
+endif()
+list(APPEND CMAKE_FIND_ROOT_PATH ${SPR_QT_MINGW_PREFIX})
+list(APPEND CMAKE_PREFIX_PATH ${SPR_QT_MINGW_PREFIX})
+set(QT_HOST_PATH /usr)
+set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+find_package(Qt6 REQUIRED COMPONENTS Widgets Test Gui PrintSupport)

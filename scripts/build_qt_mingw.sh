@@ -53,11 +53,27 @@ key=$({
 } | sha256sum | cut -c1-16)
 prefix=$cache/qt-${version//[^A-Za-z0-9.]/_}-$key
 
+# A static QtCore still carries one export directive (qt_startup_hook, marked for export so that
+# a program may override it); it would become a second export of the module library, so the
+# directive is taken out of its one object. Safe to repeat.
+trim_exports() {
+  local archive=$1/lib/libQt6Core.a member=qcoreapplication.cpp.obj work
+  i686-w64-mingw32-objdump -h "$archive" 2>/dev/null |
+    awk -v m="$member:" '$1 == m {on = 1; next} /file format/ {on = 0} on && /\.drectve/ {found = 1} END {exit !found}' ||
+    return 0
+  work=$(mktemp -d)
+  (cd "$work" && i686-w64-mingw32-ar x "$archive" "$member" &&
+    i686-w64-mingw32-objcopy --remove-section=.drectve "$member" &&
+    i686-w64-mingw32-ar r "$archive" "$member") || { rm -rf "$work"; fail "cannot trim the exports of $archive"; }
+  rm -rf "$work"
+}
+
 if [ "${1:-}" = "--print-prefix" ]; then
   echo "$prefix"
   exit 0
 fi
 if [ -f "$prefix/.complete" ]; then
+  trim_exports "$prefix"
   echo "$prefix"
   exit 0
 fi
@@ -103,6 +119,7 @@ cmake -S "$src" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
 cmake --build "$build" -j"${JOBS:-$(nproc)}" >>"$log" 2>&1 || fail "building qtbase failed (see $log)"
 cmake --install "$build" >>"$log" 2>&1 || fail "installing qtbase failed (see $log)"
 rm -rf "$build"
+trim_exports "$prefix"
 touch "$prefix/.complete"
 echo "build_qt_mingw: built in $(($(date +%s) - start)) s, $(du -sh "$prefix" | cut -f1) installed" >&2
 echo "$prefix"

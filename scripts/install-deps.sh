@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the benchmarks need; safe to run again.
 # With --windows: what the 32-bit Windows build and its tests under wine need instead (the i686
-# mingw-w64 cross-compilers, wine with its 32-bit part, GoogleTest's sources, the header packages).
+# mingw-w64 cross-compilers, wine with its 32-bit part, GoogleTest's sources, the header packages,
+# the host Qt whose moc, rcc and uic the cross build uses, the fonts and pdftotext of the tests),
+# then the static cross Qt itself (scripts/build_qt_mingw.sh: built once, then taken from its cache).
 set -euo pipefail
 
 packages=(
@@ -22,8 +24,14 @@ if [ "${1:-}" = "--windows" ]; then
     build-essential cmake ninja-build git python3 python3-xlrd
     g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
     wine wine32:i386 googletest nlohmann-json3-dev libcli11-dev
+    qt6-base-dev qt6-base-dev-tools dpkg-dev fonts-dejavu-core poppler-utils
   )
 fi
+windows_qt() {
+  if [ "${1:-}" = "--windows" ]; then
+    "$(dirname "$0")/build_qt_mingw.sh" >/dev/null
+  fi
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -33,6 +41,7 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  windows_qt "${1:-}"
   exit 0
 fi
 
@@ -47,3 +56,4 @@ if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures
 fi
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+windows_qt "${1:-}"

@@ -1,15 +1,29 @@
-// The entry's steps: the host decides between a new spring and an edited macro; the main window
-// does the rest.
+// The entry's steps: the host decides between a new spring and an edited macro (the engine asks
+// it); the main window does the rest.
 #include "entry/design_run.h"
 
-#include "core/record_kinds.h"
+#include "calc/design_start.h"
+#include "core/paths.h"
 #include "forms/main_window.h"
 #include "forms/platform_service.h"
 #include "host/vapi2d5.h"
 
+#include <QApplication>
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 namespace spr::forms {
+namespace {
+
+void designRun(OwnerSeam& owner) {
+    QtPlatformService platform;
+    RunContext run(moduleDesign(), platform);
+    run.libraryDirectory = moduleDirectory();
+    runDesignRun(run, owner);
+}
+
+} // namespace
 
 QWidget* hostWindowWidget(std::uintptr_t handle) {
     if (handle == 0) {
@@ -18,33 +32,69 @@ QWidget* hostWindowWidget(std::uintptr_t handle) {
     return QWidget::find(static_cast<WId>(handle));
 }
 
-void runDesignRun(RunContext& run) noexcept {
+void runDesignRun(RunContext& run, OwnerSeam& owner) noexcept {
     SpringDesign& design = run.design;
     run.aborted = false;
+    bool attached = false;
     try {
-        run.owner = hostWindowWidget(GetHWindow());
-        if (EditMacroMode() != 0) {
-            GetMacroParam(0, &design.paramBlock, static_cast<std::int32_t>(sizeof design.paramBlock));
-            run.editedRecord = design.paramBlock;
-            design.entryMode = EntryMode::Edit;
+        run.owner = owner.attach(GetHWindow());
+        attached = true;
+        const DesignStart start = startDesignRun(design, libraryDirectory(run));
+        run.editedRecord = start.editedRecord;
+        run.calcAttempted = 0;
+        if (start.tableError) {
+            showFailure(run, kTableNotRead, *start.tableError);
         } else {
-            run.editedRecord.reset();
-            design.entryMode = EntryMode::New;
-            setCalcKind(design.paramBlock, CalcKind::None);
-        }
-        {
             TFr_dial_win window(run, run.owner);
-            if (window.FormCreate()) {
-                runWindow(run, window);
-            }
+            runWindow(run, window);
         }
     } catch (const std::exception& e) {
         guarded(run, [&] { showTranslatedMessage(run, e.what(), MessageIcon::Stop); });
     } catch (...) {
         guarded(run, [&] { showMessage(run, "Непредвиденная ошибка", MessageIcon::Stop); });
     }
+    // The dictionary goes with the run, also when the main window never opened.
+    design.dictionary.release();
     run.openWindows.clear();
     run.owner = nullptr;
+    if (attached) {
+        try {
+            owner.detach();
+        } catch (...) {
+            // Nothing of the module may reach the host; the owner is given back as far as it can be.
+        }
+    }
+}
+
+void runDesignRun(RunContext& run) noexcept {
+    WidgetOwner owner;
+    runDesignRun(run, owner);
+}
+
+void runModuleCall(OwnerSeam& owner) noexcept {
+    try {
+        QCoreApplication* existing = QCoreApplication::instance();
+        if (existing == nullptr) {
+            int argc = 1;
+            char name[] = "Spr_Tlv";
+            char* argv[] = {name, nullptr};
+            QApplication application(argc, argv);
+            designRun(owner);
+            // Windows the run left open (a help viewer) go with the application made for it.
+            QList<QPointer<QWidget>> left;
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                left.append(window);
+            }
+            for (const QPointer<QWidget>& window : left) {
+                delete window.data();
+            }
+        } else if (qobject_cast<QApplication*>(existing) != nullptr) {
+            designRun(owner);
+        }
+        // A host whose application has no widgets cannot show the module's windows: nothing runs.
+    } catch (...) {
+        // Errors of the run are shown inside it; this keeps out what even that could not handle.
+    }
 }
 
 } // namespace spr::forms

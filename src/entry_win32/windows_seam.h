@@ -1,20 +1,27 @@
-// The windows layer as the Windows build's entry sees it. The windows are Qt widgets, and there is
-// no Qt for this cross-compiler: in this build the seam answers with one message box and returns.
+// The owner window on Windows: the host's main window is a window of another toolkit, known only by
+// its handle. A hidden Qt window over it, owned by it, stands in as the owner of the module's
+// windows, so that they stay above the host, centre on it and are modal to it.
 #pragma once
 
-#include "core/spring_design.h"
+#include "entry/design_run.h"
 
-#include <cstdint>
-#include <string>
+#include <memory>
 
 namespace spr::win32 {
 
-// The text the seam shows, translated by the loaded dictionary; `problem`, when not empty, is what
-// went wrong before the main window would have opened (a missing workbook), shown on its own line.
-std::string windowsLeftOutText(const SpringDesign& design, const std::string& problem);
+class HostWindowOwner final : public forms::OwnerSeam {
+public:
+    HostWindowOwner();
+    ~HostWindowOwner() override;
+    // None when the host gives no handle or a handle that is not a window: the windows then run
+    // modally without owner.
+    QWidget* attach(std::uintptr_t hostWindow) override;
+    void detach() override;
 
-// Creates and runs the main window modally: here, the message box owned by `owner` (the host's
-// main window), with the module's caption; its only button answers nothing.
-void runMainWindow(SpringDesign& design, std::uintptr_t owner, const std::string& problem);
+private:
+    std::unique_ptr<QWidget> proxy_;
+    std::uintptr_t host_ = 0;
+    bool enableAfter_ = false;
+};
 
 } // namespace spr::win32

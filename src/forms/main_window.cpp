@@ -1,6 +1,7 @@
 // The main window: its controls, creation and showing, the summary and the buttons' handlers.
 #include "forms/main_window.h"
 
+#include "calc/design_start.h"
 #include "calc/reference_workbooks.h"
 #include "core/number_text.h"
 #include "core/paths.h"
@@ -178,18 +179,10 @@ QLineEdit* TFr_dial_win::summaryField(const char* name, const char* caption, boo
     return field;
 }
 
-bool TFr_dial_win::FormCreate() {
-    run().design.paramBlock.executionType = 1;
-    return reloadMainWindow();
-}
-
 bool TFr_dial_win::reloadMainWindow() {
-    SpringDesign& design = run().design;
-    design.libraryDir = run().libraryDirectory.empty() ? moduleDirectory() : run().libraryDirectory;
-    design.dictionary.load(libraryPath(design.libraryDir, "spring.dic"));
     run().calcAttempted = 0;
-    if (const auto error = loadReferenceTable(design)) {
-        showFailure(run(), "Справочная таблица пружин не прочитана.", *error);
+    if (const auto error = reloadLibrary(run().design, libraryDirectory(run()))) {
+        showFailure(run(), kTableNotRead, *error);
         return false;
     }
     return true;

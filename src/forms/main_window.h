@@ -25,12 +25,8 @@ public:
     TFr_dial_win(RunContext& run, QWidget* owner);
     ~TFr_dial_win() override;
 
-    // The creation steps: execution type 1, then the reload. False when the reference table could
-    // not be read (the message has been shown): the run ends without showing the window.
-    bool FormCreate();
-    // Library directory, dictionary, calcAttempted, reference table for the current execution
-    // type; also run by the input windows after they set executionType. False with a message when
-    // the workbook could not be read.
+    // The library's reload (spr::reloadLibrary) for the input windows after they set executionType.
+    // False with a message when the workbook could not be read.
     bool reloadMainWindow();
     // Fills the frame "Параметры пружины" from the design state.
     void showSummary();

@@ -1,6 +1,7 @@
 // The module's message box on any platform service, and the Qt service itself.
 #include "forms/platform_service.h"
 
+#include "core/paths.h"
 #include "forms/help.h"
 #include "forms/run_context.h"
 #include "forms/translator.h"
@@ -24,6 +25,10 @@ QString filterSuffix(const QString& filter) {
     }
     const QString suffix = filter.mid(open + 3, close - open - 3);
     return suffix.contains(QLatin1Char(' ')) || suffix.contains(QLatin1Char('*')) ? QString() : suffix;
+}
+
+std::string libraryDirectory(const RunContext& run) {
+    return run.libraryDirectory.empty() ? moduleDirectory() : run.libraryDirectory;
 }
 
 QWidget* activeWindow(const RunContext& run) {

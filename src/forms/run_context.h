@@ -67,6 +67,12 @@ struct RunContext {
     bool aborted = false;
 };
 
+// The module's folder for the run: the one the caller named, else the library file's own.
+std::string libraryDirectory(const RunContext& run);
+
+// The headline over the reader's text when the reference table could not be read.
+inline constexpr const char* kTableNotRead = "Справочная таблица пружин не прочитана.";
+
 // The window messages and child windows belong to: the innermost open window, else the owner.
 QWidget* activeWindow(const RunContext& run);
 

@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace spr::forms::test {
 namespace {
@@ -146,11 +148,9 @@ TEST_F(DictionaryTest, TheSummaryShowsTheLargestValuesOfTheWorkbooksWhole) {
 
 TEST(EnglishDictionary, IsInCodePage1251WithCrLineEnds) {
     const std::filesystem::path file = std::filesystem::path(SPR_SOURCE_DIR) / "data/spring_en.dic";
-    std::string bytes(std::filesystem::file_size(file), '\0');
-    FILE* f = std::fopen(file.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), f), bytes.size());
-    std::fclose(f);
+    std::ifstream in(file, std::ios::binary);
+    ASSERT_TRUE(in.good());
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_EQ(bytes.find('\n'), std::string::npos);
     Dictionary d;
     d.loadFromBytes(bytes);

@@ -5,7 +5,10 @@
 #include "report/state_file_host.h"
 #include "springs.h"
 #include "vapi2d5/standin.h"
+#ifndef _WIN32
+// The Windows build reaches the automation object over COM; its 3D road is the Windows test host's.
 #include "vapi5_standin.h"
+#endif
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -312,6 +315,7 @@ TEST_F(MainWindowTest, BuildWithoutADocumentOpensTheBuildWindowOnANewOne) {
     EXPECT_EQ(vapi2d5::documentCount(), 1);
 }
 
+#ifndef _WIN32
 TEST_F(MainWindowTest, BuildOfTheThreeDimensionalModelMakesAPartOfThePackage) {
     vapi5::resetHost();
     vapi2d5::setEditRecord(recordBytes(springA()));
@@ -328,6 +332,7 @@ TEST_F(MainWindowTest, BuildOfTheThreeDimensionalModelMakesAPartOfThePackage) {
     EXPECT_GT(vapi5::documentInfo(0).part.volume, 0);
     EXPECT_EQ(vapi5::outstandingReferences(), 0);
 }
+#endif
 
 TEST_F(MainWindowTest, CalculationButtonsCheckTheWorkbooksBeforeOpening) {
     int designs = 0;

@@ -174,7 +174,7 @@ TEST_F(ResultsWindowTest, AStateFileThatCannotBeWrittenLeavesTheSpringUnaccepted
     // The host's data directory is a file: nothing can be created below it.
     const std::string blocked = userData.file("blocked");
     std::ofstream(blocked) << "x";
-    ::setenv("SPR_TLV_DATA_DIR", blocked.c_str(), 1);
+    qputenv("SPR_TLV_DATA_DIR", QByteArray::fromStdString(blocked));
     calculationRun(
         1, designInputs(),
         [&](TFr_tab_gost& w) {

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The module library in a folder named in Russian, loaded by the Windows host program under wine:
 # found by a path with backslashes and by one with slashes, in a new-spring and an edit run; its
-# dictionary and its workbook are found beside it (a translated text, and the message when the
-# workbook is missing).
+# main window opens owned by the host's window, centred on it, with the host disabled meanwhile and
+# enabled again after; its dictionary is found beside it (the caption translated); without its
+# workbook the run shows only its message; without a host window, or with a handle that is not a
+# window, the main window runs without owner.
 #   module_run.sh EMULATOR HOST_PROGRAM MODULE DATA_DIR WORK_DIR
 set -euo pipefail
 emulator=$1 host=$2 module=$3 data=$4 work=$5
@@ -10,19 +12,31 @@ folder="$work/Модуль пружин"
 rm -rf "$work"
 mkdir -p "$folder"
 cp "$module" "$folder/"
-cp -r "$data/Base" "$folder/"
+cp -r "$data/Base" "$data/Forms" "$data/spring.hlp" "$folder/"
 unix_dll="$folder/Spr_Tlv.dll"
 # Wine's drive Z: is the root of the file system.
 backslashes="Z:${unix_dll//\//\\}"
 slashes="Z:$unix_dll"
 failures=0
+main="Проектирование тарельчатых пружин"
 
-run() { # what, expected text line, arguments of the host program
-  local what=$1 line=$2
-  shift 2
-  local out
-  if ! out=$("$emulator" "$host" "$@" 2>&1) || ! grep -qxF "text: $line" <<<"${out//$'\r'/}"; then
-    echo "FAILED: $what"
+run() { # what, expected output lines (one per argument after --), arguments of the host program
+  local what=$1
+  shift
+  local expected=()
+  while [ "$1" != "--" ]; do
+    expected+=("$1")
+    shift
+  done
+  shift
+  local out missing=""
+  out=$("$emulator" "$host" "$@" 2>&1) || missing="(exit status $?)"
+  out=${out//$'\r'/}
+  for line in "${expected[@]}"; do
+    grep -qxF "$line" <<<"$out" || missing+=$'\n'"    missing: $line"
+  done
+  if [ -n "$missing" ]; then
+    echo "FAILED: $what $missing"
     echo "$out" | sed 's/^/    /'
     failures=$((failures + 1))
   else
@@ -30,24 +44,30 @@ run() { # what, expected text line, arguments of the host program
   fi
 }
 
-left_out="Окна модуля не входят в эту сборку для Windows."
-run "new spring, path with backslashes" "$left_out" "$backslashes" new "$left_out"
-run "edit run, path with slashes" "$left_out" "$slashes" edit "$left_out"
+owned="window: $main | owner: host | centred: yes | host disabled: yes"
+run "new spring, path with backslashes" "$owned" "host enabled after: yes" "runs: 2" -- "$backslashes" new
+run "edit run, path with slashes" "$owned" "GetMacroParam" "runs: 2" -- "$slashes" edit
+run "no host window" "window: $main | owner: none | centred: no | host disabled: no" "runs: 2" -- "$slashes" no-window
+run "a handle that is not a window" "window: $main | owner: none | centred: no | host disabled: no" "runs: 2" -- \
+  "$slashes" not-a-window
 
-# A dictionary beside the library (code page 1251, CR line ends) translates the text.
-english="The module's windows are not part of this Windows build."
-printf '"%s"="%s"\r' "$left_out" "$english" | iconv -f utf-8 -t cp1251 >"$folder/spring.dic"
-run "the dictionary beside the library" "$english" "$backslashes" new "$english"
+# A dictionary beside the library (code page 1251, CR line ends) translates the caption.
+english="Disc spring design"
+printf '"%s"="%s"\r' "$main" "$english" | iconv -f utf-8 -t cp1251 >"$folder/spring.dic"
+run "the dictionary beside the library" "window: $english | owner: host | centred: yes | host disabled: yes" -- \
+  "$backslashes" new
 rm "$folder/spring.dic"
 
-# Without its workbook the run says which file it could not read.
+# Without its workbook the run shows its message box, owned by the host, and no main window.
 rm -r "$folder/Base"
-out=$("$emulator" "$host" "$slashes" new "book1_3.xls" 2>&1) && status=0 || status=$?
-if [ $status -ne 0 ] || ! grep -q 'Модуль пружин.Base.book1_3.xls' <<<"$out"; then
-  echo "FAILED: a missing workbook is named"
+out=$("$emulator" "$host" "$slashes" new 2>&1) || true
+out=${out//$'\r'/}
+if ! grep -qxF "window: ТЕЛВОРА | owner: host | centred: yes | host disabled: yes" <<<"$out" ||
+  grep -qF "window: $main" <<<"$out"; then
+  echo "FAILED: a missing workbook ends the run with its message"
   echo "$out" | sed 's/^/    /'
   failures=$((failures + 1))
 else
-  echo "ok: a missing workbook is named"
+  echo "ok: a missing workbook ends the run with its message"
 fi
 exit $((failures > 0))

@@ -77,7 +77,8 @@ const std::vector<Picture>& pictures() {
              run.design.paramBlock = typicalSpring();
              run.design.entryMode = EntryMode::Edit;
              auto* window = new TFr_dial_win(run, nullptr);
-             if (!window->FormCreate()) {
+             run.design.paramBlock.executionType = 1;
+             if (!window->reloadMainWindow()) {
                  delete window;
                  return nullptr;
              }

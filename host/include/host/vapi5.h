@@ -11,7 +11,9 @@ extern "C" {
 #if defined(_WIN32) && defined(VELDAR_BUILDING_HOST)
 #define VELDAR_API __declspec(dllexport)
 #elif defined(_WIN32)
-#define VELDAR_API __declspec(dllimport)
+/* On Windows the host's application object is a COM IDispatch (CreateVeldarObject of vAPI5.dll); the
+   module brings these calls itself, over IDispatch::Invoke. */
+#define VELDAR_API
 #elif defined(VELDAR_BUILDING_HOST)
 #define VELDAR_API __attribute__((visibility("default")))
 #else

@@ -44,8 +44,8 @@ FormsTest::FormsTest() {
             fs::copy(from / piece, library.path() / piece, fs::copy_options::recursive);
         }
     }
-    run.libraryDirectory = library.path().string() + "/";
-    ::setenv("SPR_TLV_DATA_DIR", userData.path().c_str(), 1);
+    run.libraryDirectory = (library.path() / "").make_preferred().string();
+    qputenv("SPR_TLV_DATA_DIR", QByteArray::fromStdString(userData.path().string()));
     for (auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
         QSettings::setPath(format, QSettings::UserScope, QString::fromStdString(settings.path().string()));
     }

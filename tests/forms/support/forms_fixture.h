@@ -39,7 +39,10 @@ public:
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
-    std::string file(const std::string& relative) const { return (path_ / relative).string(); }
+    // With the platform's separators throughout, as the module writes the names it shows.
+    std::string file(const std::string& relative) const {
+        return (path_ / relative).make_preferred().string();
+    }
 
 private:
     std::filesystem::path path_;
