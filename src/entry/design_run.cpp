@@ -4,6 +4,7 @@
 
 #include "calc/design_start.h"
 #include "core/paths.h"
+#include "entry/script_service.h"
 #include "forms/main_window.h"
 #include "forms/platform_service.h"
 #include "host/vapi2d5.h"
@@ -17,10 +18,19 @@ namespace spr::forms {
 namespace {
 
 void designRun(OwnerSeam& owner) {
-    QtPlatformService platform;
+    bool refused = false;
+    const std::unique_ptr<ScriptedRunService> script = ScriptedRunService::fromEnvironment(refused);
+    if (refused) {
+        return;
+    }
+    QtPlatformService qt;
+    PlatformService& platform = script != nullptr ? static_cast<PlatformService&>(*script) : qt;
     RunContext run(moduleDesign(), platform);
     run.libraryDirectory = moduleDirectory();
     runDesignRun(run, owner);
+    if (script != nullptr) {
+        script->finish();
+    }
 }
 
 } // namespace

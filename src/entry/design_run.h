@@ -42,7 +42,8 @@ void runDesignRun(RunContext& run) noexcept;
 
 // The export's body: a Qt application for the call when the host has none (removed afterwards
 // with every window the run left), the host's own when it is a widgets application, and a run on
-// the Qt platform service with the module's own folder. Nothing escapes.
+// the Qt platform service (the scripted one when SPR_TLV_SCRIPT names a script, entry/
+// script_service.h) with the module's own folder. Nothing escapes.
 void runModuleCall(OwnerSeam& owner) noexcept;
 
 } // namespace spr::forms

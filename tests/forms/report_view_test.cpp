@@ -4,7 +4,9 @@
 #include "core/paths.h"
 #include "forms/report_view.h"
 #include "forms_fixture.h"
+#ifndef _WIN32
 #include "process_output.h"
+#endif
 #include "report/prepared_file.h"
 #include "report/report_variables.h"
 #include "report/spring_report.h"
@@ -516,8 +518,7 @@ TEST_F(ReportViewTest, PrintsEveryPageThroughThePrintDialog) {
 #ifndef _WIN32
     // pdfinfo is a program of the build machine, out of reach of a Windows program under wine.
     const spr::test::CommandOutput info = spr::test::runCommand("pdfinfo " + spr::test::shellQuote(printed));
-    EXPECT_NE(info.out.find("Pages:           2
-"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out;
 #else
     EXPECT_TRUE(std::filesystem::exists(printed));
 #endif

@@ -4,10 +4,16 @@
 // whether the host window is disabled meanwhile) and closed the way a user closes it.
 //
 //   module_host.exe LIBRARY new|edit|no-window|not-a-window
+//   module_host.exe LIBRARY road OUT
+//   module_host.exe LIBRARY show
 //
 // Prints one line per window of both runs ("window: CAPTION | owner: host|none|other | centred:
 // yes|no | host disabled: yes|no"), then "host enabled after: yes|no", the host's 2D calls of the
 // second run and "runs: 2" when both calls in the same process returned and the library unloaded.
+// The road runs once, with one placement answered, on the script the module's scripted service
+// reads (SPR_TLV_SCRIPT, set by the caller), and writes what the host holds afterwards into OUT:
+// document.txt (the drawing document's file text) and calls3d.txt (the automation calls).
+// "show" runs once and leaves the windows to whoever works the display (scripts/windows_pictures.sh).
 #include "vapi2d5/standin.h"
 
 #include <cstdio>
@@ -80,14 +86,42 @@ std::string hostCalls() {
     return text;
 }
 
+bool writeFile(const std::wstring& path, const std::string& text) {
+    FILE* file = _wfopen(path.c_str(), L"wb");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && ok;
+}
+
+int road(EntryPoint entry, HMODULE module, const std::wstring& out) {
+    spr::vapi2d5::queuePlacement({200.0, 150.0, 0.0});
+    entry();
+    using Calls = const char* (*)();
+    const HMODULE automation = GetModuleHandleW(L"vAPI5.dll");
+    const auto calls = automation != nullptr ? reinterpret_cast<Calls>(reinterpret_cast<void (*)()>(
+                                                   GetProcAddress(automation, "RecordedAutomationCalls")))
+                                             : nullptr;
+    const std::string document = spr::vapi2d5::hasCurrentDocument()
+                                     ? spr::vapi2d5::documentText(spr::vapi2d5::currentDocument())
+                                     : std::string();
+    const bool written = writeFile(out + L"\\document.txt", document) &&
+                         writeFile(out + L"\\calls3d.txt", calls != nullptr ? calls() : "");
+    std::printf("host enabled after: %s\n", IsWindowEnabled(hostWindow) ? "yes" : "no");
+    std::printf("automation object used: %s\n", automation != nullptr ? "yes" : "no");
+    FreeLibrary(module);
+    return written ? 0 : 1;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: module_host LIBRARY new|edit|no-window|not-a-window\n");
+    const std::wstring mode = argc >= 3 ? argv[2] : L"";
+    if (argc != (mode == L"road" ? 4 : 3)) {
+        std::fprintf(stderr, "usage: module_host LIBRARY new|edit|no-window|not-a-window|show|road OUT\n");
         return 2;
     }
-    const std::wstring mode = argv[2];
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = DefWindowProcW;
     windowClass.hInstance = GetModuleHandleW(nullptr);
@@ -118,6 +152,13 @@ int wmain(int argc, wchar_t** argv) {
     if (entry == nullptr) {
         std::printf("no export EXP_Plane_Spring\n");
         return 1;
+    }
+    if (mode == L"road") {
+        return road(entry, module, argv[3]);
+    }
+    if (mode == L"show") {
+        entry();
+        return FreeLibrary(module) != FALSE ? 0 : 1;
     }
     int runs = 0;
     for (int i = 0; i < 2; ++i) {
