@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolBar>
@@ -40,7 +41,8 @@ TEST_F(ReportEnglishTest, EveryTextOfTheWindowItsMessagesAndTheReportAreEnglish)
         design.schemeText = design.translate("последовательная 1");
         const auto path = chooseReportTemplate(design);
         ASSERT_TRUE(path.has_value());
-        EXPECT_TRUE(QString::fromStdString(*path).contains(QStringLiteral("/Forms/Report/en/")));
+        EXPECT_TRUE(QDir::fromNativeSeparators(QString::fromStdString(*path))
+                        .contains(QStringLiteral("/Forms/Report/en/")));
         QStringList russian;
         platform.expectWindow(QStringLiteral("frReportView"), [&](QDialog& d) {
             auto& v = dynamic_cast<TfrReportView&>(d);

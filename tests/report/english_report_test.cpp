@@ -5,8 +5,10 @@
 #include "report/spring_report.h"
 #include "report_test_support.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -45,6 +47,11 @@ SpringDesign inEnglish(SpringDesign d) {
     return d;
 }
 
+// A file name with the platform's separators (the module joins its folder with backslash names).
+std::string inPlatformForm(const std::optional<std::string>& path) {
+    return path ? std::filesystem::path(*path).make_preferred().string() : std::string("(none)");
+}
+
 TEST(EnglishReport, EveryCalculationFillsItsEnglishTemplateAndNoSheetHoldsARussianWord) {
     const struct {
         int kind;
@@ -61,7 +68,8 @@ TEST(EnglishReport, EveryCalculationFillsItsEnglishTemplateAndNoSheetHoldsARussi
         SCOPED_TRACE(row.file);
         const SpringDesign d = inEnglish(test::acceptedSpring(row.kind, row.nati, row.scheme, 2));
         ASSERT_TRUE(d.dictionary.loaded());
-        EXPECT_EQ(chooseReportTemplate(d), std::string(SPR_RUNTIME_DIR) + "/Forms/Report/en/" + row.file);
+        EXPECT_EQ(inPlatformForm(chooseReportTemplate(d)),
+                  inPlatformForm(std::string(SPR_RUNTIME_DIR) + "/Forms/Report/en/" + row.file));
         report::PrepareOptions options;
         options.date = kDate;
         const SpringReport made = prepareSpringReport(d, options);
@@ -73,7 +81,8 @@ TEST(EnglishReport, EveryCalculationFillsItsEnglishTemplateAndNoSheetHoldsARussi
         // Without the dictionary the Russian template is the one chosen.
         SpringDesign russian = d;
         russian.dictionary.release();
-        EXPECT_EQ(chooseReportTemplate(russian), std::string(SPR_RUNTIME_DIR) + "/Forms/Report/" + row.file);
+        EXPECT_EQ(inPlatformForm(chooseReportTemplate(russian)),
+                  inPlatformForm(std::string(SPR_RUNTIME_DIR) + "/Forms/Report/" + row.file));
     }
 }
 
