@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPrinter>
@@ -320,13 +321,21 @@ std::optional<QString> ScriptedRunService::openFileName(QWidget* /*owner*/, cons
     return step->words[1];
 }
 
-std::optional<QString> ScriptedRunService::saveFileName(QWidget* /*owner*/, const FileRequest& request) {
+std::optional<SavedFile> ScriptedRunService::saveFileName(QWidget* /*owner*/, const FileRequest& request) {
     const ScriptStep* step = takeDialogStep("file", QStringLiteral("file dialog «%1»").arg(request.caption));
     if (step == nullptr || step->words[1] == QLatin1String("cancel")) {
         return std::nullopt;
     }
-    log(QStringLiteral("%1: saved as %2").arg(step->line).arg(step->words[1]));
-    return step->words[1];
+    // The user picks the filter of the kind of file they name, as they would in the dialog.
+    SavedFile saved{step->words[1], {}};
+    const QString suffix = QStringLiteral("(*.") + QFileInfo(saved.name).suffix() + QLatin1Char(')');
+    for (const QString& filter : request.filter.split(QStringLiteral(";;"))) {
+        if (filter.endsWith(suffix, Qt::CaseInsensitive)) {
+            saved.filter = filter;
+        }
+    }
+    log(QStringLiteral("%1: saved as %2").arg(step->line).arg(saved.name));
+    return saved;
 }
 
 int ScriptedRunService::runModal(QDialog& dialog) {

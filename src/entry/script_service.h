@@ -8,7 +8,7 @@
 //                         sets a number box, or checks (1) or clears (0) a check or radio button
 //   choose-row NAME N     makes row N (from 0, or "last") of the table NAME current
 //   answer BUTTON         the next message: OK, Yes (Да), No (Нет) or Cancel (Отмена)
-//   file PATH|cancel      the next file dialog
+//   file PATH|cancel      the next file dialog (a save dialog's filter is the one of PATH's suffix)
 //   print PATH|cancel     the next print dialog (PATH: the printer's PDF file)
 //
 // What happened goes to the log file (SPR_TLV_SCRIPT_LOG, else the script's name with ".log"): one
@@ -51,7 +51,7 @@ public:
 
     MessageAnswer message(QWidget* owner, const MessageRequest& request) override;
     std::optional<QString> openFileName(QWidget* owner, const FileRequest& request) override;
-    std::optional<QString> saveFileName(QWidget* owner, const FileRequest& request) override;
+    std::optional<SavedFile> saveFileName(QWidget* owner, const FileRequest& request) override;
     int runModal(QDialog& dialog) override;
     bool printDialog(QWidget* owner, QPrinter& printer) override;
     void showHelp(QWidget* owner, const HelpRequest& request, const HelpFile& file) override;

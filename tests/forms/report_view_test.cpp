@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -427,7 +428,13 @@ TEST_F(ReportViewTest, DialogsOpenInTheDrawingsFolderThenTheLastOneSavedAndTheWi
     ASSERT_NE(PascalCreateDocument(&sheet), 0);
     vapi2d5::saveDocument(vapi2d5::currentDocument(), drawing);
     vapi2d5::openDocument(drawing); // the host's current drawing now has its file
-    const auto folderOf = [](const fs::path& p) { return QString::fromStdString(p.string()); };
+    // Folders in the platform's separators: Windows takes either, and the module keeps both forms.
+    const auto folderOf = [](const fs::path& p) {
+        return QDir::toNativeSeparators(QString::fromStdString(p.string()));
+    };
+    const auto shown = [&](std::size_t i) {
+        return QDir::toNativeSeparators(platform.fileDialogs()[i].request.directory);
+    };
 
     platform.expectOpenFile(std::nullopt);
     platform.expectSaveFile(QString::fromStdString((reports / "a.tlv").string()));
@@ -441,9 +448,9 @@ TEST_F(ReportViewTest, DialogsOpenInTheDrawingsFolderThenTheLastOneSavedAndTheWi
         click(&v, "btnCancel");
     });
     ASSERT_EQ(platform.fileDialogs().size(), 3u);
-    EXPECT_EQ(platform.fileDialogs()[0].request.directory, folderOf(drawings));
-    EXPECT_EQ(platform.fileDialogs()[1].request.directory, folderOf(drawings));
-    EXPECT_EQ(platform.fileDialogs()[2].request.directory, folderOf(reports)) << "the last folder saved in";
+    EXPECT_EQ(shown(0), folderOf(drawings));
+    EXPECT_EQ(shown(1), folderOf(drawings));
+    EXPECT_EQ(shown(2), folderOf(reports)) << "the last folder saved in";
 
     platform.expectOpenFile(std::nullopt);
     QRect reopened;
@@ -452,7 +459,7 @@ TEST_F(ReportViewTest, DialogsOpenInTheDrawingsFolderThenTheLastOneSavedAndTheWi
         click(&v, "LoadReport");
         click(&v, "btnCancel");
     });
-    EXPECT_EQ(platform.fileDialogs().back().request.directory, folderOf(reports));
+    EXPECT_EQ(shown(platform.fileDialogs().size() - 1), folderOf(reports));
     EXPECT_EQ(reopened, placed);
 }
 

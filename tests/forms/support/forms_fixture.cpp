@@ -2,6 +2,7 @@
 #include "forms_fixture.h"
 
 #include "core/cp1251.h"
+#include "forms/build_window.h"
 #include "vapi2d5/standin.h"
 
 #include <QAbstractItemView>
@@ -49,6 +50,11 @@ FormsTest::FormsTest() {
     for (auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
         QSettings::setPath(format, QSettings::UserScope, QString::fromStdString(settings.path().string()));
     }
+#ifdef _WIN32
+    // Windows keeps the native settings in the registry, which setPath does not move: each test
+    // starts from none there too.
+    QSettings(QString::fromLatin1(kSettingsOrganisation), QString::fromLatin1(kSettingsApplication)).clear();
+#endif
     vapi2d5::resetHost();
     hostWindow.setObjectName(QStringLiteral("HostWindow"));
     hostWindow.resize(800, 600);
