@@ -114,14 +114,14 @@ TEST_F(DesignStartTest, ReloadReadsTheWorkbookOfTheCurrentExecutionType) {
     };
     for (const Case c : {Case{2, "book2_4.xls"}, Case{1, "book1_3.xls"}, Case{4, "book2_4.xls"}}) {
         SpringDesign design;
-            design.paramBlock.executionType = c.executionType;
+        design.paramBlock.executionType = c.executionType;
         ASSERT_FALSE(reloadLibrary(design, library.dir()).has_value()) << c.workbook;
         SpringDesign direct;
         direct.libraryDir = library.dir();
         ASSERT_FALSE(
             loadReferenceTableFrom(direct, (fs::path(library.dir()) / "Base" / c.workbook).string()));
         EXPECT_EQ(design.tableRowCount, direct.tableRowCount) << c.workbook;
-        }
+    }
 }
 
 } // namespace
