@@ -17,6 +17,7 @@
 #include "report/spring_report.h"
 #include "report_paint/report_paint.h"
 #include "report_paint/report_pdf.h"
+#include "rules/report_export_rules.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -154,10 +155,6 @@ QIcon glyphIcon(int glyph) {
     return QIcon(pm);
 }
 
-bool endsWith(const QString& path, const char* suffix) {
-    return path.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
-}
-
 // What the window keeps between openings: its size and place, and the folder of the last file saved.
 constexpr const char* kSettingsGroup = "frReportView";
 constexpr const char* kGeometryKey = "Geometry";
@@ -191,15 +188,6 @@ QString drawingFolder() {
     const QFileInfo file(QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size())));
     return file.absoluteDir().exists() ? file.absolutePath() : QString();
 }
-
-// The file formats of the report's save dialog, by their filter.
-enum class ReportFormat { Prepared, Rtf, Pdf };
-struct ReportFilter {
-    ReportFormat format;
-    const char* suffix;
-};
-constexpr ReportFilter kReportFilters[] = {
-    {ReportFormat::Prepared, "frp"}, {ReportFormat::Rtf, "rtf"}, {ReportFormat::Pdf, "pdf"}};
 
 } // namespace
 
@@ -403,25 +391,13 @@ void TfrReportView::SaveReportClick() {
     if (!file || file->name.isEmpty()) {
         return;
     }
-    // The filter chosen decides the format, and the name ends in its extension. Without a filter
-    // (the dialog did not say) the name's extension decides, the prepared report for any other.
-    QString name = file->name;
-    ReportFormat format = ReportFormat::Prepared;
-    if (const qsizetype chosen = filters.indexOf(file->filter); chosen >= 0) {
-        format = kReportFilters[chosen].format;
-        const QString suffix = QLatin1Char('.') + QLatin1String(kReportFilters[chosen].suffix);
-        if (!name.endsWith(suffix, Qt::CaseInsensitive)) {
-            name += suffix;
-        }
-    } else {
-        format = endsWith(name, ".rtf")   ? ReportFormat::Rtf
-                 : endsWith(name, ".pdf") ? ReportFormat::Pdf
-                                          : ReportFormat::Prepared;
-    }
-    const std::string path = name.toStdString();
-    const FileResult saved = format == ReportFormat::Rtf   ? report::saveRtf(report_, path)
-                             : format == ReportFormat::Pdf ? report::savePdf(report_, path)
-                                                           : report::savePreparedReport(report_, path);
+    const ReportExport target =
+        reportExportOf(file->name.toStdString(), static_cast<int>(filters.indexOf(file->filter)));
+    const std::string& path = target.path;
+    const QString name = QString::fromStdString(path);
+    const FileResult saved = target.format == ReportFormat::Rtf   ? report::saveRtf(report_, path)
+                             : target.format == ReportFormat::Pdf ? report::savePdf(report_, path)
+                                                                  : report::savePreparedReport(report_, path);
     if (!saved.ok()) {
         showFailure(run(), "Отчет не сохранен.", saved.error);
         return;
