@@ -1,13 +1,17 @@
 // The host program's sheet: opening a drawing of 20 placed springs and painting it as the sheet
-// widget does (the picture of the document, then the paint of a whole sheet at the fitted zoom).
+// widget does (the picture of the document, then the paint of a whole sheet at the fitted zoom);
+// the 3D window of a package of 20, from the module's build to the window shown, and its repaint.
 #include "calc/spring_methods.h"
 #include "draw2d/drawing_operations.h"
 #include "fixtures.h"
+#include "model3d/model3d.h"
+#include "model_window.h"
 #include "sheet_painter.h"
 #include "vapi2d5/sheet_picture.h"
 #include "vapi2d5/standin.h"
+#include "vapi5_standin.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -107,6 +111,64 @@ void BM_Paint20(benchmark::State& state) {
 }
 BENCHMARK(BM_Paint20)->Unit(benchmark::kMillisecond);
 
+SpringDesign packageOf20() {
+    SpringDesign d = designState();
+    computeGostSpring(d);
+    d.paramBlock.assemblyScheme = 1;
+    d.paramBlock.seriesCount = 20;
+    return d;
+}
+
+// The button to the window shown: the module builds the solid, the window meshes it and paints.
+void BM_ModelWindow20(benchmark::State& state) {
+    const SpringDesign start = packageOf20();
+    std::size_t triangles = 0;
+    for (auto _ : state) {
+        SpringDesign d = start;
+        vapi5::resetHost();
+        if (const auto error = buildSpringModel3D(d)) {
+            state.SkipWithError(error->c_str());
+            break;
+        }
+        program::ModelWindow window(vapi5::currentDocument());
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.show();
+        benchmark::DoNotOptimize(window.view()->grab().toImage().constBits());
+        triangles = window.view()->mesh().triangles.size();
+    }
+    state.counters["triangles"] = static_cast<double>(triangles);
+}
+BENCHMARK(BM_ModelWindow20)->Unit(benchmark::kMillisecond);
+
+// A repaint of the shown window, and one after a turn by a degree (a step of a drag).
+void modelRepaint(benchmark::State& state, bool turn) {
+    SpringDesign d = packageOf20();
+    vapi5::resetHost();
+    if (const auto error = buildSpringModel3D(d)) {
+        state.SkipWithError(error->c_str());
+        return;
+    }
+    program::ModelWindow window(vapi5::currentDocument());
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    program::ModelView& view = *window.view();
+    view.grab();
+    for (auto _ : state) {
+        if (turn) {
+            view.setTurn(view.yaw() + 1.0, view.pitch());
+        }
+        benchmark::DoNotOptimize(view.grab().toImage().constBits());
+    }
+}
+void BM_ModelRepaint20(benchmark::State& state) {
+    modelRepaint(state, false);
+}
+void BM_ModelTurn20(benchmark::State& state) {
+    modelRepaint(state, true);
+}
+BENCHMARK(BM_ModelRepaint20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelTurn20)->Unit(benchmark::kMillisecond);
+
 } // namespace
 } // namespace spr::bench
 
@@ -114,7 +176,7 @@ int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -134,7 +134,9 @@ void ModelView::render() {
         faces.push_back({(p0.z + p1.z + p2.z) / 3.0, std::max(0.0, dot(n, light)), static_cast<int>(i)});
     }
     std::sort(faces.begin(), faces.end(), [](const Face& l, const Face& r) { return l.depth < r.depth; });
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    // Without antialiasing: the faces' own edge pens close the seams, and a smoothed polygon costs
+    // the paint of a turn three times over.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     const QPointF mid(width() / 2.0, height() / 2.0);
     const QColor base(87, 128, 255);
     for (const Face& f : faces) {
@@ -177,7 +179,7 @@ ModelWindow::ModelWindow(int index, QWidget* parent) : QMainWindow(parent), inde
     setWindowTitle(QStringLiteral("3D: %1").arg(name.isEmpty() ? QStringLiteral("деталь") : name));
     view_ = new ModelView(this);
     const v3d::Shape body = vapi5::documentBody(index);
-    view_->setMesh(v3d::triangulate(body, 1e-3 * v3d::boundingDiagonal(body)));
+    view_->setMesh(v3d::triangulate(body, 2.5e-3 * v3d::boundingDiagonal(body)));
     setCentralWidget(view_);
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
     QAction* step = file->addAction(QStringLiteral("Сохранить как STEP..."), this, [this] {

@@ -52,8 +52,8 @@ private:
 class ModelWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // The automation host's 3D document `index`, meshed within a thousandth of its size: finer than
-    // a pixel of the window, and the same count of triangles whatever the body's size.
+    // The automation host's 3D document `index`, meshed within 1/400 of its size: about a pixel of
+    // the window, and the same count of triangles whatever the body's size.
     ModelWindow(int index, QWidget* parent = nullptr);
     int documentIndex() const { return index_; }
     ModelView* view() const { return view_; }
