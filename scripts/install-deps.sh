@@ -14,7 +14,7 @@ packages=(
   libocct-modeling-algorithms-dev libocct-data-exchange-dev libocct-foundation-dev libtbb-dev
   clang libclang-rt-14-dev clang-format locales-all
   python3 python3-xlrd python3-xlwt python3-ezdxf
-  qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev fonts-dejavu-core poppler-utils unrtf
+  qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev fonts-dejavu-core libfreetype-dev poppler-utils unrtf
   xvfb xdotool x11-utils imagemagick openbox icewm procps
   graphviz time
 )

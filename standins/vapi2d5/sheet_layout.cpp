@@ -1,8 +1,15 @@
 // The sheet's frame, title block, requirement lines and dimension drawings, for both exporters.
 #include "sheet_layout.h"
 
+#include "core/cp1251.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <cmath>
+#include <mutex>
 #include <numbers>
+#include <unordered_map>
 
 namespace spr::vapi2d5 {
 
@@ -11,6 +18,8 @@ namespace {
 constexpr double kFrameLeft = 20.0;
 constexpr double kFrameOther = 5.0;
 constexpr double kLineSpacing = 6.0;
+constexpr double kRequirementHeight = 3.5;
+constexpr double kCellMargin = 1.0;
 constexpr double kArrowLength = 2.5;
 constexpr double kArrowHalfWidth = 0.6;
 constexpr double kExtensionOvershoot = 2.0;
@@ -18,6 +27,107 @@ constexpr double kExtensionOvershoot = 2.0;
 Point titleCorner(const Document& doc) {
     const Point size = doc.sheetSize();
     return {size.x - kFrameOther - kTitleWidth, kFrameOther};
+}
+
+// The sheet's font in every export (the picture, SVG, PDF): DejaVu Sans, its em the letter height
+// over 0.72. Texts are fitted by its advance widths, read from the font file.
+constexpr const char* kSheetFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr double kEmPerLetterHeight = 1.0 / 0.72;
+
+class SheetFont {
+public:
+    SheetFont() {
+        if (FT_Init_FreeType(&library_) == 0 && FT_New_Face(library_, kSheetFontFile, 0, &face_) == 0) {
+            unitsPerEm_ = face_->units_per_EM;
+        }
+    }
+    ~SheetFont() {
+        if (face_ != nullptr) {
+            FT_Done_Face(face_);
+        }
+        if (library_ != nullptr) {
+            FT_Done_FreeType(library_);
+        }
+    }
+    SheetFont(const SheetFont&) = delete;
+    SheetFont& operator=(const SheetFont&) = delete;
+
+    // The width in mm of a code page 1251 text at letter height `height`.
+    double width(std::string_view cp1251, double height) {
+        const std::lock_guard lock(mutex_);
+        const std::string utf8 = cp1251ToUtf8(cp1251);
+        double ems = 0.0;
+        for (std::size_t pos = 0; pos < utf8.size();) {
+            ems += advance(decodeUtf8(utf8, pos));
+        }
+        return ems * height * kEmPerLetterHeight;
+    }
+
+private:
+    double advance(char32_t c) {
+        if (const auto it = advances_.find(c); it != advances_.end()) {
+            return it->second;
+        }
+        // Without the font file a letter is taken as wide as the font's widest common letters.
+        double em = 0.65;
+        if (face_ != nullptr && unitsPerEm_ > 0 &&
+            FT_Load_Char(face_, c, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0) {
+            em = static_cast<double>(face_->glyph->advance.x) / unitsPerEm_;
+        }
+        advances_.emplace(c, em);
+        return em;
+    }
+
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+    double unitsPerEm_ = 0.0;
+    std::unordered_map<char32_t, double> advances_;
+    std::mutex mutex_;
+};
+
+SheetFont& sheetFont() {
+    static SheetFont font;
+    return font;
+}
+
+// A paragraph broken at blanks into lines no wider than `room` mm; a word wider than the room on its
+// own is broken between its letters.
+std::vector<std::string> wrapped(const std::string& cp1251, double height, double room) {
+    SheetFont& font = sheetFont();
+    std::vector<std::string> lines;
+    std::string line;
+    auto fits = [&](const std::string& text) { return font.width(text, height) <= room; };
+    std::size_t start = 0;
+    while (start <= cp1251.size()) {
+        std::size_t end = cp1251.find(' ', start);
+        if (end == std::string::npos) {
+            end = cp1251.size();
+        }
+        std::string word = cp1251.substr(start, end - start);
+        start = end + 1;
+        const std::string joined = line.empty() ? word : line + " " + word;
+        if (fits(joined)) {
+            line = joined;
+            continue;
+        }
+        if (!line.empty()) {
+            lines.push_back(line);
+            line.clear();
+        }
+        while (!word.empty() && !fits(word)) {
+            std::size_t n = 1;
+            while (n < word.size() && fits(word.substr(0, n + 1))) {
+                ++n;
+            }
+            lines.push_back(word.substr(0, n));
+            word.erase(0, n);
+        }
+        line = word;
+    }
+    if (!line.empty() || lines.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 void rect(std::vector<Segment>& out, double x1, double y1, double x2, double y2) {
@@ -96,10 +206,14 @@ std::vector<SheetText> sheetTexts(const Document& doc) {
         const double x1 = a.x1, x2 = a.x2, y1 = a.y1, y2 = a.y2;
         const double left = std::min(x1, x2);
         const double top = std::max(y1, y2);
+        const double room = std::fabs(x2 - x1);
         double y = top - kLineSpacing;
-        for (const std::string& line : doc.requirements->lines) {
-            out.push_back({{left, y}, 3.5, false, line});
-            y -= kLineSpacing;
+        // The host fits a requirement into the area it was given: broken at its width.
+        for (const std::string& requirement : doc.requirements->lines) {
+            for (const std::string& line : wrapped(requirement, kRequirementHeight, room)) {
+                out.push_back({{left, y}, kRequirementHeight, false, line});
+                y -= kLineSpacing;
+            }
         }
     }
     if (doc.titleBlock) {
@@ -111,12 +225,12 @@ std::vector<SheetText> sheetTexts(const Document& doc) {
             const double firstY =
                 c.y + box.y + box.h / 2.0 + step * (static_cast<double>(lines.size()) - 1.0) / 2.0;
             for (std::size_t i = 0; i < lines.size(); ++i) {
-                // A long text gets smaller so that it stays in its cell.
-                const double fit =
-                    box.w / (0.7 * static_cast<double>(std::max<std::size_t>(lines[i].size(), 1)));
+                // A long text gets smaller so that it stays inside its cell's lines.
+                const double room = box.w - 2.0 * kCellMargin;
+                const double wide = sheetFont().width(lines[i], height);
                 out.push_back(
                     {{c.x + box.x + box.w / 2.0, firstY - step * static_cast<double>(i) - height / 2.0},
-                     std::min(height, std::max(fit, 1.5)),
+                     wide > room ? height * room / wide : height,
                      true,
                      lines[i]});
             }
