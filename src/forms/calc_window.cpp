@@ -482,24 +482,23 @@ void CalcInputWindow::cmb_External_diamEnter() {
 }
 
 void CalcInputWindow::cmb_External_diamClick() {
-    run().outerListOpened = 1;
-    run().outerTyped = 0;
+    outerListChosen(run().outerBox);
     cmb_External_diamChange();
 }
 
 void CalcInputWindow::cmb_External_diamChange() {
-    if (run().outerTyped != 0) {
+    const std::optional<InnerList> inner =
+        innerListAfterOuterChange(run().design, run().outerBox, fromQt(cmb_External_diam_->currentText()));
+    if (!inner) {
         return;
     }
-    const InnerList inner =
-        buildInnerList(run().design, fromQt(cmb_External_diam_->currentText()), run().outerListOpened == 1);
     const QSignalBlocker block(cmb_Internal_diam_);
     cmb_Internal_diam_->clear();
-    for (const std::string& item : inner.items) {
+    for (const std::string& item : inner->items) {
         cmb_Internal_diam_->addItem(toQt(item));
     }
     cmb_Internal_diam_->setCurrentIndex(-1);
-    cmb_Internal_diam_->setEditText(toQt(inner.text));
+    cmb_Internal_diam_->setEditText(toQt(inner->text));
 }
 
 void CalcInputWindow::mnm_LoadClick() {
@@ -725,10 +724,8 @@ bool CalcInputWindow::eventFilter(QObject* watched, QEvent* event) {
             if (design_ && text.size() == 1 &&
                 (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0 &&
                 (text.at(0).unicode() >= 0x20 || text.at(0).unicode() == kBackspace)) {
-                const bool accepted = spr::filterNumberKey(fromQt(cmb_External_diam_->currentText()),
-                                                           text.at(0).unicode(), NumberBox::Plain)
-                                          .has_value();
-                run().outerTyped = accepted ? 1 : 0;
+                outerKeyTyped(run().outerBox, fromQt(cmb_External_diam_->currentText()),
+                              text.at(0).unicode());
             }
             return filterNumberKey(cmb_External_diam_->lineEdit(), key, NumberBox::Plain);
         }

@@ -247,7 +247,7 @@ namespace {
 void openCalculation(RunContext& run, CalcKind kind, const std::function<void(RunContext&)>& open) {
     SpringDesign& design = run.design;
     setCalcKind(design.paramBlock, kind);
-    run.outerListOpened = 0;
+    run.outerBox.listOpened = 0;
     run.calcAttempted = 0;
     const WorkbookCheck check = checkWorkbooksFree(design);
     if (!check.free) {

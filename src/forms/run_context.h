@@ -53,8 +53,7 @@ struct RunContext {
 
     // The windows' own flags for this run; no file and no engine operation sees them.
     std::int32_t calcAttempted = 0;      // a calculation window's "OK" was pressed: it keeps its input
-    std::int32_t outerListOpened = 0;    // an entry was chosen from the outer-diameter list
-    std::uint8_t outerTyped = 0;         // the outer-diameter box took a typed character
+    OuterBoxMarks outerBox;              // the outer-diameter box's list chosen, a character typed
     std::int16_t lastAnswer = 0;         // the answer of the last message box
     std::int32_t loadDialogAccepted = 0; // the open dialog of "Загрузить данные" was confirmed
 

@@ -483,4 +483,21 @@ bool mainButtonsEnabled(const SpringDesign& design) {
     return design.paramBlock.freeHeight > 0;
 }
 
+void outerListChosen(OuterBoxMarks& marks) {
+    marks.listOpened = 1;
+    marks.typed = 0;
+}
+
+void outerKeyTyped(OuterBoxMarks& marks, std::string_view boxText, char32_t key) {
+    marks.typed = filterNumberKey(boxText, key, NumberBox::Plain).has_value() ? 1 : 0;
+}
+
+std::optional<InnerList> innerListAfterOuterChange(const SpringDesign& design, const OuterBoxMarks& marks,
+                                                   std::string_view outerText) {
+    if (marks.typed != 0) {
+        return std::nullopt;
+    }
+    return buildInnerList(design, outerText, marks.listOpened == 1);
+}
+
 } // namespace spr

@@ -3,6 +3,7 @@
 // checks of "OK" that decide whether the results table opens.
 #pragma once
 
+#include "calc/reference_workbooks.h"
 #include "core/message_icon.h"
 #include "core/spring_design.h"
 
@@ -123,6 +124,19 @@ std::optional<char> filterNumberKey(std::string_view text, char32_t key, NumberB
 // A whole text put into a box at once (pasted): the text with points for commas when the box could
 // hold it, none otherwise.
 std::optional<std::string> numberBoxText(std::string_view text, NumberBox kind);
+
+// The outer-diameter box's bookkeeping; the marks are the window's. An entry chosen from the box's
+// list makes the inner list follow the box; a character the box takes, typed in the design window,
+// stops that until the list is opened again.
+struct OuterBoxMarks {
+    std::int32_t listOpened = 0;
+    std::uint8_t typed = 0;
+};
+void outerListChosen(OuterBoxMarks& marks);
+void outerKeyTyped(OuterBoxMarks& marks, std::string_view boxText, char32_t key);
+// What the inner box gets after the outer box changed: nothing while a typed character stops it.
+std::optional<InnerList> innerListAfterOuterChange(const SpringDesign& design, const OuterBoxMarks& marks,
+                                                   std::string_view outerText);
 
 // The controls of a calculation window as "OK" reads them.
 struct CalcInputs {

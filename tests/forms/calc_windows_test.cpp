@@ -414,7 +414,7 @@ TEST_F(CalcWindowsTest, PickListsOfTheDiameterBoxes) {
             EXPECT_LE(readNumber(fromQt(outer->itemText(i - 1))), readNumber(fromQt(outer->itemText(i))));
         }
         chooseItem(outer, "40");
-        EXPECT_EQ(run.outerListOpened, 1);
+        EXPECT_EQ(run.outerBox.listOpened, 1);
         ASSERT_GE(inner->count(), 1);
         EXPECT_EQ(inner->currentText(), inner->itemText(0)) << "the smallest inner diameter";
         const QString innerText = inner->currentText();
@@ -431,7 +431,7 @@ TEST_F(CalcWindowsTest, PickListsOfTheDiameterBoxes) {
         ASSERT_GE(inner->count(), 1);
         const QString innerText = inner->currentText();
         typeText(outer->lineEdit(), "3");
-        EXPECT_EQ(run.outerTyped, 1);
+        EXPECT_EQ(run.outerBox.typed, 1);
         EXPECT_EQ(inner->count(), 0);
         EXPECT_EQ(inner->currentText(), innerText) << "typing does not rebuild the inner list";
         click(&w, "Btn_Cancel");

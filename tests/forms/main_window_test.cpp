@@ -346,10 +346,10 @@ TEST_F(MainWindowTest, CalculationButtonsCheckTheWorkbooksBeforeOpening) {
         EXPECT_EQ(r.design.paramBlock.calcKind, 2);
     };
     runMainWindow([&](TFr_dial_win& w) {
-        run.outerListOpened = 1;
+        run.outerBox.listOpened = 1;
         run.calcAttempted = 1;
         click(&w, "Bt_Design_calculation");
-        EXPECT_EQ(run.outerListOpened, 0);
+        EXPECT_EQ(run.outerBox.listOpened, 0);
         EXPECT_EQ(run.calcAttempted, 0);
         click(&w, "Bt_Checking_calculation");
 
