@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the tests and the benchmarks need; safe to run again.
 # With --windows: what the 32-bit Windows build and its tests under wine need instead (the i686
 # mingw-w64 cross-compilers, wine with its 32-bit part, GoogleTest's sources, the header packages,
-# the host Qt whose moc, rcc and uic the cross build uses, the fonts and pdftotext of the tests),
+# the host Qt whose moc, rcc and uic the cross build uses, Qt's Russian texts laid beside the
+# module, the fonts and pdftotext of the tests),
 # then the static cross Qt itself (scripts/build_qt_mingw.sh: built once, then taken from its cache).
 set -euo pipefail
 
@@ -24,7 +25,7 @@ if [ "${1:-}" = "--windows" ]; then
     build-essential cmake ninja-build git python3 python3-xlrd
     g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
     wine wine32:i386 googletest nlohmann-json3-dev libcli11-dev
-    qt6-base-dev qt6-base-dev-tools dpkg-dev fonts-dejavu-core poppler-utils
+    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n dpkg-dev fonts-dejavu-core poppler-utils
   )
 fi
 windows_qt() {
