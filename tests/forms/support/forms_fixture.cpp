@@ -40,7 +40,7 @@ std::filesystem::path runtimeDirectory() {
 FormsTest::FormsTest() {
     namespace fs = std::filesystem;
     const fs::path from = runtimeDirectory();
-    for (const char* piece : {"Base", "Forms", "spring.hlp", "spring_en.hlp"}) {
+    for (const char* piece : {"Base", "Forms", "spring.hlp", "spring_en.hlp", "qtbase_ru.qm"}) {
         if (fs::exists(from / piece)) {
             fs::copy(from / piece, library.path() / piece, fs::copy_options::recursive);
         }
