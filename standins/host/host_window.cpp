@@ -498,6 +498,9 @@ bool HostWindow::runSpringCommand(vlRef editMacro) {
     }
     commandRunning_ = true;
     updateActions();
+    // A solid shows the moment its part is refreshed, not when the module's windows have closed:
+    // the engineer sees what was built while the module still waits for the next step.
+    vapi5::setPartRefreshObserver([this](int index) { showModel(index); });
     bool ok = true;
     QString failure;
     try {
@@ -509,6 +512,7 @@ bool HostWindow::runSpringCommand(vlRef editMacro) {
         ok = false;
         failure = QStringLiteral("неизвестная ошибка");
     }
+    vapi5::setPartRefreshObserver({});
     if (editMacro != 0) {
         vapi2d5::finishEditRun();
     }
@@ -562,16 +566,27 @@ bool HostWindow::runSpringCommand(vlRef editMacro) {
         afterChange();
     }
     for (int i = models; i < vapi5::documentCount(); ++i) {
-        if (vapi5::documentBody(i).empty()) {
-            continue;
-        }
-        auto* w = new ModelWindow(i, this);
-        w->setWindowFlag(Qt::Window);
-        models_.emplace_back(w);
-        w->show();
+        showModel(i);
     }
     emit commandFinished(true);
     return true;
+}
+
+void HostWindow::showModel(int index) {
+    for (const auto& w : models_) {
+        if (w && w->documentIndex() == index) {
+            w->raise();
+            return;
+        }
+    }
+    if (vapi5::documentBody(index).empty()) {
+        return;
+    }
+    auto* w = new ModelWindow(index, this);
+    w->setWindowFlag(Qt::Window);
+    models_.emplace_back(w);
+    w->show();
+    w->raise();
 }
 
 void HostWindow::closeEvent(QCloseEvent* event) {

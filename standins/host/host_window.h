@@ -82,6 +82,8 @@ private:
     std::string savedText_;
     std::vector<vapi2d5::Document> undo_;
     std::vector<QPointer<ModelWindow>> models_;
+    // Opens, or brings up, the 3D window of the automation host's document `index` once it holds a body.
+    void showModel(int index);
     bool commandRunning_ = false;
 };
 

@@ -261,6 +261,7 @@ VeldarValue Part::run(int32_t dispid, std::span<const VeldarValue> args) {
     case PartMember::partAppearance:
         return host_.give(appearance);
     case PartMember::refreshPart:
+        partRefreshed(*this);
         return boolean(true);
     case PartMember::entityByType: {
         const int16_t code = args[0].v.i16;

@@ -266,6 +266,8 @@ private:
 };
 
 Host& theHost();
+// Tells the host program that the document holding `part` was refreshed.
+void partRefreshed(const Part& part);
 void resetTheHost();
 
 } // namespace spr::vapi5

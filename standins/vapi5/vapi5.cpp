@@ -135,6 +135,31 @@ int misusedReferences() {
     return theHost().misused;
 }
 
+namespace {
+PartRefreshObserver& refreshObserver() {
+    static PartRefreshObserver observer;
+    return observer;
+}
+} // namespace
+
+void setPartRefreshObserver(PartRefreshObserver observer) {
+    refreshObserver() = std::move(observer);
+}
+
+void partRefreshed(const Part& part) {
+    const PartRefreshObserver& observer = refreshObserver();
+    if (!observer) {
+        return;
+    }
+    const auto& docs = theHost().documents;
+    for (std::size_t i = 0; i < docs.size(); ++i) {
+        if (docs[i]->part == &part) {
+            observer(static_cast<int>(i));
+            return;
+        }
+    }
+}
+
 void setCallHook(CallHook hook) {
     theHost().hook = std::move(hook);
 }

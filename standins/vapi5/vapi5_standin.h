@@ -86,6 +86,12 @@ struct DocumentInfo {
     PartInfo part;
 };
 
+// The host program's own: told the document's index each time a part of it is refreshed, the
+// moment the host shows a finished solid, while the caller may still be running. Not a hook, so
+// resetHost leaves it; an empty function stops it.
+using PartRefreshObserver = std::function<void(int document)>;
+void setPartRefreshObserver(PartRefreshObserver observer);
+
 int documentCount();
 // The document currentModelDocument would give, or -1.
 int currentDocument();

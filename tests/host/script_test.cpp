@@ -7,8 +7,10 @@
 #include "v3ddoc.h"
 #include "vapi5_standin.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 
 namespace spr::test {
@@ -134,6 +136,43 @@ model-save spring.step
     const double volume = vapi5::documentInfo(module.modelWindows()[0]->documentIndex()).part.volume;
     EXPECT_GT(volume, 0.0);
     EXPECT_NEAR(v3d::readStep((dir_ / "spring.step").string()).volume(), volume, volume * 1e-6);
+}
+
+// The engineer looks at the solid while the module's main window still waits: the 3D window is up
+// and on screen before "Выход" is pressed, not only once the module has returned.
+TEST_F(Script, TheSolidShowsWhileTheModulesWindowIsStillOpen) {
+    useFixture("detail");
+    {
+        PlacementUser user(*window_, {vapi2d5::Point{200.0, 150.0}});
+        ASSERT_TRUE(window_->runSpringCommand());
+    }
+    ASSERT_TRUE(window_->saveTo(QString::fromStdString((dir_ / "placed.vdoc").string())));
+    host::HostWindow module(std::string(SPR_RUNTIME_DIR) + "/libSpr_Tlv.so");
+    module.show();
+    bool seenDuringRun = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const auto models = module.modelWindows();
+        if (module.commandRunning() && QApplication::activeModalWidget() != nullptr && models.size() == 1 &&
+            models[0]->isVisible() && !models[0]->view()->mesh().triangles.empty()) {
+            seenDuringRun = true;
+        }
+    });
+    watch.start(5);
+    const Outcome r = runScript(module, R"(
+open placed.vdoc
+select 197 150
+command
+set rbn3D 1
+press Bt_Draw_spr
+press bt_cancel
+wait-idle
+expect models 1
+)",
+                                dir_);
+    watch.stop();
+    ASSERT_TRUE(r.ok) << r.failure.toStdString() << "\n" << r.log.toStdString();
+    EXPECT_TRUE(seenDuringRun) << r.log.toStdString();
 }
 
 TEST_F(Script, AScriptThatCannotGoOnFailsWithWhatStandsInItsWay) {
