@@ -1,5 +1,6 @@
 // The host program's sheet: opening a drawing of 20 placed springs and painting it as the sheet
 // widget does (the picture of the document, then the paint of a whole sheet at the fitted zoom);
+// what the sheet widget spends on one more placed spring with few or many already on the sheet;
 // the 3D window of a package of 20, from the module's build to the window shown, and its repaint.
 #include "calc/spring_methods.h"
 #include "draw2d/drawing_operations.h"
@@ -7,6 +8,7 @@
 #include "model3d/model3d.h"
 #include "model_window.h"
 #include "sheet_painter.h"
+#include "sheet_view.h"
 #include "vapi2d5/sheet_picture.h"
 #include "vapi2d5/standin.h"
 #include "vapi5_standin.h"
@@ -23,6 +25,28 @@ namespace {
 
 namespace host = spr::vapi2d5;
 namespace program = spr::host;
+
+// The drawing of `count` springs placed one by one (ten to a row), as the host holds it.
+host::Document drawingOf(int count) {
+    SpringDesign d = designState();
+    computeGostSpring(d);
+    d.paramBlock.seriesCount = 1;
+    d.paramBlock.assemblyScheme = 1;
+    d.scaleNumerator = d.scaleDenominator = d.scaleRatio = 1;
+    BuildChoices c;
+    c.drawingKind = DrawingKind::Assembly;
+    c.imageKind = ImageKind::Section;
+    c.dimensions = true;
+    c.axialLine = true;
+    c.specification = true;
+    host::resetHost();
+    for (int i = 0; i < count; ++i) {
+        host::queuePlacement({30.0 + 38.0 * (i % 10), 40.0 + 24.0 * (i / 10), (i % 2) * 90.0});
+    }
+    host::queuePlacementCancel();
+    runBuild2D(d, c);
+    return host::currentDocument();
+}
 
 // A drawing of 20 springs placed one by one, saved as the program saves it.
 const std::string& drawingOf20() {
@@ -110,6 +134,30 @@ void BM_Paint20(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(lines);
 }
 BENCHMARK(BM_Paint20)->Unit(benchmark::kMillisecond);
+
+// One placement as the sheet widget sees it: the drawing gains a spring, the widget is told and
+// paints. The cost should not grow with the springs already there (compare 5 and 100).
+void BM_PlaceOneMore(benchmark::State& state) {
+    const int placed = static_cast<int>(state.range(0));
+    const host::Document before = drawingOf(placed);
+    const host::Document after = drawingOf(placed + 1);
+    host::Document shown = before;
+    program::SheetView view;
+    view.resize(kWidth, kHeight);
+    view.show();
+    view.setDocument(&shown);
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown = before;
+        view.documentChanged();
+        view.grab();
+        shown = after;
+        state.ResumeTiming();
+        view.documentChanged();
+        benchmark::DoNotOptimize(view.grab().toImage().constBits());
+    }
+}
+BENCHMARK(BM_PlaceOneMore)->Arg(5)->Arg(100)->Unit(benchmark::kMillisecond);
 
 SpringDesign packageOf20() {
     SpringDesign d = designState();

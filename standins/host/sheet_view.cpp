@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -19,6 +20,45 @@ constexpr double kFitMargin = 20.0; // pixels round the fitted sheet
 constexpr double kDragToTurn = 6.0; // pixels a press must move before it turns the phantom
 constexpr double kPickMargin = 2.0; // mm round a macro's box that still picks it...
 constexpr double kPickPixels = 8.0; // ...and at least this many pixels
+
+bool samePoint(vapi2d5::Point a, vapi2d5::Point b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+bool sameItem(const vapi2d5::PictureItem& a, const vapi2d5::PictureItem& b) {
+    if (a.kind != b.kind) {
+        return false;
+    }
+    switch (a.kind) {
+    case vapi2d5::PictureItem::Kind::Line:
+        return a.pen == b.pen && a.line.x1 == b.line.x1 && a.line.y1 == b.line.y1 && a.line.x2 == b.line.x2 &&
+               a.line.y2 == b.line.y2;
+    case vapi2d5::PictureItem::Kind::Arrow:
+        return samePoint(a.arrow[0], b.arrow[0]) && samePoint(a.arrow[1], b.arrow[1]) &&
+               samePoint(a.arrow[2], b.arrow[2]);
+    case vapi2d5::PictureItem::Kind::Text:
+        return samePoint(a.at, b.at) && a.height == b.height && a.angle == b.angle && a.anchor == b.anchor &&
+               a.text == b.text;
+    }
+    return false;
+}
+
+// True when every layer of `before` begins `after`: what was painted of `before` stays right and
+// only the rest of `after` is missing.
+bool grewByAppending(const vapi2d5::SheetPicture& before, const vapi2d5::SheetPicture& after) {
+    if (!samePoint(before.size, after.size) || before.layers.size() != after.layers.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < before.layers.size(); ++i) {
+        const auto& old = before.layers[i].items;
+        const auto& now = after.layers[i].items;
+        if (before.layers[i].id != after.layers[i].id || old.size() > now.size() ||
+            !std::equal(old.begin(), old.end(), now.begin(), sameItem)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -38,12 +78,16 @@ void SheetView::setDocument(const vapi2d5::Document* document) {
 }
 
 void SheetView::documentChanged() {
+    vapi2d5::SheetPicture before = std::move(picture_);
     if (document_ != nullptr) {
         picture_ = vapi2d5::drawSheet(*document_);
         boxes_ = vapi2d5::macroBoxes(*document_);
     } else {
         picture_ = {};
         boxes_.clear();
+    }
+    if (!grewByAppending(before, picture_)) {
+        cacheValid_ = false;
     }
     if (selected_ != 0 && (document_ == nullptr || document_->find(selected_) == nullptr)) {
         setSelectedMacro(0);
@@ -64,6 +108,7 @@ void SheetView::fitToSheet() {
     const double zy = (height() - 2.0 * kFitMargin) / size.y;
     zoom_ = std::clamp(std::min(zx, zy), kMinZoom, kMaxZoom);
     centre_ = {size.x / 2.0, size.y / 2.0};
+    cacheValid_ = false;
     fitted_ = true;
     update();
 }
@@ -165,15 +210,55 @@ void SheetView::endPlacement(bool placed, vapi2d5::Point at) {
     emit placementFinished(placed, at.x, at.y, phantomAngle_);
 }
 
+void SheetView::paintSheetCache(const SheetMapping& m) {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (sheetCache_.size() != pixels || sheetCache_.devicePixelRatioF() != ratio ||
+        cacheMapping_.pixelsPerMm != m.pixelsPerMm || cacheMapping_.origin != m.origin) {
+        cacheValid_ = false;
+    }
+    if (!cacheValid_) {
+        if (sheetCache_.size() != pixels) {
+            sheetCache_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        }
+        sheetCache_.setDevicePixelRatio(ratio);
+        QPainter painter(&sheetCache_);
+        painter.fillRect(rect(), QColor(0x8a, 0x93, 0x9e));
+        paintPaper(painter, picture_, m);
+        paintPicture(painter, picture_, m);
+        cacheMapping_ = m;
+        cachedItems_.clear();
+        for (const vapi2d5::PictureLayer& layer : picture_.layers) {
+            cachedItems_.push_back(layer.items.size());
+        }
+        cacheValid_ = true;
+        return;
+    }
+    vapi2d5::SheetPicture rest;
+    rest.size = picture_.size;
+    bool missing = false;
+    for (std::size_t i = 0; i < picture_.layers.size(); ++i) {
+        const auto& items = picture_.layers[i].items;
+        const auto from = items.begin() + static_cast<std::ptrdiff_t>(cachedItems_[i]);
+        rest.layers.push_back({picture_.layers[i].id, {from, items.end()}});
+        missing = missing || from != items.end();
+        cachedItems_[i] = items.size();
+    }
+    if (missing) {
+        QPainter painter(&sheetCache_);
+        paintPicture(painter, rest, m);
+    }
+}
+
 void SheetView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0x8a, 0x93, 0x9e));
     if (document_ == nullptr) {
+        painter.fillRect(rect(), QColor(0x8a, 0x93, 0x9e));
         return;
     }
     const SheetMapping m = mapping();
-    paintPaper(painter, picture_, m);
-    paintPicture(painter, picture_, m);
+    paintSheetCache(m);
+    painter.drawImage(QPointF(0, 0), sheetCache_);
     if (selected_ != 0) {
         for (const vapi2d5::MacroBox& b : boxes_) {
             if (b.macro == selected_) {

@@ -4,6 +4,7 @@
 
 #include "sheet_painter.h"
 
+#include <QImage>
 #include <QWidget>
 #include <optional>
 
@@ -66,6 +67,17 @@ private:
     void refreshPhantom();
     // Leaves placement mode and tells where the spring went (`placed`) or that it was cancelled.
     void endPlacement(bool placed, vapi2d5::Point at);
+    // The paper and the stored drawing as last painted, kept so that a move of the phantom or a
+    // change of the selection does not raster the whole sheet again, and so that an edit that only
+    // adds objects rasters only those.
+    void paintSheetCache(const SheetMapping& m);
+
+    QImage sheetCache_;
+    SheetMapping cacheMapping_;
+    bool cacheValid_ = false;
+    // How many items of each layer of `picture_` the cache holds; when an edit only appended items,
+    // the rest is painted onto it.
+    std::vector<std::size_t> cachedItems_;
 
     const vapi2d5::Document* document_ = nullptr;
     vapi2d5::SheetPicture picture_;
