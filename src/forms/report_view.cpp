@@ -613,7 +613,10 @@ bool TfrReportView::eventFilter(QObject* watched, QEvent* event) {
     return ModuleWindow::eventFilter(watched, event);
 }
 
-void openReportWindow(RunContext& run, const std::string& templatePath) {
+namespace {
+
+// The report window is the run's report form while it is open; a nested one gives the outer one back.
+template <typename Load> void runReportWindow(RunContext& run, Load load) {
     TfrReportView view(run, activeWindow(run));
     QDialog* const before = run.reportForm;
     run.reportForm = &view;
@@ -622,21 +625,18 @@ void openReportWindow(RunContext& run, const std::string& templatePath) {
         QDialog* before;
         ~Restore() { run.reportForm = before; }
     } restore{run, before};
-    view.loadReportTemplate(templatePath);
+    load(view);
     runWindow(run, view);
 }
 
+} // namespace
+
+void openReportWindow(RunContext& run, const std::string& templatePath) {
+    runReportWindow(run, [&](TfrReportView& view) { view.loadReportTemplate(templatePath); });
+}
+
 void openCheckReportWindow(RunContext& run, const check::CheckResult& result) {
-    TfrReportView view(run, activeWindow(run));
-    QDialog* const before = run.reportForm;
-    run.reportForm = &view;
-    struct Restore {
-        RunContext& run;
-        QDialog* before;
-        ~Restore() { run.reportForm = before; }
-    } restore{run, before};
-    view.loadCheckReport(result);
-    runWindow(run, view);
+    runReportWindow(run, [&](TfrReportView& view) { view.loadCheckReport(result); });
 }
 
 void openRowReport(RunContext& run, const ResultsRow& row, double maxTravel) {
