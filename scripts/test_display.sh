@@ -65,6 +65,12 @@ window() {
     fail "no window \"$1\" appeared"
 }
 visible() { [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ]; }
+# keys WINDOW: waits until WINDOW has the keyboard, asking the window manager for it meanwhile; a key
+# sent while a new window is still being mapped and focused would go elsewhere.
+keys() {
+  until_ok "the keyboard in window $1" sh -c \
+    "[ \"\$(xdotool getactivewindow 2>/dev/null)\" = $1 ] || { xdotool windowactivate $1; false; }"
+}
 gone() { ! visible "$1"; }
 
 # click WINDOW X Y: a left click at a point of the window's client area.
@@ -130,9 +136,11 @@ road() {
   main=$(window "Проектирование тарельчатых пружин")
   # Places in the windows' client areas, as the windows lay themselves out (DejaVu Sans 9 pt); a
   # window that changes its layout changes them (the failure's screenshot shows where things are).
+  keys "$main"
   xdotool key Return # "Проектный расчет", the button the window opens with the focus on
   local design
   design=$(window "Проектный расчет тарельчатых пружин")
+  keys "$design"
   fill "$design" 280 197 40   # outer diameter, not above
   fill "$design" 280 228 22   # inner diameter, not below
   fill "$design" 510 55 1500  # preload force
@@ -142,7 +150,9 @@ road() {
   local results
   results=$(window "Результаты расчета")
   click "$results" 350 176 # OK: the current (last) row
-  window "^(TELVORA|ТЕЛВОРА)$" >/dev/null # the acceptance question
+  local question
+  question=$(window "^(TELVORA|ТЕЛВОРА)$") # the acceptance question
+  keys "$question"
   xdotool key Return # "Да"
   until_ok "the calculation window to close" gone "Проектный расчет тарельчатых пружин"
   main=$(window "Проектирование тарельчатых пружин")
@@ -176,6 +186,7 @@ road() {
   xdotool key --window "$host" ctrl+s
   local dialog
   dialog=$(window "Сохранить")
+  keys "$dialog"
   xdotool type --delay 20 "$(basename "$drawing")"
   xdotool key Return
   until_ok "the saved drawing" test -s "$drawing"
