@@ -26,8 +26,10 @@ namespace {
 namespace host = spr::vapi2d5;
 namespace program = spr::host;
 
-// The drawing of `count` springs placed one by one (ten to a row), as the host holds it.
-host::Document drawingOf(int count) {
+// The drawing of `count` springs placed one by one, `perRow` to a row at the given pitches, as the
+// host holds it.
+host::Document drawingOf(int count, int perRow = 10, double x0 = 30.0, double dx = 38.0, double y0 = 40.0,
+                         double dy = 24.0) {
     SpringDesign d = designState();
     computeGostSpring(d);
     d.paramBlock.seriesCount = 1;
@@ -41,7 +43,7 @@ host::Document drawingOf(int count) {
     c.specification = true;
     host::resetHost();
     for (int i = 0; i < count; ++i) {
-        host::queuePlacement({30.0 + 38.0 * (i % 10), 40.0 + 24.0 * (i / 10), (i % 2) * 90.0});
+        host::queuePlacement({x0 + dx * (i % perRow), y0 + dy * (i / perRow), (i % 2) * 90.0});
     }
     host::queuePlacementCancel();
     runBuild2D(d, c);
@@ -51,25 +53,9 @@ host::Document drawingOf(int count) {
 // A drawing of 20 springs placed one by one, saved as the program saves it.
 const std::string& drawingOf20() {
     static const std::string path = [] {
-        SpringDesign d = designState();
-        computeGostSpring(d);
-        d.paramBlock.seriesCount = 1;
-        d.paramBlock.assemblyScheme = 1;
-        d.scaleNumerator = d.scaleDenominator = d.scaleRatio = 1;
-        BuildChoices c;
-        c.drawingKind = DrawingKind::Assembly;
-        c.imageKind = ImageKind::Section;
-        c.dimensions = true;
-        c.axialLine = true;
-        c.specification = true;
-        host::resetHost();
-        for (int i = 0; i < 20; ++i) {
-            host::queuePlacement({40.0 + 75.0 * (i % 5), 60.0 + 60.0 * (i / 5), (i % 2) * 90.0});
-        }
-        host::queuePlacementCancel();
-        runBuild2D(d, c);
+        const host::Document drawing = drawingOf(20, 5, 40.0, 75.0, 60.0, 60.0);
         const std::string file = (std::filesystem::temp_directory_path() / "spr_bench_20.vdoc").string();
-        host::saveDocument(host::currentDocument(), file);
+        host::saveDocument(drawing, file);
         return file;
     }();
     return path;
