@@ -5,4 +5,9 @@ cd "$(dirname "$0")/.."
 ./scripts/build.sh
 build_dir=${BUILD_DIR:-build}
 export GTEST_SHUFFLE=1
+# The windows and the drawing program remember folders and geometry in the user's settings; a test
+# run keeps its own, so that it neither reads what the user set nor leaves its temporary folders there.
+export XDG_CONFIG_HOME="$(realpath -m "$build_dir")/test-config"
+rm -rf "$XDG_CONFIG_HOME"
+mkdir -p "$XDG_CONFIG_HOME"
 ctest --test-dir "$build_dir" --output-on-failure -j"${JOBS:-$(nproc)}" --timeout 600
