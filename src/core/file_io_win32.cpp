@@ -1,7 +1,8 @@
 // The file helpers of file_io.h on the Windows API: wide file names (the engine's UTF-8 names turned
 // into UTF-16, so Cyrillic folders work whatever the system's language), a new temporary file created
 // with CREATE_NEW beside the target, flushed with FlushFileBuffers and moved over it with
-// MoveFileExW (replace, write through). The same promises and messages as the POSIX branch.
+// MoveFileExW (replace, write through); what killed saves left beside a target is cleared by its
+// next save. The same promises and messages as the POSIX branch.
 #include "core/file_io.h"
 #include "core/win32_text.h"
 
@@ -9,7 +10,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 #include <windows.h>
 
 namespace spr {
@@ -114,6 +118,113 @@ std::string temporaryName(const std::string& path, unsigned attempt) {
     return dir + "." + base + suffix;
 }
 
+// The process that made `name`, when it is a save's leftover of the target named `base` (".",
+// base, ".", process id, ".", then letters, digits, dots and at least one '~', the pattern of
+// temporaryName); 0 when it is not.
+unsigned long leftoverOwner(std::string_view name, std::string_view base) {
+    if (name.size() < base.size() + 2 || name[0] != '.' || name.substr(1, base.size()) != base ||
+        name[base.size() + 1] != '.') {
+        return 0;
+    }
+    name.remove_prefix(base.size() + 2);
+    std::size_t digits = 0;
+    while (digits < name.size() && digits < 10 && name[digits] >= '0' && name[digits] <= '9') {
+        ++digits;
+    }
+    if (digits == 0 || digits == name.size() || name[digits] != '.') {
+        return 0;
+    }
+    const std::string_view tail = name.substr(digits + 1);
+    if (tail.find('~') == std::string_view::npos) {
+        return 0;
+    }
+    for (const char c : tail) {
+        const bool allowed = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                             c == '.' || c == '~';
+        if (!allowed) {
+            return 0;
+        }
+    }
+    return std::stoul(std::string(name.substr(0, digits)));
+}
+
+// Whether process `pid` has ended: no process of that number any more, or one that has exited and
+// is only kept by someone's handle. A process this one may not look at counts as running.
+bool processEnded(unsigned long pid) {
+    HANDLE process =
+        OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (process == nullptr) {
+        return GetLastError() == ERROR_INVALID_PARAMETER;
+    }
+    const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
+}
+
+// Whether a save's folder holds nothing but the file an exporter writes there: such a folder is not
+// guarded against others as a POSIX one is, so anything else in it is not the save's to remove.
+bool holdsOnlyTheExportersFile(const std::string& folder) {
+    std::wstring pattern;
+    win32::widen(folder + "\\*", pattern);
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    bool only = true;
+    do {
+        const std::wstring_view name(found.cFileName);
+        if (name != L"." && name != L".." &&
+            (name != L"file" || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) {
+            only = false;
+        }
+    } while (only && FindNextFileW(search, &found));
+    FindClose(search);
+    return only;
+}
+
+// Removes what saves of `path` by processes no longer running left beside it: their temporary
+// files, and their private folders with the one file an exporter writes in them. Never one of a
+// running save (this process's among them).
+void removeDeadLeftovers(const std::string& path) {
+    const std::size_t slash = lastSeparator(path);
+    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::wstring pattern;
+    if (base.empty() || !win32::widen(dir + "." + base + ".*~*", pattern)) {
+        return;
+    }
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    std::vector<std::pair<std::string, bool>> dead;
+    const unsigned long self = GetCurrentProcessId();
+    do {
+        const std::string name = win32::narrow(found.cFileName);
+        const unsigned long owner = leftoverOwner(name, base);
+        if (owner == 0 || owner == self || (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+            !processEnded(owner)) {
+            continue;
+        }
+        dead.emplace_back(dir + name, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    for (const auto& [leftover, isFolder] : dead) {
+        std::wstring wide;
+        win32::widen(leftover, wide);
+        if (!isFolder) {
+            DeleteFileW(wide.c_str());
+        } else if (holdsOnlyTheExportersFile(leftover)) {
+            std::wstring inner;
+            win32::widen(leftover + "\\file", inner);
+            DeleteFileW(inner.c_str());
+            RemoveDirectoryW(wide.c_str());
+        }
+    }
+}
+
 bool writeAll(HANDLE h, std::string_view bytes, DWORD& err) {
     while (!bytes.empty()) {
         const DWORD chunk = bytes.size() > (1U << 30) ? (1U << 30) : static_cast<DWORD>(bytes.size());
@@ -166,6 +277,7 @@ FileResult stage(const std::string& path, std::string_view bytes, std::wstring& 
     if (auto refused = checkTarget(path, target)) {
         return *refused;
     }
+    removeDeadLeftovers(path);
     // Created new in the target's folder (so the move stays on one volume): a file planted at the
     // name, or another save's temporary file, is never opened.
     HANDLE created = INVALID_HANDLE_VALUE;
@@ -311,6 +423,7 @@ FileResult replaceFileBy(const std::string& path,
     if (auto refused = checkTarget(path, target)) {
         return *refused;
     }
+    removeDeadLeftovers(path);
     // A folder of this save's own: CreateDirectoryW fails on a name that is taken, so nothing planted
     // beforehand is ever used.
     std::string privateDir;
