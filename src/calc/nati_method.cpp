@@ -1,6 +1,7 @@
 // The NATI methods: the empirical design of an own spring from its stored energy, and the
 // verification of a spring of given thickness at the maximum travel of the verification window.
 #include "calc/disc_math.h"
+#include "calc/disc_record.h"
 #include "calc/spring_methods.h"
 #include "core/cone_angle.h"
 #include "core/number_text.h"
@@ -53,15 +54,22 @@ Wide natiStressFactor(Wide r, Wide ratio, Wide previous) {
 }
 
 // Bearing flats, shape coefficients, stresses and mass at s2 = h0: every NATI result ends so.
-void evaluateFlattened(SpringDesign& design) {
-    spring_t& r = design.paramBlock;
-    computeBearingFlats(design);
-    computeShapeCoefficients(design);
-    computeStressesAndRate(design);
-    const Wide d1 = r.outerDiameter;
-    const Wide d2 = r.innerDiameter;
-    r.mass = static_cast<double>((disc::square(d1) - disc::square(d2)) * (disc::kPi * r.density / 4) *
-                                 r.thickness);
+FlattenedDisc evaluateFlattened(const DiscGeometry& disc, const BearingFlats& flats,
+                                const DiscMaterial& material, double density) {
+    FlattenedDisc out;
+    out.flats = bearingFlats(disc, flats);
+    out.shape = shapeCoefficients(disc, out.flats);
+    out.stresses = discStresses(disc, out.flats, out.shape, plateModulus(material), disc.maxTravel);
+    const Wide d1 = disc.outer;
+    const Wide d2 = disc.inner;
+    out.mass = static_cast<double>((disc::square(d1) - disc::square(d2)) * (disc::kPi * density / 4) *
+                                   disc.thickness);
+    return out;
+}
+
+void writeFlattened(SpringDesign& design, const FlattenedDisc& disc) {
+    writeDiscResults(design, disc.flats, disc.shape, disc.stresses);
+    design.paramBlock.mass = disc.mass;
 }
 
 } // namespace
@@ -77,27 +85,26 @@ long double roundUpThickness(long double required) {
     return 0.5L * (std::floor(required / 0.5L) + 1);
 }
 
-long double natiLoadParameter(const SpringDesign& design) {
-    const spring_t& rec = design.paramBlock;
-    const Wide outer = rec.outerDiameter;
-    const Wide q = design.ownVariantRatio;
-    return (disc::square(rec.designStress) / 100 * disc::square(outer) * rec.workingTravel) /
-           ((4 * q * rec.elasticModulus / 10) * (rec.potentialEnergy / 9.8L) * 1000);
+long double natiLoadParameter(const NatiDesignInputs& in) {
+    const Wide outer = in.outer;
+    const Wide q = in.ownVariantRatio;
+    return (disc::square(in.designStress) / 100 * disc::square(outer) * in.workingTravel) /
+           ((4 * q * in.material.elasticModulus / 10) * (in.potentialEnergy / 9.8L) * 1000);
 }
 
-void computeNatiSpring(SpringDesign& design) {
-    spring_t& rec = design.paramBlock;
-    const Wide outer = rec.outerDiameter;
-    const Wide inner = rec.innerDiameter;
-    const Wide travel = rec.workingTravel;
-    const Wide q = design.ownVariantRatio;
-    const Wide stress = rec.designStress;
-    const Wide e = rec.elasticModulus;
+NatiDesignResult designNati(const NatiDesignInputs& in) {
+    const Wide outer = in.outer;
+    const Wide inner = in.inner;
+    const Wide travel = in.workingTravel;
+    const Wide q = in.ownVariantRatio;
+    const Wide stress = in.designStress;
+    const Wide e = in.material.elasticModulus;
+    NatiDesignResult out;
 
-    const Wide x = natiLoadParameter(design);
-    design.loadParameter = static_cast<double>(x);
+    const Wide x = natiLoadParameter(in);
+    out.loadParameter = static_cast<double>(x);
     const Wide dn = outer / inner;
-    design.diameterRatio = static_cast<double>(dn);
+    out.diameterRatio = static_cast<double>(dn);
     const Wide g = (0.02L - 0.001L * dn) * ((9 - dn + 0.01L) + (0.8L - 0.1L * dn) * (dn - 2));
 
     Wide r = 0;
@@ -111,47 +118,47 @@ void computeNatiSpring(SpringDesign& design) {
         r = power(std::log10(x), 2 - 0.1L * dn) * 0.28L * (0.1L * dn + 1) + g +
             0.02L * power(x, 0.3L - 0.01L * dn) * x;
     }
-    design.heightRatio = static_cast<double>(r);
+    out.heightRatio = static_cast<double>(r);
 
-    const Wide k = natiStressFactor(r, dn, design.stressFactor);
-    design.stressFactor = static_cast<double>(k);
+    const Wide k = natiStressFactor(r, dn, in.stressFactor);
+    out.stressFactor = static_cast<double>(k);
     const Wide required = std::sqrt(k * stress / (q * e)) * outer / 2;
-    design.requiredThickness = static_cast<double>(required);
+    out.requiredThickness = static_cast<double>(required);
     const Wide t = roundUpThickness(required);
-    rec.thickness = static_cast<double>(t);
+    out.thickness = static_cast<double>(t);
 
     const Wide h0 = r * t;
-    rec.maxTravel = static_cast<double>(h0);
+    out.maxTravel = static_cast<double>(h0);
     const Wide alpha = coneAngle(h0, outer, inner);
-    design.coneAngle = static_cast<double>(alpha);
-    rec.freeHeight = static_cast<double>(std::cos(alpha) * t + h0);
-    rec.seriesCount = packageSeriesCount(rec, travel / h0);
-    rec.workingDeflection = rec.maxTravel;
-    evaluateFlattened(design);
+    out.coneAngle = static_cast<double>(alpha);
+    out.freeHeight = static_cast<double>(std::cos(alpha) * t + h0);
+    out.seriesCount = packageSeriesCount(in.assemblyScheme, travel / h0);
+    out.disc = evaluateFlattened({in.outer, in.inner, out.thickness, out.maxTravel, in.executionType},
+                                 in.flats, in.material, in.density);
+    return out;
 }
 
-void computeNatiVerification(SpringDesign& design, double maxTravel) {
-    spring_t& rec = design.paramBlock;
-    const Wide outer = rec.outerDiameter;
-    const Wide inner = rec.innerDiameter;
-    const Wide t = rec.thickness;
-    const Wide travel = rec.workingTravel;
+NatiVerificationResult verifyNati(const NatiVerificationInputs& in) {
+    const Wide outer = in.outer;
+    const Wide inner = in.inner;
+    const Wide t = in.thickness;
+    const Wide travel = in.workingTravel;
+    NatiVerificationResult out;
 
     const Wide c = outer / inner;
-    design.diameterRatio = static_cast<double>(c);
-    design.requiredThickness = rec.thickness;
+    out.diameterRatio = static_cast<double>(c);
+    out.requiredThickness = in.thickness;
     // The package count still uses the travel the state held before the box replaces it.
-    rec.seriesCount = packageSeriesCount(rec, travel / static_cast<Wide>(rec.maxTravel));
+    out.seriesCount = packageSeriesCount(in.assemblyScheme, travel / static_cast<Wide>(in.previousMaxTravel));
 
-    rec.maxTravel = maxTravel;
-    const Wide h0 = rec.maxTravel;
+    out.maxTravel = in.maxTravel;
+    const Wide h0 = out.maxTravel;
     const Wide alpha = coneAngle(h0, outer, inner);
-    design.coneAngle = static_cast<double>(alpha);
-    rec.freeHeight = static_cast<double>(std::cos(alpha) * t + h0);
-    rec.workingDeflection = rec.maxTravel;
+    out.coneAngle = static_cast<double>(alpha);
+    out.freeHeight = static_cast<double>(std::cos(alpha) * t + h0);
 
     const Wide r = h0 / t;
-    design.heightRatio = static_cast<double>(r);
+    out.heightRatio = static_cast<double>(r);
     const Wide shape = (0.01L / c + 0.02L) * c * r + 1;
     const Wide q = r / h0;
     Wide x = 0;
@@ -170,16 +177,95 @@ void computeNatiVerification(SpringDesign& design, double maxTravel) {
     if (x < 0) {
         x = 0.001L;
     }
-    design.loadParameter = static_cast<double>(x);
+    out.loadParameter = static_cast<double>(x);
 
-    const Wide stress = rec.designStress;
+    const Wide stress = in.designStress;
     Wide energy = (disc::square(stress) / 100) * disc::square(outer) * travel /
-                  ((4 * static_cast<Wide>(design.ownVariantRatio) * rec.elasticModulus / 10) * x);
+                  ((4 * static_cast<Wide>(in.ownVariantRatio) * in.material.elasticModulus / 10) * x);
     energy = 9.8L * energy * 1.47L / 1000;
-    rec.potentialEnergy = static_cast<double>(energy);
-    rec.ownMaxForce = static_cast<double>(energy * 2000 / travel * 1.05L);
+    out.potentialEnergy = static_cast<double>(energy);
+    out.ownMaxForce = static_cast<double>(energy * 2000 / travel * 1.05L);
 
-    evaluateFlattened(design);
+    out.disc = evaluateFlattened({in.outer, in.inner, in.thickness, out.maxTravel, in.executionType},
+                                 in.flats, in.material, in.density);
+    return out;
+}
+
+NatiDesignInputs natiDesignOf(const SpringDesign& design) {
+    const spring_t& r = design.paramBlock;
+    NatiDesignInputs in;
+    in.outer = r.outerDiameter;
+    in.inner = r.innerDiameter;
+    in.workingTravel = r.workingTravel;
+    in.ownVariantRatio = design.ownVariantRatio;
+    in.designStress = r.designStress;
+    in.potentialEnergy = r.potentialEnergy;
+    in.material = discMaterialOf(r);
+    in.density = r.density;
+    in.executionType = r.executionType;
+    in.assemblyScheme = r.assemblyScheme;
+    in.stressFactor = design.stressFactor;
+    in.flats = bearingFlatsOf(r);
+    return in;
+}
+
+NatiVerificationInputs natiVerificationOf(const SpringDesign& design, double maxTravel) {
+    const spring_t& r = design.paramBlock;
+    NatiVerificationInputs in;
+    in.outer = r.outerDiameter;
+    in.inner = r.innerDiameter;
+    in.thickness = r.thickness;
+    in.workingTravel = r.workingTravel;
+    in.previousMaxTravel = r.maxTravel;
+    in.maxTravel = maxTravel;
+    in.ownVariantRatio = design.ownVariantRatio;
+    in.designStress = r.designStress;
+    in.material = discMaterialOf(r);
+    in.density = r.density;
+    in.executionType = r.executionType;
+    in.assemblyScheme = r.assemblyScheme;
+    in.flats = bearingFlatsOf(r);
+    return in;
+}
+
+void writeNatiDesign(SpringDesign& design, const NatiDesignResult& result) {
+    spring_t& rec = design.paramBlock;
+    design.loadParameter = result.loadParameter;
+    design.diameterRatio = result.diameterRatio;
+    design.heightRatio = result.heightRatio;
+    design.stressFactor = result.stressFactor;
+    design.requiredThickness = result.requiredThickness;
+    rec.thickness = result.thickness;
+    rec.maxTravel = result.maxTravel;
+    design.coneAngle = result.coneAngle;
+    rec.freeHeight = result.freeHeight;
+    rec.seriesCount = result.seriesCount;
+    rec.workingDeflection = result.maxTravel;
+    writeFlattened(design, result.disc);
+}
+
+void writeNatiVerification(SpringDesign& design, const NatiVerificationResult& result) {
+    spring_t& rec = design.paramBlock;
+    design.diameterRatio = result.diameterRatio;
+    design.requiredThickness = result.requiredThickness;
+    rec.seriesCount = result.seriesCount;
+    rec.maxTravel = result.maxTravel;
+    design.coneAngle = result.coneAngle;
+    rec.freeHeight = result.freeHeight;
+    rec.workingDeflection = result.maxTravel;
+    design.heightRatio = result.heightRatio;
+    design.loadParameter = result.loadParameter;
+    rec.potentialEnergy = result.potentialEnergy;
+    rec.ownMaxForce = result.ownMaxForce;
+    writeFlattened(design, result.disc);
+}
+
+void computeNatiSpring(SpringDesign& design) {
+    writeNatiDesign(design, designNati(natiDesignOf(design)));
+}
+
+void computeNatiVerification(SpringDesign& design, double maxTravel) {
+    writeNatiVerification(design, verifyNati(natiVerificationOf(design, maxTravel)));
 }
 
 } // namespace spr

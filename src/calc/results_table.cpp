@@ -180,20 +180,25 @@ bool gostGeometryValid(double outer, double inner, double thickness, double trav
 }
 
 // Sizes inside the range can still give results beyond a float (a workbook may hold 1e300).
-bool gostResultsFinite(const SpringDesign& design) {
-    const spring_t& r = design.paramBlock;
-    return std::isfinite(r.stressEdge1) && std::isfinite(r.stressEdge2) && std::isfinite(r.stressEdge3) &&
-           std::isfinite(r.springRate) && std::isfinite(design.coefM) && std::isfinite(design.coefC1) &&
-           std::isfinite(design.coefC2);
+bool gostResultsFinite(const DiscStresses& stresses, const ShapeCoefficients& shape) {
+    return std::isfinite(stresses.edge1) && std::isfinite(stresses.edge2) && std::isfinite(stresses.edge3) &&
+           std::isfinite(stresses.rate) && std::isfinite(shape.m) && std::isfinite(shape.c1) &&
+           std::isfinite(shape.c2);
 }
 
-// What a listing leaves in the state: the last row it evaluated whose results are numbers. A row
-// that gave no numbers is not kept there; the state before the listing stands in when no row did.
+// The GOST evaluation of a listing's rows, and what the listing leaves in the state: the last row it
+// evaluated whose results are numbers, as if each row had been evaluated in the state in turn. A
+// row that gave no numbers is not kept there; the state stands as it was when no row did. The rows
+// differ in their geometry only, so everything else of the spring is read from the state once.
 class ListingState {
 public:
     explicit ListingState(SpringDesign& design)
-        : design_(design), before_(design.paramBlock), ratio_(design.effectiveRatio), m_(design.coefM),
-          c1_(design.coefC1), c2_(design.coefC2) {}
+        : design_(design), evaluator_(gostSpringOf(design.paramBlock)),
+          executionType_(design.paramBlock.executionType),
+          flats_(bearingFlatsOf(design.paramBlock)), stresses_{design.paramBlock.stressEdge1,
+                                                               design.paramBlock.stressEdge2,
+                                                               design.paramBlock.stressEdge3,
+                                                               design.paramBlock.springRate} {}
 
     struct Values {
         double force = 0, outer = 0, inner = 0, thickness = 0, travel = 0, height = 0;
@@ -201,56 +206,64 @@ public:
         bool withRowNumber = false;
     };
 
-    // Copies the values into the state and evaluates them; false when the results are not numbers.
+    // Evaluates the row; false when the results are not numbers.
     bool evaluate(const Values& v) {
-        load(v);
-        computeGostStresses(design_);
-        if (!gostResultsFinite(design_)) {
+        last_ = evaluator_.stresses(geometry(v), flats_);
+        // An execution type without a flats rule keeps the flats the row before left.
+        flats_ = last_.flats;
+        if (last_.stresses) {
+            stresses_ = *last_.stresses;
+        }
+        if (!gostResultsFinite(stresses_, last_.shape)) {
             stale_ = true;
             return false;
         }
         good_ = v;
+        goodResult_ = last_;
         haveGood_ = true;
         stale_ = false;
         return true;
     }
 
-    // Ends the listing: the proportions of the row the state keeps.
+    // The stresses of the row evaluated last (those the state held, for a type the formulas do not know).
+    const DiscStresses& stresses() const { return stresses_; }
+
+    // Ends the listing: the row the state keeps, with its results and proportions.
     void finish() {
-        if (stale_ && haveGood_) {
-            load(good_);
-            computeGostStresses(design_);
-        } else if (stale_) {
-            design_.paramBlock = before_;
-            design_.effectiveRatio = ratio_;
-            design_.coefM = m_;
-            design_.coefC1 = c1_;
-            design_.coefC2 = c2_;
+        if (!haveGood_) {
+            return;
         }
-        // The proportions of every evaluated row but the last are overwritten unread.
-        if (haveGood_) {
-            computeGostProportions(design_);
+        if (stale_) {
+            goodResult_ = evaluator_.stresses(geometry(good_), flats_);
         }
+        spring_t& r = design_.paramBlock;
+        if (good_.withRowNumber) {
+            r.selectedRowNumber = good_.rowNumber;
+        }
+        r.maxForce = good_.force;
+        r.outerDiameter = good_.outer;
+        r.innerDiameter = good_.inner;
+        r.thickness = good_.thickness;
+        r.maxTravel = good_.travel;
+        r.freeHeight = good_.height;
+        writeGostStresses(design_, goodResult_);
+        // Only the kept row's proportions are ever read.
+        writeGostProportions(design_, evaluator_.proportions(geometry(good_)));
     }
 
 private:
-    void load(const Values& v) {
-        spring_t& r = design_.paramBlock;
-        if (v.withRowNumber) {
-            r.selectedRowNumber = v.rowNumber;
-        }
-        r.maxForce = v.force;
-        r.outerDiameter = v.outer;
-        r.innerDiameter = v.inner;
-        r.thickness = v.thickness;
-        r.maxTravel = v.travel;
-        r.freeHeight = v.height;
+    DiscGeometry geometry(const Values& v) const {
+        return {v.outer, v.inner, v.thickness, v.travel, executionType_};
     }
 
     SpringDesign& design_;
-    const spring_t before_;
-    const float ratio_, m_, c1_, c2_;
+    const GostEvaluator evaluator_;
+    const std::int32_t executionType_;
+    BearingFlats flats_;
+    DiscStresses stresses_;
+    GostStresses last_;
     Values good_;
+    GostStresses goodResult_;
     bool haveGood_ = false;
     bool stale_ = false;
 };
@@ -372,8 +385,9 @@ FillOutcome fillDesignResults(SpringDesign& design, ResultsTable& results) {
             !state.evaluate({force, outer, inner, thickness, travel, cell(TableColumn::height), 0, false})) {
             continue;
         }
-        if (std::fabs(r.stressEdge1) > kCompressiveLimit || r.stressEdge2 > kTensileLimit ||
-            r.stressEdge3 > kTensileLimit) {
+        const DiscStresses& stress = state.stresses();
+        if (std::fabs(stress.edge1) > kCompressiveLimit || stress.edge2 > kTensileLimit ||
+            stress.edge3 > kTensileLimit) {
             continue;
         }
         appendReferenceRow(results, cells);

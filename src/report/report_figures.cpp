@@ -89,29 +89,35 @@ std::string tickText(double value, double step) {
     return formatFixed(value, 0, std::min(decimals, 4));
 }
 
-// The design with the shape coefficients the force law reads, recomputed from the record, so that a
+// The force law of the record's disc, its shape coefficients recomputed from the record, so that a
 // report made from a saved state needs nothing the record does not carry.
-std::optional<SpringDesign> lawDesign(const SpringDesign& design) {
-    const spring_t& r = design.paramBlock;
+struct ForceLaw {
+    DiscGeometry disc;
+    BearingFlats flats;
+    float m = 0;
+    long double modulus = 0;
+
+    long double at(long double s) const { return forceAtDeflection(disc, flats, m, modulus, s); }
+};
+
+std::optional<ForceLaw> forceLawOf(const spring_t& r) {
     if (!(r.thickness > 0.0) || !(r.maxTravel > 0.0) || !(r.innerDiameter > 0.0) ||
         !(r.outerDiameter > r.innerDiameter) || !(r.elasticModulus > 0.0) || r.executionType < 1 ||
         r.executionType > 4) {
         return std::nullopt;
     }
-    SpringDesign d;
-    d.paramBlock = r;
-    d.coneAngle = design.coneAngle;
-    computeShapeCoefficients(d);
-    if (!std::isfinite(d.coefM) || !(d.coefM > 0.0F)) {
+    ForceLaw law{discGeometryOf(r), bearingFlatsOf(r), 0.0F, plateModulus(discMaterialOf(r))};
+    law.m = shapeCoefficients(law.disc, law.flats).m;
+    if (!std::isfinite(law.m) || !(law.m > 0.0F)) {
         return std::nullopt;
     }
-    return d;
+    return law;
 }
 
 } // namespace
 
 std::optional<ForceCurve> forceDeflectionCurve(const SpringDesign& design, bool package) {
-    const auto law = lawDesign(design);
+    const auto law = forceLawOf(design.paramBlock);
     if (!law) {
         return std::nullopt;
     }
@@ -126,7 +132,7 @@ std::optional<ForceCurve> forceDeflectionCurve(const SpringDesign& design, bool 
     const double forceFactor = package && parallel ? curve.count : 1.0;
     const double h0 = r.maxTravel;
     auto at = [&](double s) {
-        return Point{s * travelFactor, static_cast<double>(forceAtDeflection(*law, s)) * forceFactor};
+        return Point{s * travelFactor, static_cast<double>(law->at(s)) * forceFactor};
     };
     const struct {
         const char* s;

@@ -153,7 +153,7 @@ OwnVariantOutcome designOwnVariant(SpringDesign& design, ResultsTable& table, co
     if (!diametersAndRatioValid(design)) {
         return say(design, Message::Warning, kNotComputable);
     }
-    const long double x = natiLoadParameter(design);
+    const long double x = natiLoadParameter(natiDesignOf(design));
     if (!(x > 0) || !std::isfinite(x)) {
         return say(design, Message::Warning, kNotComputable);
     }

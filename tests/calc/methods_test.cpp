@@ -457,6 +457,27 @@ TEST(NatiVerification, FlatsComeBeforeTheShapeCoefficients) {
     EXPECT_FLOAT_EQ(d.effectiveRatio, static_cast<float>((40 - 0.65) / (20.4 + 0.325)));
 }
 
+// The disc of the record evaluated at its s2 by the value functions, the results put into the state.
+void evaluateDisc(SpringDesign& d) {
+    spring_t& r = d.paramBlock;
+    const DiscGeometry disc = discGeometryOf(r);
+    const BearingFlats flats = bearingFlats(disc, bearingFlatsOf(r));
+    const ShapeCoefficients shape = shapeCoefficients(disc, flats);
+    const auto stresses =
+        discStresses(disc, flats, shape, plateModulus(discMaterialOf(r)), r.workingDeflection);
+    ASSERT_TRUE(stresses);
+    r.outerBearingWidth = flats.outer;
+    r.innerBearingWidth = flats.inner;
+    d.effectiveRatio = shape.ratio;
+    d.coefM = shape.m;
+    d.coefC1 = shape.c1;
+    d.coefC2 = shape.c2;
+    r.stressEdge1 = stresses->edge1;
+    r.stressEdge2 = stresses->edge2;
+    r.stressEdge3 = stresses->edge3;
+    r.springRate = stresses->rate;
+}
+
 // σI and σII as the standard publishes them, with M in place of K1 and K4 = 1.
 TEST(StandardStresses, TypesOneAndThreeAgreeWithSigmaOneAndTwo) {
     struct Geometry {
@@ -479,9 +500,7 @@ TEST(StandardStresses, TypesOneAndThreeAgreeWithSigmaOneAndTwo) {
         r.elasticModulus = 206000;
         r.poissonRatio = 0.3;
         r.workingDeflection = g.sRatio * g.h0;
-        computeBearingFlats(d);
-        computeShapeCoefficients(d);
-        computeStressesAndRate(d);
+        evaluateDisc(d);
 
         const double delta = d.effectiveRatio;
         const double k2 = 6 / std::numbers::pi * ((delta - 1) / std::log(delta) - 1) / std::log(delta);
@@ -517,9 +536,7 @@ TEST(Stiffness, IsTheSlopeOfTheForceLaw) {
         r.elasticModulus = 213000;
         r.poissonRatio = 0.3;
         r.workingDeflection = c.sRatio * c.h0;
-        computeBearingFlats(d);
-        computeShapeCoefficients(d);
-        computeStressesAndRate(d);
+        evaluateDisc(d);
 
         const bool flats = c.type == 2 || c.type == 4;
         const long double diameter = c.d1 - (flats ? 2 * r.outerBearingWidth : 0.0);

@@ -269,14 +269,12 @@ TEST(ReportTemplateFaults, AMissingTemplateIsNamedByTheReport) {
 // The force law of the standard written out once more, apart from the module's code.
 double lawForce(const SpringDesign& d, double s) {
     const spring_t& r = d.paramBlock;
-    SpringDesign shape = d;
-    computeShapeCoefficients(shape);
+    const float m = shapeCoefficients(discGeometryOf(r), bearingFlatsOf(r)).m;
     const bool plain = r.executionType == 1 || r.executionType == 3;
     const double D = plain ? r.outerDiameter : r.outerDiameter - 2 * r.outerBearingWidth;
     const double t = r.thickness, h0 = r.maxTravel;
     const double k = 4 * r.elasticModulus / (1 - r.poissonRatio * r.poissonRatio);
-    return k * std::pow(t, 4) / (shape.coefM * D * D) * (s / t) *
-           ((h0 / t - s / t) * (h0 / t - s / (2 * t)) + 1);
+    return k * std::pow(t, 4) / (m * D * D) * (s / t) * ((h0 / t - s / t) * (h0 / t - s / (2 * t)) + 1);
 }
 
 TEST(ForceDiagram, MarkedPointsAgreeWithTheForceLawWhoseSlopeIsTheStiffness) {
@@ -295,11 +293,12 @@ TEST(ForceDiagram, MarkedPointsAgreeWithTheForceLawWhoseSlopeIsTheStiffness) {
 
         // The stiffness of the record is the slope of the law at s2.
         const double step = 1e-5 * r.maxTravel;
-        SpringDesign law = d;
-        computeShapeCoefficients(law);
-        const double slope =
-            static_cast<double>(forceAtDeflection(law, s[1] + step) - forceAtDeflection(law, s[1] - step)) /
-            (2 * step);
+        const DiscGeometry disc = discGeometryOf(r);
+        const BearingFlats flats = bearingFlatsOf(r);
+        const float coefM = shapeCoefficients(disc, flats).m;
+        const long double modulus = plateModulus(discMaterialOf(r));
+        const auto force = [&](double at) { return forceAtDeflection(disc, flats, coefM, modulus, at); };
+        const double slope = static_cast<double>(force(s[1] + step) - force(s[1] - step)) / (2 * step);
         EXPECT_NEAR(slope, r.springRate, 1e-6 * r.springRate) << c.name;
 
         for (const bool package : {false, true}) {

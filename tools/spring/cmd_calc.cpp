@@ -100,7 +100,7 @@ void checkNati(const SpringDesign& d) {
     requireNotNegative(d.paramBlock.workingTravel, "workingTravel");
     requireForces(d);
     require(d.ownVariantRatio != 0, "ownVariantRatio must not be 0");
-    const long double x = natiLoadParameter(d);
+    const long double x = natiLoadParameter(natiDesignOf(d));
     // An infinite x comes of a zero potentialEnergy, which the own-variant dialog never passes either.
     require(x > 0 && std::isfinite(x),
             "loadParameter (from designStress, outerDiameter, workingTravel, "
