@@ -65,31 +65,27 @@ std::size_t fieldLength(std::string_view cell) {
     return fieldCut(cell).size();
 }
 
-// Every comma of the `n` bytes at `p` becomes a point; the 8 bytes from `p` are writable. A short
-// field is done as one word: the commas found exactly, then flipped to points (',' ^ '.' is 2).
+// Every comma of the first `n` (at most 8) bytes of the word becomes a point: the commas found
+// exactly, then flipped to points (',' ^ '.' is 2).
+std::uint64_t pointsForCommasInWord(std::uint64_t w, std::size_t n) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t x = w ^ (kOnes * ',');
+    const std::uint64_t commas = ~(((x & kLow7) + kLow7) | x | kLow7); // high bit of each zero byte
+    const std::uint64_t inField = n == 8 ? ~0ULL : (1ULL << (8 * n)) - 1;
+    return w ^ (((commas & inField) >> 7) * static_cast<std::uint64_t>(',' ^ '.'));
+}
+
+// Every comma of the `n` bytes at `p` becomes a point; the 8 bytes from `p` are writable.
 void pointsForCommas(char* p, std::size_t n) {
     if (n > 8) {
         std::replace(p, p + n, ',', '.');
         return;
     }
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
     std::uint64_t w = 0;
     std::memcpy(&w, p, 8);
-    const std::uint64_t x = w ^ (kOnes * ',');
-    const std::uint64_t commas = ~(((x & kLow7) + kLow7) | x | kLow7); // high bit of each zero byte
-    const std::uint64_t inField = n == 8 ? ~0ULL : (1ULL << (8 * n)) - 1;
-    w ^= ((commas & inField) >> 7) * static_cast<std::uint64_t>(',' ^ '.');
+    w = pointsForCommasInWord(w, n);
     std::memcpy(p, &w, 8);
-}
-
-void appendReferenceRow(ResultsTable& results,
-                        const std::array<std::string_view, ReferenceTable::kDenseColumns>& cells) {
-    std::array<std::string_view, 7> fields;
-    for (std::size_t c = 0; c < fields.size(); ++c) {
-        fields[c] = cells[c].substr(0, fieldLength(cells[c]));
-    }
-    results.rows.appendGost(fields);
 }
 
 // Room for every row up front: growing a long listing row by row would copy it again and again.
@@ -206,9 +202,9 @@ public:
         bool withRowNumber = false;
     };
 
-    // Evaluates the row; false when the results are not numbers.
-    bool evaluate(const Values& v) {
-        last_ = evaluator_.stresses(geometry(v), flats_);
+    // Evaluates row `row` of the geometry given; false when the results are not numbers.
+    bool evaluate(int row, double outer, double inner, double thickness, double travel) {
+        last_ = evaluator_.stresses({outer, inner, thickness, travel, executionType_}, flats_);
         // An execution type without a flats rule keeps the flats the row before left.
         flats_ = last_.flats;
         if (last_.stresses) {
@@ -218,7 +214,7 @@ public:
             stale_ = true;
             return false;
         }
-        good_ = v;
+        goodRow_ = row;
         goodResult_ = last_;
         haveGood_ = true;
         stale_ = false;
@@ -228,27 +224,29 @@ public:
     // The stresses of the row evaluated last (those the state held, for a type the formulas do not know).
     const DiscStresses& stresses() const { return stresses_; }
 
-    // Ends the listing: the row the state keeps, with its results and proportions.
-    void finish() {
+    // Ends the listing: the row the state keeps, with its results and proportions. Only that row's
+    // other values are read, by `valuesOf(row)`.
+    template <typename ValuesOf> void finish(const ValuesOf& valuesOf) {
         if (!haveGood_) {
             return;
         }
+        const Values good = valuesOf(goodRow_);
         if (stale_) {
-            goodResult_ = evaluator_.stresses(geometry(good_), flats_);
+            goodResult_ = evaluator_.stresses(geometry(good), flats_);
         }
         spring_t& r = design_.paramBlock;
-        if (good_.withRowNumber) {
-            r.selectedRowNumber = good_.rowNumber;
+        if (good.withRowNumber) {
+            r.selectedRowNumber = good.rowNumber;
         }
-        r.maxForce = good_.force;
-        r.outerDiameter = good_.outer;
-        r.innerDiameter = good_.inner;
-        r.thickness = good_.thickness;
-        r.maxTravel = good_.travel;
-        r.freeHeight = good_.height;
+        r.maxForce = good.force;
+        r.outerDiameter = good.outer;
+        r.innerDiameter = good.inner;
+        r.thickness = good.thickness;
+        r.maxTravel = good.travel;
+        r.freeHeight = good.height;
         writeGostStresses(design_, goodResult_);
         // Only the kept row's proportions are ever read.
-        writeGostProportions(design_, evaluator_.proportions(geometry(good_)));
+        writeGostProportions(design_, evaluator_.proportions(geometry(good)));
     }
 
 private:
@@ -262,11 +260,22 @@ private:
     BearingFlats flats_;
     DiscStresses stresses_;
     GostStresses last_;
-    Values good_;
+    int goodRow_ = 0;
     GostStresses goodResult_;
     bool haveGood_ = false;
     bool stale_ = false;
 };
+
+// A cell of a row read back as the grid holds it: a cell longer than a field reads as its first 20
+// characters; one that fits reads as the cell itself (`whole`, when it was read already).
+double readBack(const std::array<std::string_view, ReferenceTable::kDenseColumns>& cells, TableColumn c,
+                const double* whole) {
+    const std::string_view cell = cells[static_cast<std::size_t>(c)];
+    if (cell.size() > kResultsFieldCapacity) {
+        return readCellNumber(fieldText(cell));
+    }
+    return whole != nullptr ? *whole : cellNumber(cell);
+}
 
 // The fields a reference row fills, in the order of the grid's columns and of the store.
 std::array<std::string*, 7> gridFields(ResultsRow& row) {
@@ -350,6 +359,51 @@ void ResultsRows::appendGost(const std::array<std::string_view, 7>& fields) {
     entries_.push_back(e);
 }
 
+void ResultsRows::appendTableRow(const std::array<std::string_view, ReferenceTable::kDenseColumns>& cells) {
+    std::array<std::string_view, 7> fields;
+    std::size_t bytes = 0;
+    for (std::size_t c = 0; c < fields.size(); ++c) {
+        fields[c] =
+            cells[c].size() <= kResultsFieldCapacity ? cells[c] : cells[c].substr(0, fieldLength(cells[c]));
+        bytes += fields[c].size();
+    }
+    if (text_.size() + bytes > UINT32_MAX) {
+        appendGost(fields);
+        return;
+    }
+    Entry e;
+    e.start = static_cast<std::uint32_t>(text_.size());
+    // Eight bytes of slack for the word-wide moves, given back at the end.
+    constexpr std::size_t kSlack = 8;
+    text_.resize(text_.size() + bytes + kSlack);
+    char* p = text_.data() + e.start;
+    for (std::size_t c = 0; c < fields.size(); ++c) {
+        const std::string_view f = fields[c];
+        const std::size_t n = f.size();
+        e.length[c] = static_cast<std::uint8_t>(n);
+        if (n == 0) {
+            continue;
+        }
+        if (n <= 8) {
+            // A cell this short lies in the table's store, which can be read eight bytes at a time.
+            std::uint64_t w = 0;
+            std::memcpy(&w, f.data(), 8);
+            if (c != 0) {
+                w = pointsForCommasInWord(w, n);
+            }
+            std::memcpy(p, &w, 8);
+        } else {
+            std::memcpy(p, f.data(), n);
+            if (c != 0) {
+                pointsForCommas(p, n);
+            }
+        }
+        p += n;
+    }
+    text_.resize(text_.size() - kSlack);
+    entries_.push_back(e);
+}
+
 const ResultsRow* ResultsTable::currentRow() const {
     if (current >= rows.size()) {
         return nullptr;
@@ -382,7 +436,7 @@ FillOutcome fillDesignResults(SpringDesign& design, ResultsTable& results) {
         const double thickness = cell(TableColumn::thickness);
         const double travel = cell(TableColumn::travel);
         if (!gostGeometryValid(outer, inner, thickness, travel) ||
-            !state.evaluate({force, outer, inner, thickness, travel, cell(TableColumn::height), 0, false})) {
+            !state.evaluate(row, outer, inner, thickness, travel)) {
             continue;
         }
         const DiscStresses& stress = state.stresses();
@@ -390,9 +444,20 @@ FillOutcome fillDesignResults(SpringDesign& design, ResultsTable& results) {
             stress.edge3 > kTensileLimit) {
             continue;
         }
-        appendReferenceRow(results, cells);
+        results.rows.appendTableRow(cells);
     }
-    state.finish();
+    state.finish([&](int row) {
+        const auto cells = table.rowCells(row);
+        const auto cell = [&](TableColumn c) { return cellNumber(cells[static_cast<std::size_t>(c)]); };
+        return ListingState::Values{cell(TableColumn::force),
+                                    cell(TableColumn::outer),
+                                    cell(TableColumn::inner),
+                                    cell(TableColumn::thickness),
+                                    cell(TableColumn::travel),
+                                    cell(TableColumn::height),
+                                    0,
+                                    false};
+    });
     return finishFill(design, results);
 }
 
@@ -413,31 +478,28 @@ FillOutcome fillVerificationResults(SpringDesign& design, ResultsTable& results)
             travel < enteredTravel) {
             continue;
         }
-        // The row is read back as the grid holds it: a cell longer than a field reads as its first
-        // 20 characters; one that fits reads as the cell itself.
-        const auto readBack = [&](TableColumn c, const double* whole) {
-            const std::string_view cell = cellOf(c);
-            if (cell.size() > kResultsFieldCapacity) {
-                return readCellNumber(fieldText(cell));
-            }
-            return whole != nullptr ? *whole : cellNumber(cell);
-        };
-        const ListingState::Values listed{
-            readBack(TableColumn::force, nullptr),
-            readBack(TableColumn::outer, &outer),
-            readBack(TableColumn::inner, &inner),
-            readBack(TableColumn::thickness, nullptr),
-            readBack(TableColumn::travel, &travel),
-            readBack(TableColumn::height, nullptr),
-            rowNumber(cellOf(TableColumn::number).substr(0, fieldLength(cellOf(TableColumn::number)))),
-            true};
-        if (!gostGeometryValid(listed.outer, listed.inner, listed.thickness, listed.travel) ||
-            !state.evaluate(listed)) {
+        const double listedOuter = readBack(cells, TableColumn::outer, &outer);
+        const double listedInner = readBack(cells, TableColumn::inner, &inner);
+        const double listedThickness = readBack(cells, TableColumn::thickness, nullptr);
+        const double listedTravel = readBack(cells, TableColumn::travel, &travel);
+        if (!gostGeometryValid(listedOuter, listedInner, listedThickness, listedTravel) ||
+            !state.evaluate(row, listedOuter, listedInner, listedThickness, listedTravel)) {
             continue;
         }
-        appendReferenceRow(results, cells);
+        results.rows.appendTableRow(cells);
     }
-    state.finish();
+    state.finish([&](int row) {
+        const auto cells = table.rowCells(row);
+        const std::string_view number = cells[static_cast<std::size_t>(TableColumn::number)];
+        return ListingState::Values{readBack(cells, TableColumn::force, nullptr),
+                                    readBack(cells, TableColumn::outer, nullptr),
+                                    readBack(cells, TableColumn::inner, nullptr),
+                                    readBack(cells, TableColumn::thickness, nullptr),
+                                    readBack(cells, TableColumn::travel, nullptr),
+                                    readBack(cells, TableColumn::height, nullptr),
+                                    rowNumber(number.substr(0, fieldLength(number))),
+                                    true};
+    });
     return finishFill(design, results);
 }
 

@@ -3,15 +3,19 @@
 #pragma once
 
 #include "core/record_kinds.h"
+#include "core/reference_table.h"
 #include "core/spring_design.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace spr {
@@ -46,6 +50,9 @@ public:
 
     // A reference row: `numer` to `lo` as the grid holds them (cut, points for commas); GOST.
     void appendGost(const std::array<std::string_view, 7>& fields);
+    // The same for a row of the reference table as rowCells gives it, whose store keeps eight
+    // readable bytes after every short text: a short field is moved as one word.
+    void appendTableRow(const std::array<std::string_view, ReferenceTable::kDenseColumns>& cells);
 
     class const_iterator {
     public:
@@ -75,8 +82,17 @@ private:
         std::uint32_t start = 0;
         std::array<std::uint8_t, 7> length{};
     };
+    // Bytes a resize adds are left as they are: every one is written before it is read.
+    template <typename T> struct Unfilled : std::allocator<T> {
+        template <typename U> struct rebind { using other = Unfilled<U>; };
+        template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+        template <typename U, typename... A> void construct(U* p, A&&... a) {
+            ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+        }
+    };
+
     std::vector<Entry> entries_;
-    std::vector<char> text_;
+    std::vector<char, Unfilled<char>> text_;
     std::vector<ResultsRow> held_;
 };
 
