@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -68,10 +69,82 @@ public:
     std::string_view get(int column, int row) const;
     std::string_view get(TableColumn column, int row) const { return get(static_cast<int>(column), row); }
     // The texts of a row's dense columns at once, empty where nothing is stored; same lifetime.
-    std::array<std::string_view, kDenseColumns> rowCells(int row) const;
+    // Inline, as the listings read every row so: a row without long texts needs no lookup.
+    std::array<std::string_view, kDenseColumns> rowCells(int row) const {
+        std::array<std::string_view, kDenseColumns> cells{};
+        if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) {
+            return cells;
+        }
+        const Row& r = rows_[static_cast<std::size_t>(row)];
+        if (r.start == kNoText) {
+            return rowCellsSlow(row);
+        }
+        const char* p = rowText(r);
+        for (std::size_t c = 0; c < kDenseColumns; ++c) {
+            const std::uint8_t len = r.length[c];
+            if (len >= kLong) {
+                if (len == kLong) {
+                    return rowCellsSlow(row);
+                }
+                continue;
+            }
+            cells[c] = std::string_view(p, len);
+            p += len;
+        }
+        return cells;
+    }
     // A text of the dense columns of a table (from get or rowCells) read as readCellNumber reads
     // it, faster for the usual short cells: the store keeps eight readable bytes after each text.
-    static double cellValue(std::string_view cell);
+    // Inline, so that the reads of one row overlap.
+    static double cellValue(std::string_view cell) {
+        const std::size_t n = cell.size();
+        if (n == 0 || n > 8) {
+            return cellValueSlow(cell);
+        }
+        std::uint64_t w = 0;
+        std::memcpy(&w, cell.data(), 8); // the store's slack makes the eight bytes readable
+        const unsigned bits = 8U * static_cast<unsigned>(n);
+        const std::uint64_t used = n == 8 ? ~0ULL : (1ULL << bits) - 1;
+        w &= used;
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+        constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+        const auto zeroBytes = [&](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+        // The separator, comma or point, if any: at most one is a plain cell.
+        const std::uint64_t separators =
+            (zeroBytes(w ^ (kOnes * ',')) | zeroBytes(w ^ (kOnes * '.'))) & (used & kHigh);
+        std::uint64_t digits = w;
+        std::size_t count = n;
+        int decimals = 0;
+        if (separators != 0) {
+            const unsigned at = static_cast<unsigned>(std::countr_zero(separators)) / 8U;
+            if ((separators & (separators - 1)) != 0) {
+                return cellValueSlow(cell);
+            }
+            const std::uint64_t below = at == 0 ? 0 : (1ULL << (8U * at)) - 1;
+            digits = (w & below) | ((w >> 8) & ~below);
+            count = n - 1;
+            decimals = static_cast<int>(count - at);
+            if (count == 0) {
+                return 0.0; // "," reads as no number
+            }
+        }
+        // Every remaining byte a digit, or the cell is not plain (a sign, blanks, an exponent, a unit).
+        const std::uint64_t mask = count == 8 ? ~0ULL : (1ULL << (8U * count)) - 1;
+        const std::uint64_t v = (digits - kOnes * '0') & mask;
+        const std::uint64_t notDigit = ((v + kOnes * 0x76) | v) & kHigh & mask; // a byte above 9 or wrapped
+        if (notDigit != 0 || ((digits & mask & kHigh) != 0)) {
+            return cellValueSlow(cell);
+        }
+        // Eight digits at once, the first character the most significant: leading zeros fill the rest.
+        std::uint64_t d = v << (8U * (8 - count));
+        d = d * 10 + (d >> 8);
+        d = (((d & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+             (((d >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+            32;
+        constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+        const auto whole = static_cast<double>(d);
+        return decimals == 0 ? whole : whole / kPowers[decimals];
+    }
     // Whether the cell was stored at all, even as an empty text.
     bool holds(int column, int row) const;
     // One past the highest row that holds a cell of the dense columns.
@@ -106,6 +179,8 @@ private:
         return mine == kAbsent && (lengths & later & kTop7) == (later & kTop7);
     }
     char* beginAppendSlow(int column, int row, std::size_t capacity);
+    std::array<std::string_view, kDenseColumns> rowCellsSlow(int row) const;
+    static double cellValueSlow(std::string_view cell);
     const char* rowText(const Row& r) const { return blocks_[r.start >> 16].get() + (r.start & 0xFFFFU); }
     std::size_t rowBytes(const Row& r) const;
     // Writes the row's texts anew at the end, `column` replaced by `text` (or left out if long).
