@@ -8,61 +8,93 @@
 
 namespace spr {
 
-double packageStep(const SpringDesign& design) {
+SectionInputs sectionInputsOf(const SpringDesign& design) {
     const spring_t& r = design.paramBlock;
-    const double t = r.thickness;
-    switch (r.executionType) {
+    SectionInputs in;
+    in.outer = r.outerDiameter;
+    in.inner = r.innerDiameter;
+    in.thickness = r.thickness;
+    in.maxTravel = r.maxTravel;
+    in.freeHeight = r.freeHeight;
+    in.outerBearingWidth = r.outerBearingWidth;
+    in.innerBearingWidth = r.innerBearingWidth;
+    in.executionType = r.executionType;
+    in.coneAngle = design.coneAngle;
+    in.parallel = isParallel(r);
+    in.parallelCount = r.parallelCount;
+    in.originX = design.buildOriginX;
+    in.originY = design.buildOriginY;
+    return in;
+}
+
+double packageStep(const SectionInputs& in) {
+    const double t = in.thickness;
+    switch (in.executionType) {
     case 4:
-        return t + r.innerBearingWidth * std::sin(design.coneAngle);
+        return t + in.innerBearingWidth * std::sin(in.coneAngle);
     case 2:
-        return t * std::cos(design.coneAngle) + 0.4;
+        return t * std::cos(in.coneAngle) + 0.4;
     default:
-        return t * std::cos(design.coneAngle) + 0.005235;
+        return t * std::cos(in.coneAngle) + 0.005235;
     }
 }
 
-int filledSectionSets(const SpringDesign& design) {
-    const spring_t& r = design.paramBlock;
-    if (isParallel(r) && r.parallelCount >= 1) {
+double packageStep(const SpringDesign& design) {
+    return packageStep(sectionInputsOf(design));
+}
+
+int filledSectionSets(const SectionInputs& in) {
+    if (in.parallel && in.parallelCount >= 1) {
         // The table has room for twenty discs; a larger count would write past it.
-        return std::min(r.parallelCount, kSectionPointSets);
+        return std::min(in.parallelCount, kSectionPointSets);
     }
     return 1;
 }
 
-void computeSectionPoints(SpringDesign& design) {
-    spring_t& r = design.paramBlock;
-    const double sinA = std::sin(design.coneAngle);
-    const double cosA = std::cos(design.coneAngle);
-    const double t = r.thickness;
-    const double outerR = r.outerDiameter / 2.0;
-    const double innerR = r.innerDiameter / 2.0;
-    const int type = r.executionType;
+int filledSectionSets(const SpringDesign& design) {
+    return filledSectionSets(sectionInputsOf(design));
+}
 
-    const double x1 = outerR - t * sinA - r.outerBearingWidth;
+SectionPoints sectionPoints(const SectionInputs& in) {
+    const double sinA = std::sin(in.coneAngle);
+    const double cosA = std::cos(in.coneAngle);
+    const double t = in.thickness;
+    const double outerR = in.outer / 2.0;
+    const double innerR = in.inner / 2.0;
+    const int type = in.executionType;
+
+    const double x1 = outerR - t * sinA - in.outerBearingWidth;
     const double x2 = (type == 3 || type == 4) ? outerR : outerR - t * sinA;
     const double x3 = outerR;
-    const double x4 = type == 3 ? innerR : innerR + t * sinA + r.innerBearingWidth;
+    const double x4 = type == 3 ? innerR : innerR + t * sinA + in.innerBearingWidth;
     const double x5 = type == 4 ? innerR : innerR + t * sinA;
     const double x6 = innerR;
 
-    const double ox = design.buildOriginX;
-    const double oy = design.buildOriginY;
-    const int sets = filledSectionSets(design);
-    const bool parallel = isParallel(r) && r.parallelCount >= 1;
-    const double step = parallel ? packageStep(design) : 0.0;
-    for (int k = 0; k < sets; ++k) {
+    const double ox = in.originX;
+    const double oy = in.originY;
+    SectionPoints out;
+    out.filled = filledSectionSets(in);
+    const bool parallel = in.parallel && in.parallelCount >= 1;
+    const double step = parallel ? packageStep(in) : 0.0;
+    for (int k = 0; k < out.filled; ++k) {
         const double yk = parallel ? (k + 1) * step : 0.0;
-        SectionPointSet& p = design.sectionPoints[static_cast<std::size_t>(k)];
+        SectionPointSet& p = out.sets[static_cast<std::size_t>(k)];
         p[P1] = {x1 + ox, yk + oy};
         p[P2] = {x2 + ox, yk + oy};
         p[P3] = {x3 + ox, yk + t * cosA + oy};
-        p[P4] = {x4 + ox, yk + r.freeHeight + oy};
-        p[P5] = {x5 + ox, yk + r.freeHeight + oy};
-        p[P6] = {x6 + ox, yk + r.maxTravel + oy};
+        p[P4] = {x4 + ox, yk + in.freeHeight + oy};
+        p[P5] = {x5 + ox, yk + in.freeHeight + oy};
+        p[P6] = {x6 + ox, yk + in.maxTravel + oy};
     }
-    r.originX = ox;
-    r.originY = oy;
+    return out;
+}
+
+void computeSectionPoints(SpringDesign& design) {
+    const SectionInputs in = sectionInputsOf(design);
+    const SectionPoints points = sectionPoints(in);
+    std::copy_n(points.sets.begin(), points.filled, design.sectionPoints.begin());
+    design.paramBlock.originX = in.originX;
+    design.paramBlock.originY = in.originY;
 }
 
 } // namespace spr
