@@ -4,10 +4,17 @@ programs built by the benchmarks, the command's listings, its table against pyth
 detail drawing's build with its DXF export, wall against CPU time. Medians of RUNS runs; peak memory
 from the kernel's count for the child.
 
-usage: process_bench.py BUILD_BIN CATALOGUE [BEFORE_BIN]
-BEFORE_BIN, when given, is an earlier build's bin directory measured in the same run, side by side."""
+usage: process_bench.py [--json FILE] BUILD_BIN CATALOGUE [BEFORE_BIN]
+BEFORE_BIN, when given, is an earlier build's bin directory measured in the same run, side by side.
+A case measured against a yardstick runs in turn with it (case, yardstick, case, ...), so that a
+change of the machine's load during the run weighs on both sides of the ratio alike. Files go to
+SPR_BENCH_FILES_DIR when set (scripts/bench.sh puts it in memory); the drawing is also exported onto
+the disk that holds the temporary folder, to show what its durable replace costs there. --json
+writes every figure to FILE for scripts/bench_table.py."""
+import argparse
 import json
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -43,16 +50,37 @@ def peak(argv):
         return int(out.read().split()[-1]) / 1024
 
 
+def medians(runs):
+    return statistics.median(r[0] for r in runs), statistics.median(r[1] for r in runs)
+
+
 def median(argv):
     run(argv)  # the first run only brings the files into the cache
     runs = [run(argv) for _ in range(RUNS)]
-    return (statistics.median(r[0] for r in runs), statistics.median(r[1] for r in runs), peak(argv))
+    return medians(runs) + (peak(argv),)
+
+
+def paired(argv, yardstick):
+    """(case medians with peak, yardstick's medians in the same turns)."""
+    run(argv)
+    run(yardstick)
+    mine, theirs = [], []
+    for _ in range(RUNS):
+        mine.append(run(argv))
+        theirs.append(run(yardstick))
+    return medians(mine) + (peak(argv),), medians(theirs)
 
 
 def main():
-    bin_dir, catalogue = sys.argv[1], sys.argv[2]
-    before = sys.argv[3] if len(sys.argv) > 3 else None
-    work = tempfile.mkdtemp()
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--json", help="write every figure to this file")
+    parser.add_argument("bin_dir")
+    parser.add_argument("catalogue")
+    parser.add_argument("before", nargs="?")
+    args = parser.parse_args()
+    bin_dir, catalogue, before = args.bin_dir, args.catalogue, args.before
+    work = tempfile.mkdtemp(dir=os.environ.get("SPR_BENCH_FILES_DIR") or None)
+    on_disk = tempfile.mkdtemp(dir=os.environ.get("TMPDIR") or "/tmp")
     design = os.path.join(ROOT, "data/examples/design_input.json")
     book = os.path.join(bin_dir, "Base/book1_3.xls")
     accepted = json.loads(subprocess.run([os.path.join(bin_dir, "spring"), "accept", "--state", design,
@@ -64,51 +92,67 @@ def main():
     empty_script = os.path.join(work, "empty.veldar")
     open(empty_script, "w").close()
 
-    minimal = median([os.path.join(bin_dir, "spr_bench_minimal")])
-    minimal_qt = median([os.path.join(bin_dir, "spr_bench_minimal_qt")])
-    xlrd = median(["/usr/bin/python3", "-c", "import xlrd,sys; b=xlrd.open_workbook(sys.argv[1]); s=b.sheet_by_index(0);"
-                   " [s.row_values(r) for r in range(s.nrows)]", catalogue])
+    yardsticks = {
+        "minimal C++": [os.path.join(bin_dir, "spr_bench_minimal")],
+        "minimal Qt window": [os.path.join(bin_dir, "spr_bench_minimal_qt")],
+        "python3-xlrd": ["/usr/bin/python3", "-c", "import xlrd,sys; b=xlrd.open_workbook(sys.argv[1]);"
+                         " s=b.sheet_by_index(0); [s.row_values(r) for r in range(s.nrows)]", catalogue],
+    }
+    alone = {what: median(argv) for what, argv in yardsticks.items()}
+    minimal, minimal_qt, xlrd = "minimal C++", "minimal Qt window", "python3-xlrd"
+
+    def draw(spring, out):
+        return [spring, "draw", "--state", state, "--drawing", "detail", "--image", "section", "--dimensions",
+                "--axis", "--requirements", "--title-block", "--scale", "2:1", "--place", "200,150", "--out", out]
 
     def cases(d):
         spring = os.path.join(d, "spring")
         return [
-            ("spring --version", [spring, "--version"], minimal, "minimal C++"),
-            ("spring list, 87-row workbook", [spring, "list", "--state", design, "--table", book], minimal,
-             "minimal C++"),
-            ("spring table, catalogue", [spring, "table", catalogue], xlrd, "python3-xlrd"),
-            ("spring list, catalogue", [spring, "list", "--state", design, "--table", catalogue], None, None),
+            ("spring --version", [spring, "--version"], minimal),
+            ("spring list, 87-row workbook", [spring, "list", "--state", design, "--table", book], minimal),
+            ("spring table, catalogue", [spring, "table", catalogue], xlrd),
+            ("spring list, catalogue", [spring, "list", "--state", design, "--table", catalogue], None),
             ("spring report .rtf", [spring, "report", "--state", state, "--out", os.path.join(work, "r.rtf"),
-                                    "--date", "01.02.2026"], None, None),
-            ("spring draw detail .dxf (wall/CPU)", [spring, "draw", "--state", state, "--drawing", "detail",
-                                                    "--image", "section", "--dimensions", "--axis",
-                                                    "--requirements", "--title-block", "--scale", "2:1",
-                                                    "--place", "200,150", "--out", os.path.join(work, "d.dxf")],
-             "cpu", None),
+                                    "--date", "01.02.2026"], None),
+            ("spring draw detail .dxf (wall/CPU)", draw(spring, os.path.join(work, "d.dxf")), "cpu"),
+            ("spring draw detail .dxf onto disk (wall/CPU)", draw(spring, os.path.join(on_disk, "d.dxf")), "cpu"),
             ("veldar start, empty script", [os.path.join(d, "veldar"), "--script", empty_script, "--dir", work],
-             minimal_qt, "minimal Qt window"),
+             minimal_qt),
         ]
 
     print("whole processes, medians of %d runs (wall ms, CPU ms, peak MiB)" % RUNS)
-    print("  yardsticks: minimal C++ %.1f ms %.1f MiB; minimal Qt window %.1f ms %.1f MiB; python3-xlrd "
-          "catalogue %.1f ms %.1f MiB" % (minimal[0], minimal[2], minimal_qt[0], minimal_qt[2], xlrd[0], xlrd[2]))
+    print("  yardsticks alone: " + "; ".join("%s %.1f ms %.1f MiB" % (what, m[0], m[2]) for what, m in alone.items()))
+    print("  files in %s; the drawing also onto %s" % (work, on_disk))
     rows = {}
     for label, d in (("now", bin_dir), ("before", before)):
         if d is None:
             continue
-        for name, argv, against, what in cases(d):
-            wall, cpu, peak = median(argv)
-            if against == "cpu":
-                ratio = "wall/CPU %.2f" % (wall / max(cpu, 1e-9))
-            elif against is not None:
-                ratio = "%.2fx %s" % (wall / against[0], what)
+        for name, argv, against in cases(d):
+            figures = {}
+            if against in yardsticks:
+                (wall, cpu, peak), (theirs, _) = paired(argv, yardsticks[against])
+                figures.update(ratio=wall / theirs, yardstick=against, yardstick_ms=theirs)
+                ratio = "%.2fx %s (%.1f ms in the same turns)" % (wall / theirs, against, theirs)
             else:
-                ratio = ""
-            rows.setdefault(name, {})[label] = "%7.1f ms %6.1f MiB  %s" % (wall, peak, ratio)
+                wall, cpu, peak = median(argv)
+                ratio = "wall/CPU %.2f" % (wall / max(cpu, 1e-9)) if against == "cpu" else ""
+                if against == "cpu":
+                    figures.update(ratio=wall / max(cpu, 1e-9))
+            figures.update(wall_ms=wall, cpu_ms=cpu, peak_mib=peak)
+            rows.setdefault(name, {})[label] = figures
+            figures["text"] = "%7.1f ms %6.1f MiB  %s" % (wall, peak, ratio)
     for name, by in rows.items():
-        line = "  %-38s %s" % (name, by["now"])
+        line = "  %-45s %s" % (name, by["now"]["text"])
         if "before" in by:
-            line += "   | before: " + by["before"].strip()
+            line += "   | before: " + by["before"]["text"].strip()
         print(line)
+    if args.json:
+        with open(args.json, "w", encoding="utf-8") as f:
+            json.dump({"runs": RUNS, "yardsticks": {k: {"wall_ms": v[0], "cpu_ms": v[1], "peak_mib": v[2]}
+                                                    for k, v in alone.items()}, "rows": rows}, f, indent=1)
+    shutil.rmtree(on_disk, ignore_errors=True)
+    if not os.environ.get("SPR_BENCH_FILES_DIR"):
+        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":
