@@ -1,5 +1,6 @@
 // veldar: the stand-in host program. With a drawing file it opens it; with --script it carries out
 // a script of user actions headless and reports each step.
+#include "host_style.h"
 #include "host_window.h"
 #include "kernel_leak_checks.h"
 #include "script_runner.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     QApplication app(argc, argv);
+    QApplication::setStyle(new spr::host::HostStyle(QApplication::style()->name()));
     QApplication::setApplicationName(QStringLiteral("veldar"));
     QApplication::setOrganizationName(QStringLiteral("Veldar"));
 

@@ -36,6 +36,30 @@ TEST(Links, VeldarWithoutTheKernel) {
     }
 }
 
+// What the drawing program loads before its first window is shown: the toolkit's platform, and
+// neither the 3D kernel nor the image plugins (it reads no image to show the window).
+TEST(Loads, VeldarStartsWithoutTheKernelOrImagePlugins) {
+    const fs::path dir = fs::temp_directory_path() / ("spr_veldar_start_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string script = (dir / "empty.veldar").string();
+    std::ofstream(script).close();
+    const RunResult r = runProgram("env", {"LD_DEBUG=libs", "QT_QPA_PLATFORM=offscreen",
+                                           std::string(SPR_RUNTIME_DIR) + "/veldar", "--script", script,
+                                           "--dir", dir.string()});
+    fs::remove_all(dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("done: 0 steps"), std::string::npos) << r.out;
+    std::string initialised;
+    for (std::size_t at = r.err.find("calling init: "); at != std::string::npos;
+         at = r.err.find("calling init: ", at + 1)) {
+        initialised += r.err.substr(at + 14, r.err.find('\n', at) - at - 14) + "\n";
+    }
+    ASSERT_NE(initialised.find("platforms/libqoffscreen.so"), std::string::npos) << initialised;
+    for (const char* late : {"/imageformats/", "/iconengines/", "libQt6Svg", "libjpeg", "v3DDoc", "libTK"}) {
+        EXPECT_EQ(initialised.find(late), std::string::npos) << late << " in\n" << initialised;
+    }
+}
+
 class SpringAlone : public ::testing::Test {
 protected:
     void SetUp() override {
