@@ -103,6 +103,8 @@ def main():
                   lambda r: "%.1f ms, %.1f MiB" % (r["wall_ms"], r["peak_mib"]), [(wall, 60.0), (peak, 24.0)])
     t.process_row("`veldar` start to first paint vs Qt main window", "3.4×", "≤ 1.5×",
                   "veldar start, empty script", times, [(ratio, 1.5)])
+    t.process_row("  the same vs a Qt window with menus, toolbar and status bar", "", "(shown, not a target)",
+                  "veldar start, vs a window with menus", times, [])
     window, repaint, turn = t.ms("BM_ModelWindow20"), t.ms("BM_ModelRepaint20"), t.ms("BM_ModelTurn20")
     t.add("3D window, package of 20: button to shown; repaint; 1° turn", "550 ms", "≤ 120 ms; repaint ≤ 16 ms",
           [(window, 120.0), (repaint, 16.0), (turn, 16.0)],

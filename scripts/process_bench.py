@@ -95,11 +95,12 @@ def main():
     yardsticks = {
         "minimal C++": [os.path.join(bin_dir, "spr_bench_minimal")],
         "minimal Qt window": [os.path.join(bin_dir, "spr_bench_minimal_qt")],
+        "furnished Qt window": [os.path.join(bin_dir, "spr_bench_minimal_qt"), "--furnished"],
         "python3-xlrd": ["/usr/bin/python3", "-c", "import xlrd,sys; b=xlrd.open_workbook(sys.argv[1]);"
                          " s=b.sheet_by_index(0); [s.row_values(r) for r in range(s.nrows)]", catalogue],
     }
     alone = {what: median(argv) for what, argv in yardsticks.items()}
-    minimal, minimal_qt, xlrd = "minimal C++", "minimal Qt window", "python3-xlrd"
+    minimal, minimal_qt, furnished, xlrd = "minimal C++", "minimal Qt window", "furnished Qt window", "python3-xlrd"
 
     def draw(spring, out):
         return [spring, "draw", "--state", state, "--drawing", "detail", "--image", "section", "--dimensions",
@@ -118,6 +119,8 @@ def main():
             ("spring draw detail .dxf onto disk (wall/CPU)", draw(spring, os.path.join(on_disk, "d.dxf")), "cpu"),
             ("veldar start, empty script", [os.path.join(d, "veldar"), "--script", empty_script, "--dir", work],
              minimal_qt),
+            ("veldar start, vs a window with menus", [os.path.join(d, "veldar"), "--script", empty_script, "--dir",
+                                                      work], furnished),
         ]
 
     print("whole processes, medians of %d runs (wall ms, CPU ms, peak MiB)" % RUNS)
