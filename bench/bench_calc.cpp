@@ -6,6 +6,7 @@
 #include "rules/calc_window_rules.h"
 
 #include <benchmark/benchmark.h>
+#include <vector>
 
 namespace spr::bench {
 namespace {
@@ -56,6 +57,30 @@ BENCHMARK(BM_DesignListing87)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VerificationListing87)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DesignListing100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VerificationListing100k)->Unit(benchmark::kMillisecond);
+
+// The GOST arithmetic of the design listing alone, on the 100 000 geometries read beforehand: what
+// the listing costs beyond it is reading the table and keeping the rows.
+void BM_GostStresses100k(benchmark::State& state) {
+    const SpringDesign d = catalogueState(100000);
+    const ReferenceTable& table = d.referenceTable;
+    std::vector<DiscGeometry> discs;
+    for (int row = 1; row <= d.tableRowCount; ++row) {
+        const auto cell = [&](TableColumn c) { return ReferenceTable::cellValue(table.get(c, row)); };
+        discs.push_back({cell(TableColumn::outer), cell(TableColumn::inner), cell(TableColumn::thickness),
+                         cell(TableColumn::travel), d.paramBlock.executionType});
+    }
+    const GostEvaluator evaluator(gostSpringOf(d.paramBlock));
+    const BearingFlats flats = bearingFlatsOf(d.paramBlock);
+    for (auto _ : state) {
+        float sum = 0;
+        for (const DiscGeometry& disc : discs) {
+            sum += evaluator.stresses(disc, flats).stresses->edge1;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["rows"] = static_cast<double>(discs.size());
+}
+BENCHMARK(BM_GostStresses100k)->Unit(benchmark::kMillisecond);
 
 // "OK" of the design window with a large table loaded: the checks run on a trial of the state's
 // values, which should not grow with the table.

@@ -163,7 +163,9 @@ GostEvaluator::GostEvaluator(const GostSpring& spring)
     : spring_(spring), modulus_(plateModulus(spring.material)),
       classDigit_(classDigitOf(spring.springClass)) {}
 
-GostStresses GostEvaluator::stresses(const DiscGeometry& disc, const BearingFlats& flats) const {
+// One body for the listing's hot path: the steps inlined keep their wide values in registers.
+[[gnu::flatten]] GostStresses GostEvaluator::stresses(const DiscGeometry& disc,
+                                                      const BearingFlats& flats) const {
     GostStresses out;
     out.deflections = spring_.deflections;
     const Wide h0 = disc.maxTravel;
