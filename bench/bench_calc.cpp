@@ -21,7 +21,8 @@ void BM_ComputeGostSpring(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputeGostSpring)->Unit(benchmark::kNanosecond);
 
-void listing(benchmark::State& state, SpringDesign d, CalcKind kind) {
+void listing(benchmark::State& state, BenchRun run, CalcKind kind) {
+    SpringDesign& d = run.design;
     setCalcKind(d.paramBlock, kind);
     if (kind == CalcKind::Verification) {
         d.paramBlock.maxTravel = 0; // any travel: every row within the diameters is listed
@@ -33,7 +34,7 @@ void listing(benchmark::State& state, SpringDesign d, CalcKind kind) {
         d = start;
         ResultsTable table;
         state.ResumeTiming();
-        auto outcome = fillResultsTable(d, table);
+        auto outcome = fillResultsTable(d, run.data, table);
         benchmark::DoNotOptimize(outcome);
         listed = table.rows.size();
     }
@@ -42,16 +43,16 @@ void listing(benchmark::State& state, SpringDesign d, CalcKind kind) {
 }
 
 void BM_DesignListing87(benchmark::State& state) {
-    listing(state, standardTableState(), CalcKind::Design);
+    listing(state, standardTableRun(), CalcKind::Design);
 }
 void BM_VerificationListing87(benchmark::State& state) {
-    listing(state, standardTableState(), CalcKind::Verification);
+    listing(state, standardTableRun(), CalcKind::Verification);
 }
 void BM_DesignListing100k(benchmark::State& state) {
-    listing(state, catalogueState(100000), CalcKind::Design);
+    listing(state, catalogueRun(100000), CalcKind::Design);
 }
 void BM_VerificationListing100k(benchmark::State& state) {
-    listing(state, catalogueState(100000), CalcKind::Verification);
+    listing(state, catalogueRun(100000), CalcKind::Verification);
 }
 BENCHMARK(BM_DesignListing87)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VerificationListing87)->Unit(benchmark::kMicrosecond);
@@ -61,8 +62,9 @@ BENCHMARK(BM_VerificationListing100k)->Unit(benchmark::kMillisecond);
 // The GOST arithmetic of the design listing alone, on the 100 000 geometries read beforehand: what
 // the listing costs beyond it is reading the table and keeping the rows.
 void BM_GostStresses100k(benchmark::State& state) {
-    const SpringDesign d = catalogueState(100000);
-    const ReferenceTable& table = d.referenceTable;
+    const BenchRun run = catalogueRun(100000);
+    const SpringDesign& d = run.design;
+    const ReferenceTable& table = run.data.referenceTable;
     std::vector<DiscGeometry> discs;
     for (int row = 1; row <= d.tableRowCount; ++row) {
         const auto cell = [&](TableColumn c) { return ReferenceTable::cellValue(table.get(c, row)); };
@@ -82,10 +84,12 @@ void BM_GostStresses100k(benchmark::State& state) {
 }
 BENCHMARK(BM_GostStresses100k)->Unit(benchmark::kMillisecond);
 
-// "OK" of the design window with a large table loaded: the checks run on a trial of the state's
-// values, which should not grow with the table.
+// "OK" of the design window with a large table loaded: the checks run on a trial copy of the
+// state's values, which does not grow with the table (the table is the loaded data's, not the
+// state's).
 void BM_DesignWindowOk100k(benchmark::State& state) {
-    SpringDesign d = catalogueState(100000);
+    BenchRun run = catalogueRun(100000);
+    SpringDesign& d = run.design;
     CalcInputs in;
     in.materialText = "60С2А";
     in.outerText = "40";
@@ -98,7 +102,7 @@ void BM_DesignWindowOk100k(benchmark::State& state) {
     in.workingRatio2Text = "0.80";
     in.workingTravelText = "3";
     for (auto _ : state) {
-        const CalcStart start = startDesignCalculation(d, in);
+        const CalcStart start = startDesignCalculation(d, run.data.dictionary, in);
         benchmark::DoNotOptimize(start.openResults);
     }
 }

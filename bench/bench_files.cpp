@@ -41,6 +41,7 @@ void BM_ReadDataFile(benchmark::State& state) {
     const std::string path = filePath("spr_bench_read.tlv");
     saveSourceDataFile(start, path);
     SpringDesign d = start;
+    const Dictionary words;
     for (auto _ : state) {
         auto load = loadSourceDataDesign(d, path);
         benchmark::DoNotOptimize(load);
@@ -65,8 +66,9 @@ void BM_ReadStateFile(benchmark::State& state) {
     const std::string path = filePath("spr_bench_read.tas");
     saveStateFile(start, path);
     SpringDesign d = start;
+    const Dictionary words;
     for (auto _ : state) {
-        auto load = loadStateFile(d, path);
+        auto load = loadStateFile(d, words, path);
         benchmark::DoNotOptimize(load);
     }
     std::filesystem::remove(path);

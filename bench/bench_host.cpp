@@ -46,7 +46,7 @@ host::Document drawingOf(int count, int perRow = 10, double x0 = 30.0, double dx
         host::queuePlacement({x0 + dx * (i % perRow), y0 + dy * (i / perRow), (i % 2) * 90.0});
     }
     host::queuePlacementCancel();
-    runBuild2D(d, c);
+    runBuild2D(d, benchData(), c);
     return host::currentDocument();
 }
 
@@ -160,7 +160,7 @@ void BM_ModelWindow20(benchmark::State& state) {
     for (auto _ : state) {
         SpringDesign d = start;
         vapi5::resetHost();
-        if (const auto error = buildSpringModel3D(d)) {
+        if (const auto error = buildSpringModel3D(d, Dictionary{})) {
             state.SkipWithError(error->c_str());
             break;
         }
@@ -178,7 +178,7 @@ BENCHMARK(BM_ModelWindow20)->Unit(benchmark::kMillisecond);
 void modelRepaint(benchmark::State& state, bool turn) {
     SpringDesign d = packageOf20();
     vapi5::resetHost();
-    if (const auto error = buildSpringModel3D(d)) {
+    if (const auto error = buildSpringModel3D(d, Dictionary{})) {
         state.SkipWithError(error->c_str());
         return;
     }

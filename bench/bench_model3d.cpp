@@ -20,7 +20,7 @@ void BM_Model3D(benchmark::State& state) {
     for (auto _ : state) {
         SpringDesign d = start;
         vapi5::resetHost();
-        if (const auto error = buildSpringModel3D(d)) {
+        if (const auto error = buildSpringModel3D(d, Dictionary{})) {
             state.SkipWithError(error->c_str());
             break;
         }

@@ -55,13 +55,14 @@ BENCHMARK(BM_FreeXlReadCatalogue)->Unit(benchmark::kMillisecond);
 // ratio ours / FreeXL (below 1: ours is faster).
 void BM_LoadCatalogueVersusFreeXl(benchmark::State& state) {
     SpringDesign d = designState();
+    LoadedData data = benchData();
     const std::string path = cataloguePath();
     using Clock = std::chrono::steady_clock;
     double ours = 0.0;
     double peer = 0.0;
     for (auto _ : state) {
         const auto a = Clock::now();
-        auto error = loadReferenceTableFrom(d, path);
+        auto error = loadReferenceTableFrom(d, data, path);
         const auto b = Clock::now();
         benchmark::DoNotOptimize(error);
         benchmark::DoNotOptimize(readWithFreeXl(path));

@@ -23,7 +23,6 @@ std::string outputPath(const char* name) {
 SpringDesign reportState() {
     SpringDesign d = designState();
     spring_t& r = d.paramBlock;
-    d.libraryDir = runtimeDir();
     r.calcKind = 1;
     r.outerDiameter = 40;
     r.innerDiameter = 20.4;
@@ -38,8 +37,9 @@ SpringDesign reportState() {
 
 void BM_ReportPrepare(benchmark::State& state) {
     const SpringDesign d = reportState();
+    const LoadedData data = benchData();
     for (auto _ : state) {
-        SpringReport made = prepareSpringReport(d, report::PrepareOptions{"24.12.2026"});
+        SpringReport made = prepareSpringReport(d, data, report::PrepareOptions{"24.12.2026"});
         benchmark::DoNotOptimize(made);
     }
 }
@@ -47,10 +47,11 @@ BENCHMARK(BM_ReportPrepare)->Unit(benchmark::kMillisecond);
 
 void BM_ReportPdf(benchmark::State& state) {
     const SpringDesign d = reportState();
+    const LoadedData data = benchData();
     const std::string path = outputPath("spr_bench_report.pdf");
     report::ensureGuiApplication();
     for (auto _ : state) {
-        const SpringReport made = prepareSpringReport(d, report::PrepareOptions{"24.12.2026"});
+        const SpringReport made = prepareSpringReport(d, data, report::PrepareOptions{"24.12.2026"});
         FileResult written = report::savePdf(made.report, path);
         benchmark::DoNotOptimize(written);
     }
@@ -60,9 +61,10 @@ BENCHMARK(BM_ReportPdf)->Unit(benchmark::kMillisecond);
 
 void BM_ReportRtf(benchmark::State& state) {
     const SpringDesign d = reportState();
+    const LoadedData data = benchData();
     const std::string path = outputPath("spr_bench_report.rtf");
     for (auto _ : state) {
-        const SpringReport made = prepareSpringReport(d, report::PrepareOptions{"24.12.2026"});
+        const SpringReport made = prepareSpringReport(d, data, report::PrepareOptions{"24.12.2026"});
         FileResult written = report::saveRtf(made.report, path);
         benchmark::DoNotOptimize(written);
     }

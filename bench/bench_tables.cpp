@@ -9,8 +9,9 @@ namespace {
 
 void BM_LoadStandardWorkbook(benchmark::State& state) {
     SpringDesign d = designState();
+    LoadedData data = benchData();
     for (auto _ : state) {
-        auto error = loadReferenceTable(d);
+        auto error = loadReferenceTable(d, data);
         benchmark::DoNotOptimize(error);
     }
     state.counters["rows"] = d.tableRowCount;
@@ -19,9 +20,10 @@ BENCHMARK(BM_LoadStandardWorkbook)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadCatalogueWorkbook(benchmark::State& state) {
     SpringDesign d = designState();
+    LoadedData data = benchData();
     const std::string path = cataloguePath();
     for (auto _ : state) {
-        auto error = loadReferenceTableFrom(d, path);
+        auto error = loadReferenceTableFrom(d, data, path);
         benchmark::DoNotOptimize(error);
     }
     state.counters["rows"] = d.tableRowCount;
@@ -29,9 +31,10 @@ void BM_LoadCatalogueWorkbook(benchmark::State& state) {
 BENCHMARK(BM_LoadCatalogueWorkbook)->Unit(benchmark::kMillisecond);
 
 void BM_OuterList100k(benchmark::State& state) {
-    const SpringDesign d = catalogueState(100000);
+    const BenchRun run = catalogueRun(100000);
+    const SpringDesign& d = run.design;
     for (auto _ : state) {
-        auto list = buildOuterList(d);
+        auto list = buildOuterList(d, run.data);
         benchmark::DoNotOptimize(list);
     }
     state.counters["rows"] = d.tableRowCount;
@@ -39,11 +42,12 @@ void BM_OuterList100k(benchmark::State& state) {
 BENCHMARK(BM_OuterList100k)->Unit(benchmark::kMillisecond);
 
 void BM_InnerList100k(benchmark::State& state) {
-    SpringDesign d = catalogueState(100000);
-    const auto outers = buildOuterList(d);
+    const BenchRun run = catalogueRun(100000);
+    const SpringDesign& d = run.design;
+    const auto outers = buildOuterList(d, run.data);
     const std::string outer = outers.at(outers.size() / 2);
     for (auto _ : state) {
-        auto list = buildInnerList(d, outer, true);
+        auto list = buildInnerList(d, run.data, outer, true);
         benchmark::DoNotOptimize(list);
     }
     state.counters["rows"] = d.tableRowCount;

@@ -13,7 +13,8 @@
 int main(int argc, char** argv) {
     try {
         const int kind = argc > 1 ? std::atoi(argv[1]) : 1;
-        spr::SpringDesign d = spr::bench::catalogueState(100000);
+        spr::bench::BenchRun run = spr::bench::catalogueRun(100000);
+        spr::SpringDesign& d = run.design;
         d.paramBlock.calcKind = kind;
         if (kind == 2) {
             d.paramBlock.maxTravel = 0; // any travel: every row within the diameters is listed
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
         // The processor time beside the wall time: on a shared machine the two part.
         const std::clock_t cpuStart = std::clock();
         const auto start = std::chrono::steady_clock::now();
-        const spr::FillOutcome outcome = spr::fillResultsTable(d, table);
+        const spr::FillOutcome outcome = spr::fillResultsTable(d, run.data, table);
         const auto end = std::chrono::steady_clock::now();
         const std::clock_t cpuEnd = std::clock();
         std::printf(

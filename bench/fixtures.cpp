@@ -30,7 +30,6 @@ std::string cataloguePath() {
 
 SpringDesign designState() {
     SpringDesign d;
-    d.libraryDir = runtimeDir();
     setDesignDefaults(d);
     spring_t& r = d.paramBlock;
     samples::setAcceptedSpring(r);
@@ -51,32 +50,39 @@ SpringDesign designState() {
     return d;
 }
 
-SpringDesign standardTableState() {
-    SpringDesign d = designState();
-    if (const auto error = loadReferenceTable(d)) {
-        throw std::runtime_error(*error);
-    }
-    return d;
+LoadedData benchData() {
+    LoadedData data;
+    data.libraryDir = runtimeDir();
+    return data;
 }
 
-SpringDesign catalogueState(int rows) {
-    SpringDesign d = designState();
-    if (const auto error = loadReferenceTableFrom(d, cataloguePath())) {
+BenchRun standardTableRun() {
+    BenchRun run{designState(), benchData()};
+    if (const auto error = loadReferenceTable(run.design, run.data)) {
         throw std::runtime_error(*error);
     }
-    const int read = d.tableRowCount;
+    return run;
+}
+
+BenchRun catalogueRun(int rows) {
+    BenchRun run{designState(), benchData()};
+    if (const auto error = loadReferenceTableFrom(run.design, run.data, cataloguePath())) {
+        throw std::runtime_error(*error);
+    }
+    const int read = run.design.tableRowCount;
     if (read <= 0) {
         throw std::runtime_error("the catalogue workbook holds no rows");
     }
+    ReferenceTable& table = run.data.referenceTable;
     for (int row = read + 1; row <= rows; ++row) {
         const int from = 1 + (row - 1) % read;
-        d.referenceTable.set(0, row, formatGeneral(row));
+        table.set(0, row, formatGeneral(row));
         for (int col = 1; col <= 6; ++col) {
-            d.referenceTable.set(col, row, d.referenceTable.get(col, from));
+            table.set(col, row, table.get(col, from));
         }
     }
-    countTableRows(d);
-    return d;
+    countTableRows(run.design, run.data);
+    return run;
 }
 
 } // namespace spr::bench

@@ -1,6 +1,7 @@
 // Shared inputs of the benchmarks: design states, the standard table and the large catalogue.
 #pragma once
 
+#include "core/loaded_data.h"
 #include "core/spring_design.h"
 
 #include <string>
@@ -17,11 +18,20 @@ std::string cataloguePath();
 // A state as the design window leaves it: 60С2А steel, class 1, type 1, loose limits.
 SpringDesign designState();
 
-// The state with the 87-row standard table loaded.
-SpringDesign standardTableState();
+// The data a run loads, from the module's files: the library folder, no dictionary, no table.
+LoadedData benchData();
 
-// The state with a reference table of `rows` data rows: the catalogue workbook's rows, continued
-// past the one-worksheet limit with copies of them under new row numbers.
-SpringDesign catalogueState(int rows);
+// A design state and the data it is run on.
+struct BenchRun {
+    SpringDesign design;
+    LoadedData data;
+};
+
+// The design state with the 87-row standard table loaded.
+BenchRun standardTableRun();
+
+// The design state with a reference table of `rows` data rows: the catalogue workbook's rows,
+// continued past the one-worksheet limit with copies of them under new row numbers.
+BenchRun catalogueRun(int rows);
 
 } // namespace spr::bench

@@ -27,7 +27,8 @@ int main() {
     try {
         const long before = statusKiB("VmHWM");
         spr::SpringDesign d = spr::bench::designState();
-        if (const auto error = spr::loadReferenceTableFrom(d, spr::bench::cataloguePath())) {
+        spr::LoadedData data = spr::bench::benchData();
+        if (const auto error = spr::loadReferenceTableFrom(d, data, spr::bench::cataloguePath())) {
             std::cerr << *error << '\n';
             return 2;
         }

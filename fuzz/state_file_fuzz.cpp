@@ -13,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     spr::SpringDesign state;
-    const spr::FileResult result = spr::readStateFile(state, bytes, "fuzz.tas");
+    const spr::FileResult result = spr::readStateFile(state, spr::Dictionary{}, bytes, "fuzz.tas");
     SPR_FUZZ_CHECK(std::strlen(state.paramBlock.materialName) <= spr::kRecordTextCapacity);
     if (!result.ok()) {
         return 0;
@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SPR_FUZZ_CHECK(spr::nonFiniteRecordFields(state.paramBlock).empty());
     SPR_FUZZ_CHECK(std::isfinite(state.coneAngle));
     spr::SpringDesign again;
-    const spr::FileResult back = spr::readStateFile(again, spr::stateFileText(state), "again.tas");
+    const spr::FileResult back =
+        spr::readStateFile(again, spr::Dictionary{}, spr::stateFileText(state), "again.tas");
     (void)back; // a material name of blanks or a count of a huge package may still not read back whole
     return 0;
 }

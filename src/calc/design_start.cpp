@@ -7,7 +7,7 @@
 
 namespace spr {
 
-DesignStart startDesignRun(SpringDesign& design, const std::string& libraryDir) {
+DesignStart startDesignRun(SpringDesign& design, LoadedData& data, const std::string& libraryDir) {
     DesignStart start;
     if (EditMacroMode() != 0) {
         // The host's result is not examined: a failed read leaves what the record held.
@@ -20,14 +20,15 @@ DesignStart startDesignRun(SpringDesign& design, const std::string& libraryDir) 
     }
     // Also in an edit run: the stored execution type comes back only with the state file.
     design.paramBlock.executionType = 1;
-    start.tableError = reloadLibrary(design, libraryDir);
+    start.tableError = reloadLibrary(design, data, libraryDir);
     return start;
 }
 
-std::optional<std::string> reloadLibrary(SpringDesign& design, const std::string& libraryDir) {
-    design.libraryDir = libraryDir;
-    design.dictionary.load(libraryPath(design.libraryDir, "spring.dic"));
-    return loadReferenceTable(design);
+std::optional<std::string> reloadLibrary(SpringDesign& design, LoadedData& data,
+                                         const std::string& libraryDir) {
+    data.libraryDir = libraryDir;
+    data.dictionary.load(libraryPath(data.libraryDir, "spring.dic"));
+    return loadReferenceTable(design, data);
 }
 
 } // namespace spr

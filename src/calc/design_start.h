@@ -2,6 +2,7 @@
 // every platform: the module's entry and its main window call these and show what comes back.
 #pragma once
 
+#include "core/loaded_data.h"
 #include "core/spring_design.h"
 
 #include <optional>
@@ -18,11 +19,14 @@ struct DesignStart {
 
 // Asks the host whether a macro object is being edited: then its record becomes the parameter
 // block and the run an edit run (entryMode 1); otherwise a new-spring run (entryMode 2, calcKind 0)
-// that keeps every other value of the previous run. Then execution type 1 and the reload.
-DesignStart startDesignRun(SpringDesign& design, const std::string& libraryDir);
+// that keeps every other value of the previous run. Then execution type 1 and the reload, which
+// loads the run's data afresh.
+DesignStart startDesignRun(SpringDesign& design, LoadedData& data, const std::string& libraryDir);
 
 // The library's folder (with its trailing separator), its dictionary and the reference table of the
-// current execution type. The error is the table's, for the caller.
-std::optional<std::string> reloadLibrary(SpringDesign& design, const std::string& libraryDir);
+// state's execution type, whose row count goes into the state. The error is the table's, for the
+// caller.
+std::optional<std::string> reloadLibrary(SpringDesign& design, LoadedData& data,
+                                         const std::string& libraryDir);
 
 } // namespace spr

@@ -1,4 +1,4 @@
-// Reference-table operations on the design state; windows show what these return.
+// Reference-table operations on the loaded data; windows show what these return.
 #include "calc/reference_workbooks.h"
 
 #include "core/file_io.h"
@@ -102,35 +102,35 @@ std::string_view referenceWorkbook(std::int32_t executionType) {
     return hasBearingFlats(executionType) ? kBook24 : kBook13;
 }
 
-std::optional<std::string> loadReferenceTableFrom(SpringDesign& design, const std::string& path,
-                                                  const StoredCell& stored) {
-    design.referenceTable.clear();
+std::optional<std::string> loadReferenceTableFrom(SpringDesign& design, LoadedData& data,
+                                                  const std::string& path, const StoredCell& stored) {
+    data.referenceTable.clear();
     design.tableRowCount = 0;
-    TableFiller filler(design.referenceTable, stored);
+    TableFiller filler(data.referenceTable, stored);
     if (auto error = readXlsFile(path, filler)) {
         // Half a table would offer sizes of a workbook that could not be read.
-        design.referenceTable.clear();
+        data.referenceTable.clear();
         return error;
     }
-    countTableRows(design);
+    countTableRows(design, data);
     return std::nullopt;
 }
 
-std::optional<std::string> loadReferenceTable(SpringDesign& design) {
+std::optional<std::string> loadReferenceTable(SpringDesign& design, LoadedData& data) {
     return loadReferenceTableFrom(
-        design, libraryPath(design.libraryDir, referenceWorkbook(design.paramBlock.executionType)));
+        design, data, libraryPath(data.libraryDir, referenceWorkbook(design.paramBlock.executionType)));
 }
 
-void countTableRows(SpringDesign& design) {
+void countTableRows(SpringDesign& design, const LoadedData& data) {
     int row = 1;
-    while (!design.referenceTable.get(TableColumn::outer, row).empty()) {
+    while (!data.referenceTable.get(TableColumn::outer, row).empty()) {
         ++row;
     }
     design.tableRowCount = row - 1;
 }
 
-WorkbookCheck checkWorkbooksFree(const SpringDesign& design) {
-    const std::string tmp = libraryPath(design.libraryDir, kBookTmp);
+WorkbookCheck checkWorkbooksFree(const LoadedData& data) {
+    const std::string tmp = libraryPath(data.libraryDir, kBookTmp);
     const struct {
         std::string_view path;
         const char* name;
@@ -140,30 +140,31 @@ WorkbookCheck checkWorkbooksFree(const SpringDesign& design) {
         {kBook24, "book2_4.xls", "Файл (book2_4.xls) используется другим приложением!"},
     };
     for (const auto& book : books) {
-        const std::string path = libraryPath(design.libraryDir, book.path);
+        const std::string path = libraryPath(data.libraryDir, book.path);
         if (!renameNoReplace(path, tmp) || !renameNoReplace(tmp, path)) {
             WorkbookCheck check;
             check.free = false;
             check.workbook = book.name;
-            check.message = design.translate(book.firstLine) + "\r\n" +
-                            design.translate("Закройте приложение, работающее с данным файлом");
+            check.message = data.translate(book.firstLine) + "\r\n" +
+                            data.translate("Закройте приложение, работающее с данным файлом");
             return check;
         }
     }
     return {};
 }
 
-std::vector<std::string> buildOuterList(const SpringDesign& design) {
+std::vector<std::string> buildOuterList(const SpringDesign& design, const LoadedData& data) {
     std::vector<std::string> texts;
     const int rows = listRows(design);
     texts.reserve(static_cast<std::size_t>(std::max(rows, 0)));
     for (int row = 1; row <= rows; ++row) {
-        texts.push_back(commasToPoints(design.referenceTable.get(TableColumn::outer, row)));
+        texts.push_back(commasToPoints(data.referenceTable.get(TableColumn::outer, row)));
     }
     return distinctByValue(std::move(texts));
 }
 
-InnerList buildInnerList(const SpringDesign& design, std::string_view outerText, bool outerListOpened) {
+InnerList buildInnerList(const SpringDesign& design, const LoadedData& data, std::string_view outerText,
+                         bool outerListOpened) {
     InnerList list;
     if (!outerListOpened || outerText.empty()) {
         return list;
@@ -173,8 +174,8 @@ InnerList buildInnerList(const SpringDesign& design, std::string_view outerText,
     std::vector<std::string> texts;
     const int rows = listRows(design);
     for (int row = 1; row <= rows; ++row) {
-        if (design.referenceTable.get(TableColumn::outer, row) == key) {
-            texts.push_back(commasToPoints(design.referenceTable.get(TableColumn::inner, row)));
+        if (data.referenceTable.get(TableColumn::outer, row) == key) {
+            texts.push_back(commasToPoints(data.referenceTable.get(TableColumn::inner, row)));
         }
     }
     list.items = distinctByValue(std::move(texts));

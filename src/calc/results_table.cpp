@@ -95,7 +95,7 @@ void resetTable(ResultsTable& results, int expectedRows = 0) {
     results.current = 0;
 }
 
-FillOutcome finishFill(SpringDesign& design, ResultsTable& results) {
+FillOutcome finishFill(SpringDesign& design, const Dictionary& words, ResultsTable& results) {
     FillOutcome outcome;
     outcome.ownVariantEnabled = !isParallel(design.paramBlock);
     results.current = results.rows.empty() ? 0 : results.rows.size() - 1;
@@ -103,7 +103,7 @@ FillOutcome finishFill(SpringDesign& design, ResultsTable& results) {
         outcome.rowButtonsEnabled = true;
         return outcome;
     }
-    outcome.message = design.translate(kNothingQualifies);
+    outcome.message = words.translate(kNothingQualifies);
     design.paramBlock.freeHeight = 0.0;
     return outcome;
 }
@@ -412,9 +412,9 @@ const ResultsRow* ResultsTable::currentRow() const {
     return &currentCopy_;
 }
 
-FillOutcome fillDesignResults(SpringDesign& design, ResultsTable& results) {
+FillOutcome fillDesignResults(SpringDesign& design, const LoadedData& data, ResultsTable& results) {
     spring_t& r = design.paramBlock;
-    const ReferenceTable& table = design.referenceTable;
+    const ReferenceTable& table = data.referenceTable;
     const int count = countListedRows(table);
     if (r.springClass == 1) {
         design.requiredMaxForce = r.workingForce / 0.6;
@@ -458,11 +458,11 @@ FillOutcome fillDesignResults(SpringDesign& design, ResultsTable& results) {
                                     0,
                                     false};
     });
-    return finishFill(design, results);
+    return finishFill(design, data.dictionary, results);
 }
 
-FillOutcome fillVerificationResults(SpringDesign& design, ResultsTable& results) {
-    const ReferenceTable& table = design.referenceTable;
+FillOutcome fillVerificationResults(SpringDesign& design, const LoadedData& data, ResultsTable& results) {
+    const ReferenceTable& table = data.referenceTable;
     const int count = countListedRows(table);
     resetTable(results, count);
     // The travel entered in the verification window; every listed row overwrites maxTravel.
@@ -500,22 +500,22 @@ FillOutcome fillVerificationResults(SpringDesign& design, ResultsTable& results)
                                     rowNumber(number.substr(0, fieldLength(number))),
                                     true};
     });
-    return finishFill(design, results);
+    return finishFill(design, data.dictionary, results);
 }
 
-FillOutcome fillResultsTable(SpringDesign& design, ResultsTable& results) {
+FillOutcome fillResultsTable(SpringDesign& design, const LoadedData& data, ResultsTable& results) {
     if (const std::optional<CalcKind> kind = calcKindOf(design.paramBlock)) {
         switch (*kind) {
         case CalcKind::Design:
-            return fillDesignResults(design, results);
+            return fillDesignResults(design, data, results);
         case CalcKind::Verification:
-            return fillVerificationResults(design, results);
+            return fillVerificationResults(design, data, results);
         case CalcKind::None:
             break;
         }
     }
     resetTable(results);
-    return finishFill(design, results);
+    return finishFill(design, data.dictionary, results);
 }
 
 void copyClickedRow(SpringDesign& design, const ResultsRow& row) {
@@ -541,12 +541,13 @@ void copyClickedRow(SpringDesign& design, const ResultsRow& row) {
     r.freeHeight = readNumber(row.lo);
 }
 
-AcceptOutcome acceptRow(SpringDesign& design, const ResultsRow& row, double maxTravel) {
+AcceptOutcome acceptRow(SpringDesign& design, const Dictionary& words, const ResultsRow& row,
+                        double maxTravel) {
     spring_t& r = design.paramBlock;
     copyRowForRecompute(design, row, false);
     AcceptOutcome outcome;
     if (r.maxForce == 0.0 && r.ownMaxForce == 0.0) {
-        outcome.message = design.translate(kNothingChosen);
+        outcome.message = words.translate(kNothingChosen);
         return outcome;
     }
     const double force = recomputeRow(design, maxTravel);
@@ -556,33 +557,33 @@ AcceptOutcome acceptRow(SpringDesign& design, const ResultsRow& row, double maxT
     // its own, so that a translation needs no entry per number.
     constexpr std::string_view kLineEnd = "\n\r";
     const std::int32_t count = r.seriesCount != 0 ? r.seriesCount : r.parallelCount;
-    const std::string mm = " " + design.translate("мм");
+    const std::string mm = " " + words.translate("мм");
     std::string text;
     text.reserve(200);
-    text.append(design.translate("Максимальная нагрузка F3="))
+    text.append(words.translate("Максимальная нагрузка F3="))
         .append(formatFixed(force, 0, 2))
-        .append(" " + design.translate("Н"))
+        .append(" " + words.translate("Н"))
         .append(";")
         .append(kLineEnd);
-    text.append(design.translate("наружный диаметр D1="))
+    text.append(words.translate("наружный диаметр D1="))
         .append(formatFixed(r.outerDiameter, 0, 2))
         .append(mm + ";")
         .append(kLineEnd);
-    text.append(design.translate("внутренний диаметр D2="))
+    text.append(words.translate("внутренний диаметр D2="))
         .append(formatFixed(r.innerDiameter, 0, 2))
         .append(mm + ";")
         .append(kLineEnd);
-    text.append(design.translate("число пружин n=")).append(formatInteger(count)).append(kLineEnd);
-    if (const auto shortfall = travelShortfall(design)) {
+    text.append(words.translate("число пружин n=")).append(formatInteger(count)).append(kLineEnd);
+    if (const auto shortfall = travelShortfall(design, words)) {
         text.append(*shortfall).append(kLineEnd);
     }
     text.append(kLineEnd);
-    text.append(design.translate("Закончить расчет?"));
+    text.append(words.translate("Закончить расчет?"));
     outcome.confirmation = std::move(text);
     return outcome;
 }
 
-std::optional<std::string> travelShortfall(const SpringDesign& design) {
+std::optional<std::string> travelShortfall(const SpringDesign& design, const Dictionary& words) {
     const spring_t& r = design.paramBlock;
     // Nested discs travel as one disc does; discs in series add their travels.
     const double largest = isParallel(r) ? r.maxTravel : r.seriesCount * r.maxTravel;
@@ -594,15 +595,16 @@ std::optional<std::string> travelShortfall(const SpringDesign& design) {
     if (std::round(largest * 100) >= std::round(required * 100)) {
         return std::nullopt;
     }
-    const std::string mm = " " + design.translate("мм");
-    return design.translate("Пакет не обеспечивает требуемый рабочий ход:") + " " +
+    const std::string mm = " " + words.translate("мм");
+    return words.translate("Пакет не обеспечивает требуемый рабочий ход:") + " " +
            formatFixed(largest, 0, 2) + mm + " < " + formatFixed(required, 0, 2) + mm + ".";
 }
 
-AcceptOutcome acceptCurrentRow(SpringDesign& design, const ResultsTable& table, double maxTravel) {
+AcceptOutcome acceptCurrentRow(SpringDesign& design, const Dictionary& words, const ResultsTable& table,
+                               double maxTravel) {
     static const ResultsRow kEmptyRow;
     const ResultsRow* row = table.currentRow();
-    return acceptRow(design, row != nullptr ? *row : kEmptyRow, maxTravel);
+    return acceptRow(design, words, row != nullptr ? *row : kEmptyRow, maxTravel);
 }
 
 bool answerAcceptance(SpringDesign& design, std::int16_t answer) {

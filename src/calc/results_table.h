@@ -2,6 +2,7 @@
 // copying and accepting a row, and preparing a row's details, each returning what the window shows.
 #pragma once
 
+#include "core/loaded_data.h"
 #include "core/record_kinds.h"
 #include "core/reference_table.h"
 #include "core/spring_design.h"
@@ -116,12 +117,12 @@ struct FillOutcome {
     bool ownVariantEnabled = false; // "Свой вариант" and its label
 };
 
-// Fills `table` by the state's calculation kind: the design listing for `calcKind` 1, the
-// verification listing for 2; any other kind lists nothing. The state is left holding the last
-// row examined, with its GOST results.
-FillOutcome fillResultsTable(SpringDesign& design, ResultsTable& table);
-FillOutcome fillDesignResults(SpringDesign& design, ResultsTable& table);
-FillOutcome fillVerificationResults(SpringDesign& design, ResultsTable& table);
+// Fills `table` from the loaded reference table by the state's calculation kind: the design
+// listing for `calcKind` 1, the verification listing for 2; any other kind lists nothing. The state
+// is left holding the last row examined, with its GOST results.
+FillOutcome fillResultsTable(SpringDesign& design, const LoadedData& data, ResultsTable& table);
+FillOutcome fillDesignResults(SpringDesign& design, const LoadedData& data, ResultsTable& table);
+FillOutcome fillVerificationResults(SpringDesign& design, const LoadedData& data, ResultsTable& table);
 
 // A click on a row: its values go into the state, nothing is computed.
 void copyClickedRow(SpringDesign& design, const ResultsRow& row);
@@ -135,13 +136,15 @@ struct AcceptOutcome {
 
 // OK or a double click on `row` (an empty row stands for an empty table). `maxTravel` is the
 // verification's maximum travel of one spring, used when a NATI row of a verification is recomputed.
-AcceptOutcome acceptRow(SpringDesign& design, const ResultsRow& row, double maxTravel);
-AcceptOutcome acceptCurrentRow(SpringDesign& design, const ResultsTable& table, double maxTravel);
+AcceptOutcome acceptRow(SpringDesign& design, const Dictionary& words, const ResultsRow& row,
+                        double maxTravel);
+AcceptOutcome acceptCurrentRow(SpringDesign& design, const Dictionary& words, const ResultsTable& table,
+                               double maxTravel);
 
 // "Пакет не обеспечивает требуемый рабочий ход: 2.70 мм < 3.00 мм." (translated) when the package's
 // largest travel falls short of the required working travel. The count of discs keeps its rounding
 // (stored springs were counted so), and this is how the engineer learns what it costs.
-std::optional<std::string> travelShortfall(const SpringDesign& design);
+std::optional<std::string> travelShortfall(const SpringDesign& design, const Dictionary& words);
 
 // The user's answer to the confirmation (6 = Yes). Returns true when the spring is accepted: the
 // window then saves the state file, closes the calculation windows and refreshes the summary.

@@ -31,17 +31,17 @@ bool isBuiltInSteel(const spring_t& r) {
     return r.materialIndex >= 0 && r.materialIndex < kBuiltInSteelCount;
 }
 
-std::string materialGrade(const SpringDesign& design) {
+std::string materialGrade(const SpringDesign& design, const Dictionary& words) {
     const spring_t& r = design.paramBlock;
     std::string text = recordText(r.materialName);
     if (isBuiltInSteel(r)) {
-        text += design.translate(" ГОСТ") + " 14959-79";
+        text += words.translate(" ГОСТ") + " 14959-79";
     }
     return text;
 }
 
-std::string materialDesignation(const SpringDesign& design) {
-    return design.translate("Сталь") + " " + materialGrade(design);
+std::string materialDesignation(const SpringDesign& design, const Dictionary& words) {
+    return words.translate("Сталь") + " " + materialGrade(design, words);
 }
 
 } // namespace spr

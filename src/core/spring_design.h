@@ -1,10 +1,10 @@
 // The design state: the one object that holds the current spring, the inputs of the open windows
-// and the intermediates every calculation, drawing and file shares.
+// and the intermediates every calculation, drawing and file shares. What the module loads from its
+// files (folder, dictionary, reference table) is not state: core/loaded_data.h.
 #pragma once
 
 #include "core/dictionary.h"
 #include "core/record_kinds.h"
-#include "core/reference_table.h"
 #include "core/spring_record.h"
 
 #include <array>
@@ -35,10 +35,8 @@ struct SpringDesign {
 
     // The run. The windows' own flags are the windows' (forms/run_context.h), not the state's.
     EntryMode entryMode = EntryMode::None;
-    std::string libraryDir; // with a trailing separator
 
-    // Reference table.
-    ReferenceTable referenceTable;
+    // The data rows of the loaded reference table the lists and the listing go through.
     std::int32_t tableRowCount = 0;
 
     // Inputs of the calculation windows.
@@ -71,9 +69,6 @@ struct SpringDesign {
 
     // Support services.
     MaterialAnswer sMateril;
-    Dictionary dictionary;
-
-    std::string translate(std::string_view text) const { return dictionary.translate(text); }
 };
 
 // The values a design window starts from when the state holds no usable spring.
@@ -86,9 +81,9 @@ bool isBuiltInSteel(const spring_t& r);
 
 // The grade as the main window shows it: the name, and for a built-in steel the standard it is
 // made to. A grade picked from the materials module is made to its own standard, so it stands alone.
-std::string materialGrade(const SpringDesign& design);
+std::string materialGrade(const SpringDesign& design, const Dictionary& words);
 
 // The material as the report and the title block name it: "Сталь" and the grade.
-std::string materialDesignation(const SpringDesign& design);
+std::string materialDesignation(const SpringDesign& design, const Dictionary& words);
 
 } // namespace spr

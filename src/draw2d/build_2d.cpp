@@ -4,7 +4,7 @@
 
 namespace spr {
 
-BuildOutcome runBuild2D(SpringDesign& design, BuildChoices& choices) {
+BuildOutcome runBuild2D(SpringDesign& design, const LoadedData& data, BuildChoices& choices) {
     BuildOutcome outcome;
     spring_t& r = design.paramBlock;
     r.drawingKind = recordValue(choices.drawingKind);
@@ -21,7 +21,7 @@ BuildOutcome runBuild2D(SpringDesign& design, BuildChoices& choices) {
         choices.placementPhase(true);
     }
     if (vlGetCurrentDocument(VL_DOCUMENT_DRAWING) == 0 || choices.detailPageActive) {
-        prepareDrawingDocument(design, choices);
+        prepareDrawingDocument(design, data.dictionary, choices);
     }
 
     switch (choices.drawingKind) {
@@ -30,19 +30,19 @@ BuildOutcome runBuild2D(SpringDesign& design, BuildChoices& choices) {
         r.imageKind = recordValue(ImageKind::Section);
         if (choices.requirements) {
             if (GetReferenceDocumentPart(VL_PART_REQUIREMENTS) <= 0) {
-                if (auto problem = writeTechnicalRequirements(design); !problem.empty()) {
+                if (auto problem = writeTechnicalRequirements(design, data); !problem.empty()) {
                     outcome.problems.push_back(std::move(problem));
                 }
-            } else if (choices.answer(design.translate("Изменить технические требования?"),
+            } else if (choices.answer(data.translate("Изменить технические требования?"),
                                       choices.changeRequirements)) {
                 removeTechnicalRequirements();
-                if (auto problem = writeTechnicalRequirements(design); !problem.empty()) {
+                if (auto problem = writeTechnicalRequirements(design, data); !problem.empty()) {
                     outcome.problems.push_back(std::move(problem));
                 }
             }
         }
         if (choices.titleBlock) {
-            fillTitleBlock(design);
+            fillTitleBlock(design, data.dictionary);
         }
         // A detail drawing shows exactly one spring, whatever the package.
         const double workingTravel = r.workingTravel;
@@ -56,7 +56,7 @@ BuildOutcome runBuild2D(SpringDesign& design, BuildChoices& choices) {
         r.seriesCount = 0;
         r.parallelCount = 1;
         createDetailView(design, choices);
-        createSpringAttributes(design);
+        createSpringAttributes(design, data);
         SpecRough(VL_ROUGHNESS_SHEET, VL_ROUGHNESS_SHEET_FLAG, "");
         r.workingTravel = workingTravel;
         r.seriesCount = seriesCount;
@@ -66,8 +66,8 @@ BuildOutcome runBuild2D(SpringDesign& design, BuildChoices& choices) {
         break;
     }
     case DrawingKind::Assembly:
-        createAssemblyView(design, choices);
-        createSpringAttributes(design);
+        createAssemblyView(design, data.dictionary, choices);
+        createSpringAttributes(design, data);
         break;
     }
     if (choices.placementPhase) {

@@ -36,10 +36,10 @@ void createSpringDocument(const SpringDesign&) {
     vlZoomPrevNextOrAll(2);
 }
 
-void prepareDrawingDocument(SpringDesign& design, const BuildChoices& choices) {
+void prepareDrawingDocument(SpringDesign& design, const Dictionary& words, const BuildChoices& choices) {
     const bool editing = design.entryMode == EntryMode::Edit;
     const bool create =
-        !editing && choices.answer(design.translate("Создать новый документ?"), choices.createNewDocument);
+        !editing && choices.answer(words.translate("Создать новый документ?"), choices.createNewDocument);
     if (create) {
         createSpringDocument(design);
         design.documentCreated = 1;
@@ -56,9 +56,9 @@ void createDetailView(SpringDesign& design, const BuildChoices& choices) {
     placeDetailSpring(design, choices);
 }
 
-void createAssemblyView(SpringDesign& design, const BuildChoices& choices) {
+void createAssemblyView(SpringDesign& design, const Dictionary& words, const BuildChoices& choices) {
     createView(design, 3);
-    placeAssemblySprings(design, choices);
+    placeAssemblySprings(design, words, choices);
 }
 
 } // namespace spr

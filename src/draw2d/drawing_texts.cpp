@@ -126,8 +126,8 @@ std::string specificationQuantityText(const SpringDesign& design) {
     return countText(design.paramBlock, 4);
 }
 
-std::string specificationKindText(const SpringDesign& design) {
-    return design.translate("Пакет");
+std::string specificationKindText(const Dictionary& words) {
+    return words.translate("Пакет");
 }
 
 std::string attributeTypeName(const SpringDesign& design) {

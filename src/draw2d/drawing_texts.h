@@ -34,7 +34,7 @@ inline constexpr std::string_view kSpringName = "Пружина тарельча
 // Columns 5, 6 and 7 of the specification line.
 std::string specificationNameText(const SpringDesign& design);
 std::string specificationQuantityText(const SpringDesign& design);
-std::string specificationKindText(const SpringDesign& design);
+std::string specificationKindText(const Dictionary& words);
 
 // The name of the spring's attribute type.
 std::string attributeTypeName(const SpringDesign& design);

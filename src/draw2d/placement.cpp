@@ -61,7 +61,7 @@ std::vector<vlRef> placementLoop(SpringDesign& design, const BuildChoices& choic
 
 } // namespace
 
-void placeAssemblySprings(SpringDesign& design, const BuildChoices& choices) {
+void placeAssemblySprings(SpringDesign& design, const Dictionary& words, const BuildChoices& choices) {
     EnableTaskAccess(1);
     const std::vector<vlRef> placed = placementLoop(design, choices, PlacementKind::Assembly);
     ResultNULL();
@@ -69,7 +69,7 @@ void placeAssemblySprings(SpringDesign& design, const BuildChoices& choices) {
     // drawing: the line is linked to the springs that did, and with none placed there is nothing to
     // list.
     if (choices.specification && EditMacroMode() == 0 && !placed.empty()) {
-        makeSpecificationObject(design, placed);
+        makeSpecificationObject(design, words, placed);
     }
 }
 

@@ -44,10 +44,10 @@ void textLine(const std::string& cp1251) {
 
 } // namespace
 
-std::string writeTechnicalRequirements(SpringDesign& design) {
+std::string writeTechnicalRequirements(SpringDesign& design, const LoadedData& data) {
     // The template is read before anything is opened in the host, so that an unreadable one leaves
     // the sheet as it was.
-    const std::string path = libraryPath(design.libraryDir, "Base\\spr_tlv.ttt");
+    const std::string path = libraryPath(data.libraryDir, "Base\\spr_tlv.ttt");
     std::string bytes;
     if (const FileResult read = readWholeFile(path, bytes); !read.ok()) {
         return read.error;
@@ -90,14 +90,14 @@ void removeTechnicalRequirements() {
     }
 }
 
-void fillTitleBlock(const SpringDesign& design) {
+void fillTitleBlock(const SpringDesign& design, const Dictionary& words) {
     if (OpenStamp() <= 0) {
         return;
     }
     ColumnNumber(VL_STAMP_NAME);
     textLine(utf8ToCp1251(kSpringName));
     ColumnNumber(VL_STAMP_MATERIAL);
-    textLine(utf8ToCp1251(materialDesignation(design)));
+    textLine(utf8ToCp1251(materialDesignation(design, words)));
     ColumnNumber(VL_STAMP_MASS);
     textLine(titleBlockMassText(design));
     ColumnNumber(VL_STAMP_SCALE);

@@ -28,7 +28,8 @@ void changeValue(int32_t column, const std::string& utf8) {
 
 } // namespace
 
-std::int32_t makeSpecificationObject(const SpringDesign& design, const std::vector<std::int32_t>& placed) {
+std::int32_t makeSpecificationObject(const SpringDesign& design, const Dictionary& words,
+                                     const std::vector<std::int32_t>& placed) {
     const std::optional<Method> method = methodOf(design.paramBlock);
     if (!method) {
         return 0;
@@ -47,7 +48,7 @@ std::int32_t makeSpecificationObject(const SpringDesign& design, const std::vect
     }
     changeValue(VL_SPC_COLUMN_NAME, specificationNameText(design));
     changeValue(VL_SPC_COLUMN_QUANTITY, specificationQuantityText(design));
-    changeValue(VL_SPC_COLUMN_KIND, specificationKindText(design));
+    changeValue(VL_SPC_COLUMN_KIND, specificationKindText(words));
     for (const vlRef ref : placed) {
         if (ref != 0) {
             vlSpcIncludeReference(ref, VL_SPC_LINK_OBJECT);
@@ -60,7 +61,7 @@ std::int32_t makeSpecificationObject(const SpringDesign& design, const std::vect
     return object;
 }
 
-void createSpringAttributes(const SpringDesign& design) {
+void createSpringAttributes(const SpringDesign& design, const LoadedData& data) {
     const spring_t& r = design.paramBlock;
     const struct {
         const char* title;
@@ -77,7 +78,7 @@ void createSpringAttributes(const SpringDesign& design) {
     const vlRef array = CreateArray(VL_ARRAY_ATTR_COLUMNS, 0);
     for (const auto& column : columns) {
         VlAttrColumnItem item{};
-        putText(item.title, design.translate(column.title));
+        putText(item.title, data.translate(column.title));
         item.type = 7;
         putText(item.value, column.value);
         AddArrayItem(array, -1, &item, static_cast<int32_t>(sizeof item));
@@ -90,7 +91,7 @@ void createSpringAttributes(const SpringDesign& design) {
     type.rowCount = 1;
     type.visible = 1;
     type.columns = array;
-    const std::string library = libraryPath(design.libraryDir, "spr_tar.lat");
+    const std::string library = libraryPath(data.libraryDir, "spr_tar.lat");
     vlCreateAttrType(&type, library.c_str());
 }
 

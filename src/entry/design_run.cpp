@@ -49,7 +49,7 @@ void runDesignRun(RunContext& run, OwnerSeam& owner) noexcept {
     try {
         run.owner = owner.attach(GetHWindow());
         attached = true;
-        const DesignStart start = startDesignRun(design, libraryDirectory(run));
+        const DesignStart start = startDesignRun(design, run.loaded, libraryDirectory(run));
         run.editedRecord = start.editedRecord;
         run.calcAttempted = 0;
         if (start.tableError) {
@@ -64,7 +64,7 @@ void runDesignRun(RunContext& run, OwnerSeam& owner) noexcept {
         guarded(run, [&] { showMessage(run, "Непредвиденная ошибка", MessageIcon::Stop); });
     }
     // The dictionary goes with the run, also when the main window never opened.
-    design.dictionary.release();
+    run.loaded.dictionary.release();
     run.openWindows.clear();
     run.owner = nullptr;
     if (attached) {

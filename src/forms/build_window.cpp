@@ -204,7 +204,7 @@ void Tfr_dialogs::showEvent(QShowEvent* event) {
 }
 
 void Tfr_dialogs::FormShow() {
-    translateWindow(this, run().design.dictionary);
+    translateWindow(this, run().loaded.dictionary);
 }
 
 void Tfr_dialogs::FormActivate() {
@@ -296,7 +296,7 @@ void Tfr_dialogs::Bt_okClick() {
             window.building_ = false;
         }
     } comeback{*this};
-    const BuildOutcome outcome = runBuild2D(run().design, choices);
+    const BuildOutcome outcome = runBuild2D(run().design, run().loaded, choices);
     state_.imageKind = choices.imageKind;
     mirror();
     for (const std::string& problem : outcome.problems) {

@@ -112,7 +112,7 @@ CalcInputWindow::CalcInputWindow(RunContext& run, spr::CalcWindow kind, std::str
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     buildControls();
-    pictures_ = loadSchemePictures(run.design.libraryDir);
+    pictures_ = loadSchemePictures(run.loaded.libraryDir);
 }
 
 void CalcInputWindow::buildControls() {
@@ -294,7 +294,7 @@ void CalcInputWindow::buildControls() {
     connect(Cmb_sxema_, &QComboBox::activated, this, guard(&CalcInputWindow::Cmb_sxemaChange));
     connect(Pace_spr_, &QSpinBox::valueChanged, this, guard(&CalcInputWindow::Pace_sprChange));
     connect(type_of_performances_of_spr_, &QSpinBox::valueChanged, this,
-            [this] { guarded(run(), [this] { countTableRows(run().design); }); });
+            [this] { guarded(run(), [this] { countTableRows(run().design, run().loaded); }); });
     connect(Material_, &QComboBox::activated, this, guard(&CalcInputWindow::MaterialChange));
     connect(cmb_External_diam_, &QComboBox::activated, this, guard(&CalcInputWindow::cmb_External_diamClick));
     connect(cmb_External_diam_, &QComboBox::editTextChanged, this,
@@ -312,7 +312,7 @@ void CalcInputWindow::showEvent(QShowEvent* event) {
     if (!shown_ && !event->spontaneous()) {
         shown_ = true;
         guarded(run(), [this] {
-            translateWindow(this, run().design.dictionary);
+            translateWindow(this, run().loaded.dictionary);
             fitWindow(clientArea_);
             typeOfTheDiameters_ = type_of_performances_of_spr_->value();
             FormActivate();
@@ -430,7 +430,12 @@ void CalcInputWindow::showPicture(int index) {
 }
 
 void CalcInputWindow::Cmb_sxemaChange() {
-    applyScheme(changeScheme(run().design, Cmb_sxema_->currentIndex(), fromQt(Cmb_sxema_->currentText())));
+    showSchemeChoice(
+        changeScheme(run().design, Cmb_sxema_->currentIndex(), fromQt(Cmb_sxema_->currentText())));
+}
+
+void CalcInputWindow::showSchemeChoice(const SchemeView& view) {
+    applyScheme(view);
     if (Cmb_sxema_->currentIndex() < 0) {
         Cmb_sxema_->setCurrentIndex(0);
     }
@@ -450,7 +455,7 @@ void CalcInputWindow::type_of_performances_of_sprExit() {
     if (!reloadMain()) {
         return;
     }
-    const DiameterTexts first = firstRowDiameters(run().design);
+    const DiameterTexts first = firstRowDiameters(run().loaded);
     setTextQuietly(cmb_External_diam_, first.outer);
     setTextQuietly(cmb_Internal_diam_, first.inner);
 }
@@ -462,7 +467,7 @@ void CalcInputWindow::MaterialChange() {
 
 void CalcInputWindow::BitBtnOth_MatClick() {
     BitBtnInputOth_Mat_->show();
-    pickMaterial(run().design, static_cast<std::uintptr_t>(winId()));
+    pickMaterial(run().design, run().loaded, static_cast<std::uintptr_t>(winId()));
     if (const auto grade = pickedMaterialItem(run().design)) {
         Material_->setItemText(kOtherMaterialIndex, toQt(*grade));
     }
@@ -474,7 +479,7 @@ void CalcInputWindow::cmb_External_diamEnter() {
     const QString text = cmb_External_diam_->currentText();
     const QSignalBlocker block(cmb_External_diam_);
     cmb_External_diam_->clear();
-    for (const std::string& item : buildOuterList(run().design)) {
+    for (const std::string& item : buildOuterList(run().design, run().loaded)) {
         cmb_External_diam_->addItem(toQt(item));
     }
     cmb_External_diam_->setCurrentIndex(-1);
@@ -487,8 +492,8 @@ void CalcInputWindow::cmb_External_diamClick() {
 }
 
 void CalcInputWindow::cmb_External_diamChange() {
-    const std::optional<InnerList> inner =
-        innerListAfterOuterChange(run().design, run().outerBox, fromQt(cmb_External_diam_->currentText()));
+    const std::optional<InnerList> inner = innerListAfterOuterChange(
+        run().design, run().loaded, run().outerBox, fromQt(cmb_External_diam_->currentText()));
     if (!inner) {
         return;
     }
@@ -505,9 +510,9 @@ void CalcInputWindow::mnm_LoadClick() {
     SpringDesign& design = run().design;
     run().loadDialogAccepted = 0;
     FileRequest request;
-    request.caption = translateText(design, "Загрузить данные");
-    request.directory = toQt(design.libraryDir);
-    request.filter = translateText(design, "Загрузить исходные данные") + QStringLiteral(" (*.tlv)");
+    request.caption = translateText(run().loaded, "Загрузить данные");
+    request.directory = toQt(run().loaded.libraryDir);
+    request.filter = translateText(run().loaded, "Загрузить исходные данные") + QStringLiteral(" (*.tlv)");
     request.defaultSuffix = QStringLiteral("tlv");
     const std::optional<QString> name = run().platform.openFileName(this, request);
     if (!name || name->isEmpty()) {
@@ -522,11 +527,8 @@ void CalcInputWindow::mnm_LoadClick() {
         return;
     }
     applyLoaded(load.form);
-    Cmb_sxemaChange();
-    // The scheme change starts a parallel package at one spring; a loaded package keeps its count.
-    if (load.form.paceValue && Pace_spr_->isVisible()) {
-        Pace_spr_->setValue(*load.form.paceValue);
-    }
+    showSchemeChoice(schemeAfterLoad(design, Cmb_sxema_->currentIndex(), fromQt(Cmb_sxema_->currentText()),
+                                     load.form.paceValue));
 }
 
 void CalcInputWindow::applyLoaded(const SourceDataForm& form) {
@@ -574,7 +576,7 @@ void CalcInputWindow::applyLoaded(const SourceDataForm& form) {
 }
 
 void CalcInputWindow::aboutClick() {
-    showAboutBox(run().design, static_cast<std::uintptr_t>(winId()));
+    showAboutBox(run().loaded, static_cast<std::uintptr_t>(winId()));
 }
 
 void CalcInputWindow::Btn_HelpClick() {
@@ -582,17 +584,8 @@ void CalcInputWindow::Btn_HelpClick() {
 }
 
 bool CalcInputWindow::reloadMain() {
-    if (run().mainWindow != nullptr) {
-        return run().mainWindow->reloadMainWindow();
-    }
-    // A window opened without the main window (pictures, tools) still needs its table.
-    SpringDesign& design = run().design;
-    run().calcAttempted = 0;
-    if (const auto error = loadReferenceTable(design)) {
-        showTranslatedMessage(run(), *error, MessageIcon::Stop);
-        return false;
-    }
-    return true;
+    // The same reload whether the main window is open or not (pictures, tools).
+    return reloadMainWindow(run());
 }
 
 CalcInputs CalcInputWindow::readInputs() const {

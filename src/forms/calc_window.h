@@ -110,6 +110,8 @@ private:
     void FormActivate();
     void applyFill(const CalcWindowFill& fill);
     void applyScheme(const SchemeView& view);
+    // The scheme list's choice shown, the list kept on an item.
+    void showSchemeChoice(const SchemeView& view);
     void applyMaterialButtons(const MaterialButtons& buttons);
     void applyLoaded(const SourceDataForm& form);
     void selectMaterial(int index, const std::optional<std::string>& toAppend);

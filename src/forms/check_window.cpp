@@ -34,7 +34,7 @@ std::string num(double v, int decimals) {
 }
 
 QString translated(const RunContext& run, std::string_view text) {
-    return toQt(run.design.translate(text));
+    return toQt(run.loaded.translate(text));
 }
 
 // The series list: first the one the shape gives, then each by name.
@@ -137,11 +137,11 @@ TFr_din_check::TFr_din_check(RunContext& runContext, QWidget* owner)
     lst_verdicts_->setObjectName(QStringLiteral("lst_verdicts"));
     lst_verdicts_->setWordWrap(true);
 
-    img_characteristic_ = new CheckDiagram(runContext.design.dictionary, this);
+    img_characteristic_ = new CheckDiagram(runContext.loaded.dictionary, this);
     img_characteristic_->setObjectName(QStringLiteral("img_characteristic"));
-    img_stresses_ = new CheckDiagram(runContext.design.dictionary, this);
+    img_stresses_ = new CheckDiagram(runContext.loaded.dictionary, this);
     img_stresses_->setObjectName(QStringLiteral("img_stresses"));
-    img_life_ = new CheckDiagram(runContext.design.dictionary, this);
+    img_life_ = new CheckDiagram(runContext.loaded.dictionary, this);
     img_life_->setObjectName(QStringLiteral("img_life"));
 
     Bt_calc_ = namedButton(this, "Bt_calc", "Пересчитать");
@@ -196,7 +196,7 @@ void TFr_din_check::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!shown_) {
         shown_ = true;
-        translateWindow(this, run().design.dictionary);
+        translateWindow(this, run().loaded.dictionary);
         for (int col = 0; col < grd_points_->columnCount(); ++col) {
             QTableWidgetItem* head = grd_points_->horizontalHeaderItem(col);
             head->setText(translated(run(), fromQt(head->text())));
@@ -237,7 +237,7 @@ void TFr_din_check::Bt_calcClick() {
     const check::CheckOutcome outcome = check::runCheck(in);
     if (!outcome.result) {
         showTranslatedMessage(
-            run(), check::fillPattern(run().design.translate(outcome.errorPattern), outcome.errorFigures),
+            run(), check::fillPattern(run().loaded.translate(outcome.errorPattern), outcome.errorFigures),
             MessageIcon::Warning);
         return;
     }
@@ -278,13 +278,13 @@ void TFr_din_check::showResult(const check::CheckResult& r) {
     }
 
     const auto line = [&](std::string_view words, const std::string& figures) {
-        return rc.design.translate(words) + " " + figures;
+        return rc.loaded.translate(words) + " " + figures;
     };
     std::string life;
     if (!r.life.cycles) {
-        life = rc.design.translate("не оценивается (группа 3)");
+        life = rc.loaded.translate("не оценивается (группа 3)");
     } else if (r.life.unlimited) {
-        life = check::fillPattern(rc.design.translate("%1 и более"), {"2·10⁶"});
+        life = check::fillPattern(rc.loaded.translate("%1 и более"), {"2·10⁶"});
     } else {
         life = num(*r.life.cycles, 0);
     }
@@ -315,7 +315,7 @@ void TFr_din_check::showResult(const check::CheckResult& r) {
 
     lst_verdicts_->clear();
     for (const check::Verdict& v : r.verdicts) {
-        const std::string words = check::fillPattern(rc.design.translate(v.pattern), v.figures);
+        const std::string words = check::fillPattern(rc.loaded.translate(v.pattern), v.figures);
         lst_verdicts_->addItem(toQt(std::string(v.ok ? "✓ " : "✗ ") + words));
     }
     img_characteristic_->setChart(report::checkCharacteristicChart(r));

@@ -21,9 +21,10 @@ QString q(const std::string& s) {
 } // namespace
 
 void showHelpTopic(RunContext& run, std::string_view topic) {
-    SpringDesign& design = run.design;
-    // The dictionary of another language names the help file in that language.
-    const std::string path = libraryPath(design.libraryDir, design.translate(kHelpFileName));
+    const LoadedData& data = run.loaded;
+    // The dictionary of another language names the help file in that language. The file is read
+    // again for every call, so that a help file replaced during the run is the one shown.
+    const std::string path = libraryPath(data.libraryDir, data.translate(kHelpFileName));
     const HelpFileLoad load = readHelpFile(path);
     if (!load.ok()) {
         showFailure(run, "Справка не открыта: файл справки не прочитан.", load.error);
@@ -31,14 +32,14 @@ void showHelpTopic(RunContext& run, std::string_view topic) {
     }
     if (load.file.find(topic) == nullptr) {
         showTranslatedMessage(run,
-                              design.translate("Справка не открыта: в файле справки нет раздела") + " " +
+                              data.translate("Справка не открыта: в файле справки нет раздела") + " " +
                                   std::string(topic) + "\r\n" + path,
                               MessageIcon::Stop);
         return;
     }
     run.platform.showHelp(activeWindow(run),
-                          HelpRequest{q(path), q(std::string(topic)), translateText(design, "Справка"),
-                                      translateText(design, "См. также:")},
+                          HelpRequest{q(path), q(std::string(topic)), translateText(data, "Справка"),
+                                      translateText(data, "См. также:")},
                           load.file);
 }
 

@@ -149,7 +149,7 @@ TFr_dial_win::TFr_dial_win(RunContext& run, QWidget* owner) : ModuleWindow(run, 
 
 TFr_dial_win::~TFr_dial_win() {
     // FormDestroy: the dictionary goes with the main window.
-    run().design.dictionary.release();
+    run().loaded.dictionary.release();
     if (run().mainWindow == this) {
         run().mainWindow = nullptr;
     }
@@ -180,9 +180,13 @@ QLineEdit* TFr_dial_win::summaryField(const char* name, const char* caption, boo
 }
 
 bool TFr_dial_win::reloadMainWindow() {
-    run().calcAttempted = 0;
-    if (const auto error = reloadLibrary(run().design, libraryDirectory(run()))) {
-        showFailure(run(), kTableNotRead, *error);
+    return forms::reloadMainWindow(run());
+}
+
+bool reloadMainWindow(RunContext& run) {
+    run.calcAttempted = 0;
+    if (const auto error = reloadLibrary(run.design, run.loaded, libraryDirectory(run))) {
+        showFailure(run, kTableNotRead, *error);
         return false;
     }
     return true;
@@ -198,20 +202,20 @@ void TFr_dial_win::showEvent(QShowEvent* event) {
 
 void TFr_dial_win::FormShow() {
     SpringDesign& design = run().design;
-    translateWindow(this, design.dictionary);
-    qtTexts_ = std::make_unique<QtTextsLanguage>(design.dictionary, design.libraryDir);
+    translateWindow(this, run().loaded.dictionary);
+    qtTexts_ = std::make_unique<QtTextsLanguage>(run().loaded.dictionary, run().loaded.libraryDir);
     design.sMateril = MaterialAnswer{};
     if (vlGetCurrentDocument(VL_DOCUMENT_DRAWING) == 0) {
         createSpringDocument(design);
     }
     if (design.entryMode == EntryMode::Edit) {
-        const StateFileLoad load = loadStateFile(design);
+        const StateFileLoad load = loadStateFile(design, run().loaded.dictionary);
         noteStateFileRead(run(), load);
         if (!load.result.ok()) {
             showTranslatedMessage(run(), load.result.error, MessageIcon::Stop);
         }
         if (run().editedRecord) {
-            restoreEditedRecord(design, *run().editedRecord);
+            restoreEditedRecord(design, run().loaded.dictionary, *run().editedRecord);
         }
         setResultButtonsEnabled(true);
         settlePackageCount(design.paramBlock);
@@ -227,7 +231,7 @@ void TFr_dial_win::setResultButtonsEnabled(bool enabled) {
 }
 
 void TFr_dial_win::showSummary() {
-    const MainSummary s = mainSummary(run().design);
+    const MainSummary s = mainSummary(run().design, run().loaded.dictionary);
     Memo2_->setText(toQt(s.springClass));
     Memo3_->setText(toQt(s.executionType));
     Memo4_->setText(toQt(s.outerDiameter));
@@ -249,7 +253,7 @@ void openCalculation(RunContext& run, CalcKind kind, const std::function<void(Ru
     setCalcKind(design.paramBlock, kind);
     run.outerBox.listOpened = 0;
     run.calcAttempted = 0;
-    const WorkbookCheck check = checkWorkbooksFree(design);
+    const WorkbookCheck check = checkWorkbooksFree(run.loaded);
     if (!check.free) {
         showTranslatedMessage(run, check.message, MessageIcon::Stop);
         return;
@@ -268,7 +272,7 @@ void TFr_dial_win::Bt_Checking_calculationClick() {
 }
 
 void TFr_dial_win::Bt_detailClick() {
-    if (const auto chosen = chooseReportTemplate(run().design)) {
+    if (const auto chosen = chooseReportTemplate(run().design, run().loaded)) {
         run().reportTemplate = *chosen;
     }
     run().openers.report(run(), run().reportTemplate);

@@ -25,8 +25,7 @@ public:
     TFr_dial_win(RunContext& run, QWidget* owner);
     ~TFr_dial_win() override;
 
-    // The library's reload (spr::reloadLibrary) for the input windows after they set executionType.
-    // False with a message when the workbook could not be read.
+    // The run's reload, as below.
     bool reloadMainWindow();
     // Fills the frame "Параметры пружины" from the design state.
     void showSummary();
@@ -71,6 +70,11 @@ private:
     QLineEdit* Memo9_ = nullptr;
     QLineEdit* Memo10_ = nullptr;
 };
+
+// The library's reload (spr::reloadLibrary) for the input windows after they set executionType, with
+// the windows' flag of a tried "OK" cleared. False with a message when the workbook could not be
+// read.
+bool reloadMainWindow(RunContext& run);
 
 // The picture of the main window: a typical disc spring seen at a slant above its axial section,
 // both drawn from the section points of that spring.

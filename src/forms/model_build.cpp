@@ -21,7 +21,8 @@ void runModelBuild(RunContext& run) {
     {
         Tfr_dialogs progress(run, activeWindow(run));
         progress.showModelProgress();
-        error = buildSpringModel3D(run.design, [&](int position) { progress.setModelProgress(position); });
+        error = buildSpringModel3D(run.design, run.loaded.dictionary,
+                                   [&](int position) { progress.setModelProgress(position); });
     }
     if (error) {
         // The host's own text, as the toolkit's error handler shows an error.

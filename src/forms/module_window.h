@@ -5,7 +5,7 @@
 //
 // A new window derives from ModuleWindow, names its controls with setObjectName (the names of the
 // window's table, for tests and the translator), translates itself in showEvent
-// (translateWindow(this, run().design.dictionary)), connects its buttons with onClick, and is
+// (translateWindow(this, run().loaded.dictionary)), connects its buttons with onClick, and is
 // opened by a function of forms/window_openers.h that creates it anew and calls runWindow.
 #pragma once
 
@@ -34,7 +34,7 @@ template <class Handler> void guarded(RunContext& run, Handler&& handler) noexce
     } catch (const std::exception& e) {
         abortRun(run, e.what());
     } catch (...) {
-        abortRun(run, run.design.translate("Непредвиденная ошибка"));
+        abortRun(run, run.loaded.translate("Непредвиденная ошибка"));
     }
 }
 

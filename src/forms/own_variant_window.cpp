@@ -165,7 +165,7 @@ void TFr_dial_sv::showEvent(QShowEvent* event) {
     if (!shown_ && !event->spontaneous()) {
         shown_ = true;
         guarded(run(), [this] {
-            translateWindow(this, run().design.dictionary);
+            translateWindow(this, run().loaded.dictionary);
             FormActivate();
         });
     }
@@ -255,13 +255,13 @@ void TFr_dial_sv::btn_DaClick() {
         in.energyText = fromQt(Energ_poten_->text());
         in.forceText = fromQt(Max_power_->text());
         in.ratioText = fromQt(Ot_pred_max_deform1_->currentText());
-        outcome = designOwnVariant(r.design, table_, in);
+        outcome = designOwnVariant(r.design, r.loaded.dictionary, table_, in);
     } else {
         OwnVerifyInputs in = ownVerifyInputs(r.calcInputs, r.design.paramBlock);
         in.thicknessText = fromQt(Thick_of_spr_->text());
         in.workingTravelText = fromQt(Working_move_spr_->text());
         in.ratioText = fromQt(Ot_pred_max_deform2_->currentText());
-        outcome = verifyOwnVariant(r.design, table_, in);
+        outcome = verifyOwnVariant(r.design, r.loaded.dictionary, table_, in);
     }
     switch (outcome.kind) {
     case OwnVariantOutcome::Message::None:
@@ -274,7 +274,7 @@ void TFr_dial_sv::btn_DaClick() {
         break;
     case OwnVariantOutcome::Message::WarningDialog:
         showTranslatedMessage(r, outcome.text, MessageIcon::Warning, MessageButtons::Ok,
-                              r.design.translate("Предупреждение"));
+                              r.loaded.translate("Предупреждение"));
         break;
     }
     if (outcome.appended) {

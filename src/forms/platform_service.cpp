@@ -42,10 +42,10 @@ QWidget* activeWindow(const RunContext& run) {
 
 MessageAnswer showTranslatedMessage(RunContext& run, std::string_view text, MessageIcon icon,
                                     MessageButtons buttons, std::string_view caption) {
-    const SpringDesign& design = run.design;
-    const MessageButtonTexts texts{toQt(design.translate("OK")), toQt(design.translate("Отмена")),
-                                   toQt(design.translate("Да")), toQt(design.translate("Нет"))};
-    const MessageRequest request{toQt(design.translate(caption)), toQt(text), icon, buttons, texts};
+    const LoadedData& data = run.loaded;
+    const MessageButtonTexts texts{toQt(data.translate("OK")), toQt(data.translate("Отмена")),
+                                   toQt(data.translate("Да")), toQt(data.translate("Нет"))};
+    const MessageRequest request{toQt(data.translate(caption)), toQt(text), icon, buttons, texts};
     const MessageAnswer answer = run.platform.message(activeWindow(run), request);
     run.lastAnswer = static_cast<std::int16_t>(answer);
     return answer;
@@ -59,11 +59,11 @@ void noteStateFileRead(RunContext& run, const StateFileLoad& load) {
 
 MessageAnswer showMessage(RunContext& run, std::string_view text, MessageIcon icon, MessageButtons buttons,
                           std::string_view caption) {
-    return showTranslatedMessage(run, run.design.translate(text), icon, buttons, caption);
+    return showTranslatedMessage(run, run.loaded.translate(text), icon, buttons, caption);
 }
 
 void showFailure(RunContext& run, std::string_view headline, std::string_view cause) {
-    showTranslatedMessage(run, run.design.translate(headline) + "\r\n" + std::string(cause),
+    showTranslatedMessage(run, run.loaded.translate(headline) + "\r\n" + std::string(cause),
                           MessageIcon::Stop);
 }
 

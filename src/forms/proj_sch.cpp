@@ -23,7 +23,7 @@ void TFr_proj_sch::ButtonOkClick() {
         return;
     }
     const CalcInputs inputs = readInputs();
-    const CalcStart start = startDesignCalculation(run().design, inputs);
+    const CalcStart start = startDesignCalculation(run().design, run().loaded.dictionary, inputs);
     run().calcAttempted = 1; // accepted or not, the window keeps what was typed
     if (showStart(start)) {
         openResults(inputs);

@@ -49,7 +49,7 @@ void TFr_prov_sch::ButtonOkClick() {
         return;
     }
     const CalcInputs inputs = readInputs();
-    const CalcStart start = startVerification(design, inputs);
+    const CalcStart start = startVerification(design, run().loaded.dictionary, inputs);
     run().calcAttempted = 1; // accepted or not, the window keeps what was typed
     if (!showStart(start)) {
         return;
@@ -78,7 +78,7 @@ void TFr_prov_sch::keyPressEvent(QKeyEvent* event) {
             focus != nullptr && (focus == Me_Ac_fab_spr_ || Me_Ac_fab_spr_->isAncestorOf(focus));
         if (!inAccuracy) {
             guarded(run(), [this] {
-                const StateFileLoad load = loadStateFile(run().design);
+                const StateFileLoad load = loadStateFile(run().design, run().loaded.dictionary);
                 noteStateFileRead(run(), load);
                 if (!load.result.ok()) {
                     showTranslatedMessage(run(), load.result.error, MessageIcon::Stop);

@@ -198,7 +198,7 @@ QString TfrReportView::dialogFolder() const {
         return last;
     }
     const QString drawing = drawingFolder();
-    return drawing.isEmpty() ? q(run().design.libraryDir) : drawing;
+    return drawing.isEmpty() ? q(run().loaded.libraryDir) : drawing;
 }
 
 void TfrReportView::rememberFolder(const QString& savedFile) {
@@ -321,7 +321,7 @@ QAction* TfrReportView::item(const char* name, const char* caption, const char* 
 void TfrReportView::loadReportTemplate(const std::string& templatePath) {
     SpringDesign& design = run().design;
     if (templatePath.empty()) {
-        showTranslatedMessage(run(), design.translate("Для этого расчета нет шаблона отчета."),
+        showTranslatedMessage(run(), run().loaded.translate("Для этого расчета нет шаблона отчета."),
                               MessageIcon::Stop);
         showReport({});
         return;
@@ -332,12 +332,12 @@ void TfrReportView::loadReportTemplate(const std::string& templatePath) {
         showReport({});
         return;
     }
-    showReport(report::prepareReport(load.report, SpringReportData(design)));
+    showReport(report::prepareReport(load.report, SpringReportData(design, run().loaded.dictionary)));
 }
 
 void TfrReportView::loadCheckReport(const check::CheckResult& result) {
     const SpringDesign& design = run().design;
-    SpringReport made = report::prepareCheckReport(design, result);
+    SpringReport made = report::prepareCheckReport(design, run().loaded, result);
     if (!made.ok()) {
         showFailure(run(), "Шаблон отчета не прочитан.", made.error);
         showReport({});
@@ -367,8 +367,8 @@ int TfrReportView::pageCount() const {
 void TfrReportView::SaveDataClick() {
     SpringDesign& design = run().design;
     const auto file = run().platform.saveFileName(
-        this, FileRequest{q(design.translate("Сохранить исходные данные")), dialogFolder(),
-                          q(design.translate("Сохранить исходные данные")) + QStringLiteral(" (*.tlv)"),
+        this, FileRequest{q(run().loaded.translate("Сохранить исходные данные")), dialogFolder(),
+                          q(run().loaded.translate("Сохранить исходные данные")) + QStringLiteral(" (*.tlv)"),
                           QStringLiteral("tlv")});
     if (!file || file->name.isEmpty()) {
         return;
@@ -382,11 +382,10 @@ void TfrReportView::SaveDataClick() {
 }
 
 void TfrReportView::SaveReportClick() {
-    SpringDesign& design = run().design;
-    const QStringList filters = {q(design.translate("Отчет")) + QStringLiteral(" (*.frp)"),
+    const QStringList filters = {q(run().loaded.translate("Отчет")) + QStringLiteral(" (*.frp)"),
                                  QStringLiteral("RTF (*.rtf)"), QStringLiteral("PDF (*.pdf)")};
     const auto file = run().platform.saveFileName(
-        this, FileRequest{q(design.translate("Сохранить результаты расчета")), dialogFolder(),
+        this, FileRequest{q(run().loaded.translate("Сохранить результаты расчета")), dialogFolder(),
                           filters.join(QStringLiteral(";;")), QStringLiteral("frp")});
     if (!file || file->name.isEmpty()) {
         return;
@@ -406,10 +405,10 @@ void TfrReportView::SaveReportClick() {
 }
 
 void TfrReportView::LoadReportClick() {
-    SpringDesign& design = run().design;
     const auto file = run().platform.openFileName(
-        this, FileRequest{q(design.translate("Открыть ранее сохранненый отчет")), dialogFolder(),
-                          q(design.translate("Отчет")) + QStringLiteral(" (*.frp)"), QStringLiteral("frp")});
+        this,
+        FileRequest{q(run().loaded.translate("Открыть ранее сохранненый отчет")), dialogFolder(),
+                    q(run().loaded.translate("Отчет")) + QStringLiteral(" (*.frp)"), QStringLiteral("frp")});
     if (!file || file->isEmpty()) {
         return;
     }
@@ -532,7 +531,7 @@ void TfrReportView::showEvent(QShowEvent* event) {
     ModuleWindow::showEvent(event);
     if (!event->spontaneous() && property("sprTranslated").isNull()) {
         setProperty("sprTranslated", true);
-        translateWindow(this, run().design.dictionary);
+        translateWindow(this, run().loaded.dictionary);
         for (QAction* a : toolbar_->actions()) {
             if (!a->isSeparator() && !a->statusTip().isEmpty()) {
                 a->setToolTip(a->statusTip());
@@ -642,7 +641,7 @@ void openCheckReportWindow(RunContext& run, const check::CheckResult& result) {
 void openRowReport(RunContext& run, const ResultsRow& row, double maxTravel) {
     const DetailsOutcome details = prepareRowDetails(run.design, row, maxTravel);
     if (!details.reportTemplate.empty()) {
-        run.reportTemplate = templatePath(run.design, details.reportTemplate);
+        run.reportTemplate = templatePath(run.loaded, details.reportTemplate);
     }
     run.openers.report(run, run.reportTemplate);
 }

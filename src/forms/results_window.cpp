@@ -229,7 +229,7 @@ void TFr_tab_gost::showEvent(QShowEvent* event) {
         // FormShow, then FormActivate: the window fills itself once, when it is first shown;
         // returning from the windows it opens does not fill it again.
         guarded(run(), [this] {
-            translateWindow(this, run().design.dictionary);
+            translateWindow(this, run().loaded.dictionary);
             FormActivate();
         });
     }
@@ -293,7 +293,7 @@ void TFr_tab_gost::showCurrentRow() {
 }
 
 bool TFr_tab_gost::fillTable() {
-    filled_ = fillResultsTable(run().design, table_);
+    filled_ = fillResultsTable(run().design, run().loaded, table_);
     if (!filled_.message.empty()) {
         showTranslatedMessage(run(), filled_.message, MessageIcon::Information);
         return false;
@@ -329,7 +329,7 @@ double TFr_tab_gost::maxTravel() const {
 void TFr_tab_gost::btn_DaClick() {
     RunContext& r = run();
     SpringDesign& design = r.design;
-    const AcceptOutcome outcome = acceptCurrentRow(design, table_, maxTravel());
+    const AcceptOutcome outcome = acceptCurrentRow(design, r.loaded.dictionary, table_, maxTravel());
     if (!outcome.message.empty()) {
         showTranslatedMessage(r, outcome.message, MessageIcon::Information);
         return;

@@ -1,8 +1,10 @@
-// What every window of one design run shares: the design state, the platform service, where the
-// module's files are, the host window that owns the windows, the windows now open, and the one
-// place where each window that the main window opens is opened.
+// What every window of one design run shares: the design state, the data the run loaded beside the
+// module, the platform service, where the module's files are, the host window that owns the
+// windows, the windows now open, and the one place where each window that the main window opens is
+// opened.
 #pragma once
 
+#include "core/loaded_data.h"
 #include "core/spring_design.h"
 #include "forms/window_openers.h"
 #include "rules/calc_window_rules.h"
@@ -27,8 +29,12 @@ struct RunContext {
     SpringDesign& design;
     PlatformService& platform;
 
+    // The library folder, dictionary and reference table of this run: loaded by the run's start
+    // (spr::startDesignRun) and the reloads (spr::reloadLibrary), read by everything else.
+    LoadedData loaded;
+
     // The directory of the module's file, with a trailing separator: the reload of the main window
-    // sets libraryDir from it.
+    // loads from it.
     std::string libraryDirectory;
     // The host's main window, owner of the module's windows for the run (may be none).
     QWidget* owner = nullptr;

@@ -61,7 +61,7 @@ void Tfr_scale::showEvent(QShowEvent* event) {
 }
 
 void Tfr_scale::FormShow() {
-    translateWindow(this, run().design.dictionary);
+    translateWindow(this, run().loaded.dictionary);
 }
 
 void Tfr_scale::FormActivate() {

@@ -207,8 +207,8 @@ std::string fromQt(const QString& text) {
     return t.toStdString();
 }
 
-QString translateText(const SpringDesign& design, std::string_view moduleText) {
-    return toQt(design.translate(moduleText));
+QString translateText(const LoadedData& data, std::string_view moduleText) {
+    return toQt(data.translate(moduleText));
 }
 
 QString translateText(const Dictionary& dictionary, const QString& text) {

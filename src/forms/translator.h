@@ -23,6 +23,7 @@
 #pragma once
 
 #include "core/dictionary.h"
+#include "core/loaded_data.h"
 #include "core/spring_design.h"
 
 #include <QString>
@@ -42,7 +43,7 @@ QString toQt(std::string_view moduleText);
 std::string fromQt(const QString& text);
 
 // translateText of the module, on a module text or on a text as a widget holds it.
-QString translateText(const SpringDesign& design, std::string_view moduleText);
+QString translateText(const LoadedData& data, std::string_view moduleText);
 QString translateText(const Dictionary& dictionary, const QString& text);
 
 void translateWindow(QWidget* window, const Dictionary& dictionary);

@@ -235,9 +235,10 @@ void modelOneSpring(const VObject& document, SpringDesign& design, const Placeme
     callMethod(partObject, PartMember::refreshPart);
 }
 
-bool modelSprings(SpringDesign& design, ProgressTeller& progress);
+bool modelSprings(SpringDesign& design, const Dictionary& words, ProgressTeller& progress);
 
-bool setUpAndModel(SpringDesign& design, const VObject& document, ProgressTeller& progress) {
+bool setUpAndModel(SpringDesign& design, const Dictionary& words, const VObject& document,
+                   ProgressTeller& progress) {
     if (!callMethod(document, DocumentMember::createModelDocument,
                     {VArg::boolean(false), VArg::boolean(true)})
              .asBool()) {
@@ -249,10 +250,10 @@ bool setUpAndModel(SpringDesign& design, const VObject& document, ProgressTeller
     putProperty(document, DocumentMember::text1, VArg::text(u""));
     putProperty(document, DocumentMember::setting41, VArg::i32(3));
     callMethod(document, DocumentMember::applyDocumentSettings);
-    return modelSprings(design, progress);
+    return modelSprings(design, words, progress);
 }
 
-bool modelSprings(SpringDesign& design, ProgressTeller& progress) {
+bool modelSprings(SpringDesign& design, const Dictionary& words, ProgressTeller& progress) {
     design.buildOriginX = 0.0;
     design.buildOriginY = 0.0;
     computeSectionPoints(design);
@@ -265,7 +266,7 @@ bool modelSprings(SpringDesign& design, ProgressTeller& progress) {
         return false;
     }
     progress.reach(3);
-    const std::u16string partName = utf16(design.translate("Пружина тарельчатая"));
+    const std::u16string partName = utf16(words.translate("Пружина тарельчатая"));
     const std::int64_t springs = springCount(design);
     std::int64_t built = 0;
     forEachSpring(design, [&](const Placement& at) {
@@ -277,7 +278,7 @@ bool modelSprings(SpringDesign& design, ProgressTeller& progress) {
     return true;
 }
 
-bool buildModel(SpringDesign& design, ProgressTeller& progress) {
+bool buildModel(SpringDesign& design, const Dictionary& words, ProgressTeller& progress) {
     const VObject application = host::createVeldarObject();
     if (!application) {
         return false;
@@ -288,7 +289,7 @@ bool buildModel(SpringDesign& design, ProgressTeller& progress) {
     }
     progress.reach(1);
     try {
-        return setUpAndModel(design, document, progress);
+        return setUpAndModel(design, words, document, progress);
     } catch (const host::HostError&) {
         try {
             callMethod(document, DocumentMember::closeModelDocument);
@@ -315,20 +316,23 @@ std::optional<std::string> reportingHostErrors(const ModelProgress& progress, Bu
 
 } // namespace
 
-std::optional<std::string> buildSpringModel3D(SpringDesign& design, const ModelProgress& progress) {
+std::optional<std::string> buildSpringModel3D(SpringDesign& design, const Dictionary& words,
+                                              const ModelProgress& progress) {
     // The kernel turns such numbers into a broken body after a long search, not into an error.
     if (auto why = geometryOutOfRange(design)) {
         return "the spring cannot be modelled: " + *why;
     }
-    return reportingHostErrors(progress, [&](ProgressTeller& teller) { return buildModel(design, teller); });
+    return reportingHostErrors(progress,
+                               [&](ProgressTeller& teller) { return buildModel(design, words, teller); });
 }
 
-std::optional<std::string> modelSprings3D(SpringDesign& design, const ModelProgress& progress) {
+std::optional<std::string> modelSprings3D(SpringDesign& design, const Dictionary& words,
+                                          const ModelProgress& progress) {
     if (auto why = geometryOutOfRange(design)) {
         return "the spring cannot be modelled: " + *why;
     }
     return reportingHostErrors(progress,
-                               [&](ProgressTeller& teller) { return modelSprings(design, teller); });
+                               [&](ProgressTeller& teller) { return modelSprings(design, words, teller); });
 }
 
 } // namespace spr

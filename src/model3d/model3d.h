@@ -22,12 +22,15 @@ using ModelProgress = std::function<void(int position)>;
 // A host that gives no application, refuses the document or gives no document stops the build
 // without a word. A host error ends the build; its text comes back for the caller to show
 // (nullopt when no host error occurred), and the document made for the build is closed again, so
-// that no half-built part stays open. Every host reference is released either way.
-std::optional<std::string> buildSpringModel3D(SpringDesign& design, const ModelProgress& progress = {});
+// that no half-built part stays open. Every host reference is released either way. The part is
+// named in the words of `words`.
+std::optional<std::string> buildSpringModel3D(SpringDesign& design, const Dictionary& words,
+                                              const ModelProgress& progress = {});
 
 // Builds all bodies into the host's current 3D document; the same error convention, without
 // closing anything. Progress passes over the document's positions 1 and 2.
-std::optional<std::string> modelSprings3D(SpringDesign& design, const ModelProgress& progress = {});
+std::optional<std::string> modelSprings3D(SpringDesign& design, const Dictionary& words,
+                                          const ModelProgress& progress = {});
 
 // The host's 3D library: "v3DDoc" with this platform's library suffix and no prefix.
 #ifdef _WIN32

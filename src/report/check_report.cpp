@@ -161,17 +161,16 @@ std::vector<Item> CheckReportData::figure(TemplateItemKind kind, std::string_vie
     return checkFigureItems(result_, of, box, dictionary_);
 }
 
-SpringReport prepareCheckReport(const SpringDesign& design, const check::CheckResult& r,
-                                const PrepareOptions& options) {
+SpringReport prepareCheckReport(const SpringDesign& design, const LoadedData& data,
+                                const check::CheckResult& r, const PrepareOptions& options) {
     SpringReport out;
-    out.templatePath = libraryPath(design.libraryDir, design.translate(kCheckReportTemplate));
+    out.templatePath = libraryPath(data.libraryDir, data.translate(kCheckReportTemplate));
     const TemplateLoad load = loadReportTemplate(out.templatePath);
     if (!load.ok()) {
         out.error = load.error;
         return out;
     }
-    out.report =
-        prepareReport(load.report, CheckReportData(design.paramBlock, r, &design.dictionary), options);
+    out.report = prepareReport(load.report, CheckReportData(design.paramBlock, r, &data.dictionary), options);
     return out;
 }
 

@@ -37,9 +37,9 @@ private:
     const Dictionary* dictionary_;
 };
 
-// Reads the check's template beside the module (in the language of the state's dictionary, as the
+// Reads the check's template beside the module (in the language of the loaded dictionary, as the
 // other templates) and prepares its page for the state's spring.
-SpringReport prepareCheckReport(const SpringDesign& design, const check::CheckResult& r,
-                                const PrepareOptions& options = {});
+SpringReport prepareCheckReport(const SpringDesign& design, const LoadedData& data,
+                                const check::CheckResult& r, const PrepareOptions& options = {});
 
 } // namespace spr::report

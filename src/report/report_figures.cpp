@@ -162,17 +162,18 @@ std::optional<ForceCurve> forceDeflectionCurve(const SpringDesign& design, bool 
     return curve;
 }
 
-std::string markedPointText(const SpringDesign& design, const MarkedPoint& point) {
-    return point.deflectionName + " = " + formatFixed(point.deflection, 0, 2) + " " + design.translate("мм") +
-           ", " + point.forceName + " = " + formatFixed(point.force, 0, 1) + " " + design.translate("Н");
+std::string markedPointText(const Dictionary& words, const MarkedPoint& point) {
+    return point.deflectionName + " = " + formatFixed(point.deflection, 0, 2) + " " + words.translate("мм") +
+           ", " + point.forceName + " = " + formatFixed(point.force, 0, 1) + " " + words.translate("Н");
 }
 
-std::vector<Item> forceDiagramItems(const SpringDesign& design, bool package, const Box& box) {
+std::vector<Item> forceDiagramItems(const SpringDesign& design, const Dictionary& words, bool package,
+                                    const Box& box) {
     const auto curve = forceDeflectionCurve(design, package);
     Pen pen;
     if (!curve) {
         pen.text(box.x, box.y, box.width, box.height,
-                 design.translate("Нет данных для построения характеристики"), 9);
+                 words.translate("Нет данных для построения характеристики"), 9);
         return std::move(pen.items);
     }
     const double legendH = 4.5 * static_cast<double>(curve->marked.size()) + 2.0;
@@ -180,9 +181,9 @@ std::vector<Item> forceDiagramItems(const SpringDesign& design, bool package, co
     const double right = box.x + box.width - 6.0;
     const double top = box.y + 12.0;
     const double bottom = box.y + box.height - legendH - 9.0;
-    const std::string title = package ? design.translate("Характеристика пакета") + " (" +
-                                            std::to_string(curve->count) + " " + design.translate("шт.") + ")"
-                                      : design.translate("Характеристика пружины");
+    const std::string title = package ? words.translate("Характеристика пакета") + " (" +
+                                            std::to_string(curve->count) + " " + words.translate("шт.") + ")"
+                                      : words.translate("Характеристика пружины");
     pen.text(box.x, box.y, box.width, 5.0, title, 9);
 
     double xMax = 0.0, yMax = 0.0;
@@ -194,7 +195,7 @@ std::vector<Item> forceDiagramItems(const SpringDesign& design, bool package, co
     // tick loops below stay finite.
     if (!(xMax > 0.0) || !(yMax > 0.0) || !(xMax < 1e300) || !(yMax < 1e300)) {
         pen.text(box.x, box.y + 6.0, box.width, box.height - 6.0,
-                 design.translate("Нет данных для построения характеристики"), 9);
+                 words.translate("Нет данных для построения характеристики"), 9);
         return std::move(pen.items);
     }
     const double xStep = niceStep(xMax, 5), yStep = niceStep(yMax, 5);
@@ -218,9 +219,9 @@ std::vector<Item> forceDiagramItems(const SpringDesign& design, bool package, co
     pen.arrow({right + 4.0, bottom}, 1, 0);
     pen.line({left, bottom}, {left, top - 3.0}, kThin);
     pen.arrow({left, top - 4.0}, 0, -1);
-    pen.text(right - 30.0, bottom + 4.5, 34.0, 3.5, design.translate(package ? "s пакета, мм" : "s, мм"), 7.5,
+    pen.text(right - 30.0, bottom + 4.5, 34.0, 3.5, words.translate(package ? "s пакета, мм" : "s, мм"), 7.5,
              Align::Right, true);
-    pen.text(left + 2.0, top - 5.0, 30.0, 3.5, design.translate(package ? "F пакета, Н" : "F, Н"), 7.5,
+    pen.text(left + 2.0, top - 5.0, 30.0, 3.5, words.translate(package ? "F пакета, Н" : "F, Н"), 7.5,
              Align::Left, true);
 
     PolylineItem line{{}, kMain, false, report::Fill::None};
@@ -254,19 +255,19 @@ std::vector<Item> forceDiagramItems(const SpringDesign& design, bool package, co
             pen.text(p.x - 10.0, p.y - 5.0, 10.0, 3.5, label, 7.5, Align::Right);
         }
         pen.text(box.x + 4.0, legendY, box.width - 8.0, 4.0,
-                 std::to_string(number) + " — " + markedPointText(design, m), 8, Align::Left);
+                 std::to_string(number) + " — " + markedPointText(words, m), 8, Align::Left);
         legendY += 4.5;
         ++number;
     }
     return std::move(pen.items);
 }
 
-std::vector<Item> sectionSketchItems(const SpringDesign& design, const Box& box) {
+std::vector<Item> sectionSketchItems(const SpringDesign& design, const Dictionary& words, const Box& box) {
     Pen pen;
     const spring_t& rec = design.paramBlock;
     if (!(rec.thickness > 0.0) || !(rec.outerDiameter > rec.innerDiameter) || !(rec.innerDiameter > 0.0) ||
         !(rec.freeHeight > 0.0)) {
-        pen.text(box.x, box.y, box.width, box.height, design.translate("Нет данных для эскиза сечения"), 9);
+        pen.text(box.x, box.y, box.width, box.height, words.translate("Нет данных для эскиза сечения"), 9);
         return std::move(pen.items);
     }
     // One disc, whatever the package, at the origin: the sketch shows the letters, not the build.

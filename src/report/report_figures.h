@@ -32,10 +32,13 @@ struct ForceCurve {
 // spring (no thickness, travel or diameters, an unknown execution type).
 std::optional<ForceCurve> forceDeflectionCurve(const SpringDesign& design, bool package);
 
-std::vector<report::Item> forceDiagramItems(const SpringDesign& design, bool package, const report::Box& box);
-std::vector<report::Item> sectionSketchItems(const SpringDesign& design, const report::Box& box);
+// The drawings, their words through `words`.
+std::vector<report::Item> forceDiagramItems(const SpringDesign& design, const Dictionary& words, bool package,
+                                            const report::Box& box);
+std::vector<report::Item> sectionSketchItems(const SpringDesign& design, const Dictionary& words,
+                                             const report::Box& box);
 
 // The text of a marked point as the diagram's legend shows it ("s2 = 0.45 мм, F(s2) = 2345.6 Н").
-std::string markedPointText(const SpringDesign& design, const MarkedPoint& point);
+std::string markedPointText(const Dictionary& words, const MarkedPoint& point);
 
 } // namespace spr

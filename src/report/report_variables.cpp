@@ -84,9 +84,12 @@ struct Numbers {
     }
 };
 
+// Whether a name is answered and whether its number is finite do not depend on the words.
+const Dictionary kNoWords;
+
 // The value of a name the current report answers.
-std::optional<std::string> valueOf(const SpringDesign& design, std::string_view name, bool verification,
-                                   Numbers& num) {
+std::optional<std::string> valueOf(const SpringDesign& design, const Dictionary& words, std::string_view name,
+                                   bool verification, Numbers& num) {
     const spring_t& r = design.paramBlock;
     const bool parallel = isParallel(r);
     if (name == "KP")
@@ -96,7 +99,7 @@ std::optional<std::string> valueOf(const SpringDesign& design, std::string_view 
     if (name == "ToIP")
         return formatInteger(r.accuracyGroup);
     if (name == "MP")
-        return materialDesignation(design);
+        return materialDesignation(design, words);
     if (name == "MU")
         return num.dec(r.elasticModulus, 2);
     if (name == "RO")
@@ -175,7 +178,7 @@ std::optional<std::string> valueOf(const SpringDesign& design, std::string_view 
     if (name == "NN")
         return num.dec(r.ownMaxForce, verification ? 4 : 2);
     if (name == "NORX")
-        return travelShortfall(design).value_or("");
+        return travelShortfall(design, words).value_or("");
     if (name == "VPD")
         return num.dec(r.preloadRatio, 2);
     if (name == "VRD")
@@ -187,33 +190,34 @@ std::optional<std::string> valueOf(const SpringDesign& design, std::string_view 
 
 // The dictionary of another language names that language's templates beside the Russian ones; a
 // name it holds no entry for stays the Russian template.
-std::string templatePath(const SpringDesign& design, std::string_view relative) {
-    return libraryPath(design.libraryDir, design.translate(relative));
+std::string templatePath(const LoadedData& data, std::string_view relative) {
+    return libraryPath(data.libraryDir, data.translate(relative));
 }
 
-std::optional<std::string> chooseReportTemplate(const SpringDesign& design) {
+std::optional<std::string> chooseReportTemplate(const SpringDesign& design, const LoadedData& data) {
     switch (reportOf(design.paramBlock)) {
     case Report::None:
         return std::nullopt;
     case Report::DesignGost:
-        return templatePath(design, "Forms\\Report\\spr_tlv_pj.frf");
+        return templatePath(data, "Forms\\Report\\spr_tlv_pj.frf");
     case Report::DesignNati:
-        return templatePath(design, "Forms\\Report\\spr_tlv_tr.frf");
+        return templatePath(data, "Forms\\Report\\spr_tlv_tr.frf");
     case Report::VerifyGost:
-        return templatePath(design, "Forms\\Report\\spr_tlv_pv.frf");
+        return templatePath(data, "Forms\\Report\\spr_tlv_pv.frf");
     case Report::VerifyNati:
-        return templatePath(design, "Forms\\Report\\spr_tlv_tv.frf");
+        return templatePath(data, "Forms\\Report\\spr_tlv_tv.frf");
     }
     return std::nullopt;
 }
 
-std::optional<std::string> reportValue(const SpringDesign& design, std::string_view name) {
+std::optional<std::string> reportValue(const SpringDesign& design, const Dictionary& words,
+                                       std::string_view name) {
     const Report report = reportOf(design.paramBlock);
     if (report == Report::None || (!contains(kCommon, name) && !contains(furtherNames(report), name))) {
         return std::nullopt;
     }
     Numbers num;
-    return valueOf(design, name, report == Report::VerifyGost || report == Report::VerifyNati, num);
+    return valueOf(design, words, name, report == Report::VerifyGost || report == Report::VerifyNati, num);
 }
 
 std::vector<std::string_view> nonFiniteReportVariables(const SpringDesign& design) {
@@ -222,7 +226,7 @@ std::vector<std::string_view> nonFiniteReportVariables(const SpringDesign& desig
     const bool verification = report == Report::VerifyGost || report == Report::VerifyNati;
     auto check = [&](std::string_view name) {
         Numbers num;
-        valueOf(design, name, verification, num);
+        valueOf(design, kNoWords, name, verification, num);
         if (num.nonFinite) {
             names.push_back(name);
         }
@@ -241,8 +245,9 @@ std::vector<std::string_view> nonFiniteReportVariables(const SpringDesign& desig
     return names;
 }
 
-void frReportGetValue(const SpringDesign& design, std::string_view name, std::string& value) {
-    if (auto text = reportValue(design, name)) {
+void frReportGetValue(const SpringDesign& design, const Dictionary& words, std::string_view name,
+                      std::string& value) {
+    if (auto text = reportValue(design, words, name)) {
         value = std::move(*text);
     }
 }
@@ -254,12 +259,12 @@ std::vector<std::string_view> reportVariableNames(const SpringDesign& design) {
         return names;
     }
     for (const auto name : kCommon) {
-        if (reportValue(design, name)) {
+        if (reportValue(design, kNoWords, name)) {
             names.push_back(name);
         }
     }
     for (const auto name : furtherNames(report)) {
-        if (!contains(kCommon, name) && reportValue(design, name)) {
+        if (!contains(kCommon, name) && reportValue(design, kNoWords, name)) {
             names.push_back(name);
         }
     }

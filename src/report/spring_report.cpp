@@ -9,20 +9,21 @@
 namespace spr {
 
 void SpringReportData::getValue(std::string_view name, std::string& value) const {
-    frReportGetValue(design_, name, value);
+    frReportGetValue(design_, words_, name, value);
 }
 
 std::vector<report::Item> SpringReportData::figure(report::TemplateItemKind kind, std::string_view of,
                                                    const report::Box& box) const {
     if (kind == report::TemplateItemKind::Sketch) {
-        return sectionSketchItems(design_, box);
+        return sectionSketchItems(design_, words_, box);
     }
-    return forceDiagramItems(design_, of == "package", box);
+    return forceDiagramItems(design_, words_, of == "package", box);
 }
 
-SpringReport prepareSpringReport(const SpringDesign& design, const report::PrepareOptions& options) {
+SpringReport prepareSpringReport(const SpringDesign& design, const LoadedData& data,
+                                 const report::PrepareOptions& options) {
     SpringReport out;
-    const auto path = chooseReportTemplate(design);
+    const auto path = chooseReportTemplate(design, data);
     if (!path) {
         out.error = "no report template for calculation kind " + formatInteger(design.paramBlock.calcKind) +
                     " and method '" + recordText(design.paramBlock.methodName) + "'";
@@ -34,7 +35,7 @@ SpringReport prepareSpringReport(const SpringDesign& design, const report::Prepa
         out.error = load.error;
         return out;
     }
-    out.report = report::prepareReport(load.report, SpringReportData(design), options);
+    out.report = report::prepareReport(load.report, SpringReportData(design, data.dictionary), options);
     return out;
 }
 

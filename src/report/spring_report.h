@@ -2,6 +2,7 @@
 // method, filled through frReportGetValue, with the section sketch and the diagrams.
 #pragma once
 
+#include "core/loaded_data.h"
 #include "core/spring_design.h"
 #include "report/report_engine.h"
 
@@ -9,16 +10,17 @@
 
 namespace spr {
 
-// The module's side of the report engine for one design state.
+// The module's side of the report engine for one design state, its words through `words`.
 class SpringReportData : public report::ReportData {
 public:
-    explicit SpringReportData(const SpringDesign& design) : design_(design) {}
+    SpringReportData(const SpringDesign& design, const Dictionary& words) : design_(design), words_(words) {}
     void getValue(std::string_view name, std::string& value) const override;
     std::vector<report::Item> figure(report::TemplateItemKind kind, std::string_view of,
                                      const report::Box& box) const override;
 
 private:
     const SpringDesign& design_;
+    const Dictionary& words_;
 };
 
 struct SpringReport {
@@ -29,6 +31,7 @@ struct SpringReport {
 };
 
 // Chooses the template as the report window does, reads it and prepares the report.
-SpringReport prepareSpringReport(const SpringDesign& design, const report::PrepareOptions& options = {});
+SpringReport prepareSpringReport(const SpringDesign& design, const LoadedData& data,
+                                 const report::PrepareOptions& options = {});
 
 } // namespace spr

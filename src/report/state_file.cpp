@@ -278,12 +278,13 @@ std::size_t lineCount(std::string_view bytes) {
 
 constexpr std::size_t kStateFileLines = 35;
 
-FileResult readValues(SpringDesign& design, std::string_view bytes, const std::string& source,
-                      bool& overflowed);
+FileResult readValues(SpringDesign& design, const Dictionary& words, std::string_view bytes,
+                      const std::string& source, bool& overflowed);
 
 } // namespace
 
-FileResult readStateFile(SpringDesign& design, std::string_view bytes, const std::string& source) {
+FileResult readStateFile(SpringDesign& design, const Dictionary& words, std::string_view bytes,
+                         const std::string& source) {
     // Lenient as the format is (a short value list reads as zeros), a file must still look like one.
     if (bytes.find('\0') != std::string_view::npos) {
         return FileResult{"file '" + source + "': holds zero bytes: not a state file"};
@@ -299,7 +300,7 @@ FileResult readStateFile(SpringDesign& design, std::string_view bytes, const std
     const double coneAngle = design.coneAngle;
     const std::string schemeText = design.schemeText;
     bool overflowed = false;
-    FileResult result = readValues(design, bytes, source, overflowed);
+    FileResult result = readValues(design, words, bytes, source, overflowed);
     if (overflowed) {
         design.paramBlock = record;
         design.entryMode = entryMode;
@@ -311,8 +312,8 @@ FileResult readStateFile(SpringDesign& design, std::string_view bytes, const std
 
 namespace {
 
-FileResult readValues(SpringDesign& design, std::string_view bytes, const std::string& source,
-                      bool& overflowed) {
+FileResult readValues(SpringDesign& design, const Dictionary& words, std::string_view bytes,
+                      const std::string& source, bool& overflowed) {
     spring_t& r = design.paramBlock;
     std::size_t end = bytes.find_first_of("\r\n");
     if (end == std::string_view::npos) {
@@ -380,14 +381,14 @@ FileResult readValues(SpringDesign& design, std::string_view bytes, const std::s
             text = "параллельная";
             break;
         }
-        design.schemeText = design.translate(text);
+        design.schemeText = words.translate(text);
     }
     return {};
 }
 
 } // namespace
 
-StateFileLoad loadStateFile(SpringDesign& design, const std::string& path) {
+StateFileLoad loadStateFile(SpringDesign& design, const Dictionary& words, const std::string& path) {
     StateFileLoad load;
     std::error_code ec;
     if (!std::filesystem::exists(filePath(path), ec)) {
@@ -399,7 +400,7 @@ StateFileLoad loadStateFile(SpringDesign& design, const std::string& path) {
         return load;
     }
     load.found = true;
-    load.result = readStateFile(design, bytes, path);
+    load.result = readStateFile(design, words, bytes, path);
     return load;
 }
 

@@ -30,10 +30,12 @@ struct StateFileLoad {
 
 // Reads the state file at `path` into the design state. No file there: nothing happens. A file that
 // cannot be opened or read leaves the state as it was; a value that is not a number ends the reading
-// with an error, the values before it keeping their new values.
-StateFileLoad loadStateFile(SpringDesign& design, const std::string& path);
+// with an error, the values before it keeping their new values. The scheme's text is put in the
+// words of `words`.
+StateFileLoad loadStateFile(SpringDesign& design, const Dictionary& words, const std::string& path);
 
 // The reading itself, from the bytes of a file; `source` names the file in an error.
-FileResult readStateFile(SpringDesign& design, std::string_view bytes, const std::string& source);
+FileResult readStateFile(SpringDesign& design, const Dictionary& words, std::string_view bytes,
+                         const std::string& source);
 
 } // namespace spr

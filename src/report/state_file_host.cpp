@@ -42,14 +42,14 @@ FileResult saveStateFile(const SpringDesign& design) {
     return saveStateFile(design, path);
 }
 
-StateFileLoad loadStateFile(SpringDesign& design) {
+StateFileLoad loadStateFile(SpringDesign& design, const Dictionary& words) {
     StateFileLoad load;
     std::string path;
     load.result = stateFilePath(path);
     if (!load.result.ok()) {
         return load;
     }
-    return loadStateFile(design, path);
+    return loadStateFile(design, words, path);
 }
 
 } // namespace spr

@@ -15,6 +15,6 @@ FileResult stateFilePath(std::string& path);
 FileResult saveStateFile(const SpringDesign& design);
 
 // Reads the state file back from where the host keeps it; no file there: nothing happens.
-StateFileLoad loadStateFile(SpringDesign& design);
+StateFileLoad loadStateFile(SpringDesign& design, const Dictionary& words);
 
 } // namespace spr

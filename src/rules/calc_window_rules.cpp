@@ -45,13 +45,13 @@ bool blank(std::string_view text) {
     return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
-std::string joinedMessage(const SpringDesign& design, std::initializer_list<std::string_view> lines) {
+std::string joinedMessage(const Dictionary& words, std::initializer_list<std::string_view> lines) {
     std::string out;
     for (const std::string_view line : lines) {
         if (!out.empty()) {
             out += "\r\n";
         }
-        out += design.translate(line);
+        out += words.translate(line);
     }
     return out;
 }
@@ -116,33 +116,15 @@ SchemeView schemeOfState(const SpringDesign& design) {
     return view;
 }
 
-// The checks of "OK" run on a trial of the state's values, so that a refused "OK" stores none of
-// the inputs. The loaded table and dictionary are no values of the trial: the trial is made without
-// them and an accepted trial takes the state's.
-SpringDesign trialOf(SpringDesign& design) {
-    ReferenceTable table = std::move(design.referenceTable);
-    Dictionary dictionary = std::move(design.dictionary);
-    SpringDesign trial = design;
-    design.referenceTable = std::move(table);
-    design.dictionary = std::move(dictionary);
-    return trial;
-}
-
-void takeTrial(SpringDesign& design, SpringDesign&& trial) {
-    trial.referenceTable = std::move(design.referenceTable);
-    trial.dictionary = std::move(design.dictionary);
-    design = std::move(trial);
-}
-
 // Both windows read the two diameter limits the same way and refuse them for the same reasons;
 // on a refusal `out` carries the message and the box to return to.
-bool readDiameters(const SpringDesign& design, SpringDesign& trial, const CalcInputs& in, CalcStart& out) {
+bool readDiameters(const Dictionary& words, SpringDesign& trial, const CalcInputs& in, CalcStart& out) {
     trial.outerDiameterLimit = readNumber(in.outerText);
     trial.innerDiameterLimit = readNumber(in.innerText);
     const double outer = trial.outerDiameterLimit;
     const double inner = trial.innerDiameterLimit;
     if (!allFinite({outer, inner})) {
-        out.message = joinedMessage(design, {"Слишком большое число."});
+        out.message = joinedMessage(words, {"Слишком большое число."});
         out.focus = std::isfinite(outer) ? CalcFocus::InnerDiameter : CalcFocus::OuterDiameter;
         return false;
     }
@@ -152,7 +134,7 @@ bool readDiameters(const SpringDesign& design, SpringDesign& trial, const CalcIn
     }
     if (outer < inner) {
         out.message = joinedMessage(
-            design, {"               Внимание!", "Внутренний диаметр больше", "   наружного диаметра."});
+            words, {"               Внимание!", "Внутренний диаметр больше", "   наружного диаметра."});
         out.focus = CalcFocus::InnerDiameter;
         return false;
     }
@@ -235,6 +217,16 @@ SchemeView changeScheme(SpringDesign& design, int index, std::string_view text) 
     return view;
 }
 
+SchemeView schemeAfterLoad(SpringDesign& design, int index, std::string_view text,
+                           std::optional<int> loadedCount) {
+    SchemeView view = changeScheme(design, index, text);
+    if (view.paceVisible && loadedCount) {
+        view.paceValue = *loadedCount;
+        view.picture = pacePicture(*loadedCount);
+    }
+    return view;
+}
+
 int pacePicture(int count) {
     return count + 1;
 }
@@ -304,9 +296,9 @@ CalcWindowFill initVerifyWindow(SpringDesign& design) {
     return fill;
 }
 
-DiameterTexts firstRowDiameters(const SpringDesign& design) {
-    return DiameterTexts{commasToPoints(design.referenceTable.get(TableColumn::outer, 1)),
-                         commasToPoints(design.referenceTable.get(TableColumn::inner, 1))};
+DiameterTexts firstRowDiameters(const LoadedData& data) {
+    return DiameterTexts{commasToPoints(data.referenceTable.get(TableColumn::outer, 1)),
+                         commasToPoints(data.referenceTable.get(TableColumn::inner, 1))};
 }
 
 std::optional<char> filterNumberKey(std::string_view text, char32_t key, NumberBox kind) {
@@ -350,8 +342,10 @@ std::optional<std::string> numberBoxText(std::string_view text, NumberBox kind) 
     return out;
 }
 
-CalcStart startDesignCalculation(SpringDesign& design, const CalcInputs& in) {
-    SpringDesign trial = trialOf(design);
+// The checks of "OK" run on a trial copy of the state's values, so that a refused "OK" stores none
+// of the inputs; the state holds values only, so the copy is small.
+CalcStart startDesignCalculation(SpringDesign& design, const Dictionary& words, const CalcInputs& in) {
+    SpringDesign trial = design;
     spring_t& r = trial.paramBlock;
     CalcStart out;
     r.preloadForce = 0;
@@ -363,21 +357,20 @@ CalcStart startDesignCalculation(SpringDesign& design, const CalcInputs& in) {
     r.springClass = in.springClass;
     r.accuracyGroup = in.accuracyGroup;
     r.parallelCount = in.paceValue;
-    if (!readDiameters(design, trial, in, out)) {
+    if (!readDiameters(words, trial, in, out)) {
         return out;
     }
     const double outer = trial.outerDiameterLimit;
     const double inner = trial.innerDiameterLimit;
     const double ratio = outer / inner;
     if (ratio > 5 || ratio < 1.5) {
-        out.message = joinedMessage(design, {"Отношение диаметров не входит в интервал 2,0...5,0.",
-                                             "     Измените значение одного из диаметров."});
+        out.message = joinedMessage(words, {"Отношение диаметров не входит в интервал 2,0...5,0.",
+                                            "     Измените значение одного из диаметров."});
         out.focus = CalcFocus::OuterDiameter;
         return out;
     }
     if (outer > 300) {
-        out.message =
-            joinedMessage(design, {"Значение наружного диаметра превышает", "предельно допустимое"});
+        out.message = joinedMessage(words, {"Значение наружного диаметра превышает", "предельно допустимое"});
         out.focus = CalcFocus::OuterDiameter;
         return out;
     }
@@ -389,12 +382,12 @@ CalcStart startDesignCalculation(SpringDesign& design, const CalcInputs& in) {
     r.workingForce = readNumber(in.workingForceText);
     r.preloadRatio = readNumber(in.preliminaryRatioText);
     if (!allFinite({r.preloadForce, r.workingForce})) {
-        out.message = joinedMessage(design, {"Слишком большое число."});
+        out.message = joinedMessage(words, {"Слишком большое число."});
         out.focus = CalcFocus::WorkingForce;
         return out;
     }
     if (blank(in.workingForceText)) {
-        out.message = joinedMessage(design, {"Не введено значение рабочей силы сжатия."});
+        out.message = joinedMessage(words, {"Не введено значение рабочей силы сжатия."});
         out.focus = CalcFocus::WorkingForce;
         return out;
     }
@@ -405,30 +398,30 @@ CalcStart startDesignCalculation(SpringDesign& design, const CalcInputs& in) {
     // The working deflection lies beyond the preload one, so its force cannot be the smaller.
     if (r.workingForce < r.preloadForce) {
         out.message = joinedMessage(
-            design, {"Сила рабочей деформации F2 меньше", "силы предварительной деформации F1."});
+            words, {"Сила рабочей деформации F2 меньше", "силы предварительной деформации F1."});
         out.focus = CalcFocus::WorkingForce;
         return out;
     }
     r.workingRatio = workingRatioOf(in);
     r.workingTravel = readNumber(in.workingTravelText);
     if (!std::isfinite(r.workingTravel)) {
-        out.message = joinedMessage(design, {"Слишком большое число."});
+        out.message = joinedMessage(words, {"Слишком большое число."});
         out.focus = CalcFocus::WorkingTravel;
         return out;
     }
     if (r.workingTravel == 0 && in.schemeIndex != kParallelScheme) {
-        out.message = joinedMessage(design, {"Не введен рабочий ход пружины."});
+        out.message = joinedMessage(words, {"Не введен рабочий ход пружины."});
         out.icon = MessageIcon::Stop;
         out.focus = CalcFocus::WorkingTravel;
         return out;
     }
-    takeTrial(design, std::move(trial));
+    design = std::move(trial);
     out.openResults = true;
     return out;
 }
 
-CalcStart startVerification(SpringDesign& design, const CalcInputs& in) {
-    SpringDesign trial = trialOf(design);
+CalcStart startVerification(SpringDesign& design, const Dictionary& words, const CalcInputs& in) {
+    SpringDesign trial = design;
     spring_t& r = trial.paramBlock;
     CalcStart out;
     r.preloadForce = 0;
@@ -442,7 +435,7 @@ CalcStart startVerification(SpringDesign& design, const CalcInputs& in) {
     r.executionType = in.executionType;
     r.springClass = in.springClass;
     r.accuracyGroup = in.accuracyGroup;
-    if (!readDiameters(design, trial, in, out)) {
+    if (!readDiameters(words, trial, in, out)) {
         return out;
     }
     if (in.paceVisible) {
@@ -457,17 +450,17 @@ CalcStart startVerification(SpringDesign& design, const CalcInputs& in) {
     r.workingRatio = workingRatioOf(in);
     r.workingTravel = readNumber(in.workingTravelText);
     if (!allFinite({r.maxTravel, r.workingTravel})) {
-        out.message = joinedMessage(design, {"Слишком большое число."});
+        out.message = joinedMessage(words, {"Слишком большое число."});
         out.focus = std::isfinite(r.workingTravel) ? CalcFocus::MaxTravel : CalcFocus::WorkingTravel;
         return out;
     }
     if (!((r.workingTravel > 0 && r.maxTravel > 0) || in.schemeIndex == kParallelScheme)) {
-        out.message = joinedMessage(design, {"Не введено значение рабочего хода пружины",
-                                             "    или максимального хода одной пружины!"});
+        out.message = joinedMessage(words, {"Не введено значение рабочего хода пружины",
+                                            "    или максимального хода одной пружины!"});
         out.focus = r.workingTravel > 0 ? CalcFocus::MaxTravel : CalcFocus::WorkingTravel;
         return out;
     }
-    takeTrial(design, std::move(trial));
+    design = std::move(trial);
     out.openResults = true;
     return out;
 }
@@ -492,12 +485,12 @@ void outerKeyTyped(OuterBoxMarks& marks, std::string_view boxText, char32_t key)
     marks.typed = filterNumberKey(boxText, key, NumberBox::Plain).has_value() ? 1 : 0;
 }
 
-std::optional<InnerList> innerListAfterOuterChange(const SpringDesign& design, const OuterBoxMarks& marks,
-                                                   std::string_view outerText) {
+std::optional<InnerList> innerListAfterOuterChange(const SpringDesign& design, const LoadedData& data,
+                                                   const OuterBoxMarks& marks, std::string_view outerText) {
     if (marks.typed != 0) {
         return std::nullopt;
     }
-    return buildInnerList(design, outerText, marks.listOpened == 1);
+    return buildInnerList(design, data, outerText, marks.listOpened == 1);
 }
 
 } // namespace spr

@@ -67,6 +67,12 @@ struct SchemeView {
 };
 SchemeView changeScheme(SpringDesign& design, int index, std::string_view text);
 
+// The scheme list after "Загрузить данные" has put the file's values into the boxes: the scheme
+// change as for a choice in the list, which starts a parallel package at one spring; then a parallel
+// package shows the count the file brought (`loadedCount`), with its picture.
+SchemeView schemeAfterLoad(SpringDesign& design, int index, std::string_view text,
+                           std::optional<int> loadedCount);
+
 // The picture of a parallel package of `count` springs.
 int pacePicture(int count);
 
@@ -103,7 +109,7 @@ struct DiameterTexts {
     std::string outer;
     std::string inner;
 };
-DiameterTexts firstRowDiameters(const SpringDesign& design);
+DiameterTexts firstRowDiameters(const LoadedData& data);
 
 // How the focus left a box: the user moving on within the window (Tab, Shift+Tab, a click into
 // another of its controls), or anything else (the window deactivated or hidden, a window opened on
@@ -135,8 +141,8 @@ struct OuterBoxMarks {
 void outerListChosen(OuterBoxMarks& marks);
 void outerKeyTyped(OuterBoxMarks& marks, std::string_view boxText, char32_t key);
 // What the inner box gets after the outer box changed: nothing while a typed character stops it.
-std::optional<InnerList> innerListAfterOuterChange(const SpringDesign& design, const OuterBoxMarks& marks,
-                                                   std::string_view outerText);
+std::optional<InnerList> innerListAfterOuterChange(const SpringDesign& design, const LoadedData& data,
+                                                   const OuterBoxMarks& marks, std::string_view outerText);
 
 // The controls of a calculation window as "OK" reads them.
 struct CalcInputs {
@@ -175,9 +181,9 @@ struct CalcStart {
 // "OK" of the design window, after the window has set the execution type and reloaded the reference
 // table. Either every input goes into the state and the results table is to open, or the state
 // keeps what it held and the message says why. Either way the window has been tried and does not
-// initialise itself again over the user's input.
-CalcStart startDesignCalculation(SpringDesign& design, const CalcInputs& inputs);
-CalcStart startVerification(SpringDesign& design, const CalcInputs& inputs);
+// initialise itself again over the user's input. The messages go through `words`.
+CalcStart startDesignCalculation(SpringDesign& design, const Dictionary& words, const CalcInputs& inputs);
+CalcStart startVerification(SpringDesign& design, const Dictionary& words, const CalcInputs& inputs);
 
 // After the results table of a verification has closed: the method is GOST again unless a spring
 // was accepted there (an accepted own variant keeps its NATI, as the state file and the summary

@@ -15,13 +15,13 @@ std::string fixed2(double value) {
 
 } // namespace
 
-MainSummary mainSummary(const SpringDesign& design) {
+MainSummary mainSummary(const SpringDesign& design, const Dictionary& words) {
     const spring_t& p = design.paramBlock;
     MainSummary s;
     s.springClass = formatInteger(p.springClass);
     s.executionType = formatInteger(p.executionType);
     s.outerDiameter = fixed2(p.outerDiameter);
-    s.material = materialGrade(design);
+    s.material = materialGrade(design, words);
     s.innerDiameter = fixed2(p.innerDiameter);
     s.workingForce = fixed2(p.workingForce);
     s.maxForce = fixed2(p.maxForce);
@@ -41,12 +41,12 @@ void settlePackageCount(spring_t& record) {
     }
 }
 
-void restoreEditedRecord(SpringDesign& design, const spring_t& edited) {
+void restoreEditedRecord(SpringDesign& design, const Dictionary& words, const spring_t& edited) {
     design.paramBlock = edited;
     const spring_t& p = design.paramBlock;
     design.coneAngle = coneAngle(p.maxTravel, p.outerDiameter, p.innerDiameter);
     if (p.assemblyScheme >= 0 && p.assemblyScheme < static_cast<int>(kSchemeItems.size())) {
-        design.schemeText = design.translate(kSchemeItems[static_cast<std::size_t>(p.assemblyScheme)]);
+        design.schemeText = words.translate(kSchemeItems[static_cast<std::size_t>(p.assemblyScheme)]);
     }
 }
 

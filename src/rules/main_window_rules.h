@@ -22,7 +22,7 @@ struct MainSummary {
     std::string travel;        // Memo9
     std::string count;         // Memo1
 };
-MainSummary mainSummary(const SpringDesign& design);
+MainSummary mainSummary(const SpringDesign& design, const Dictionary& words);
 
 // Before the summary shows an accepted spring: a package side by side without a count becomes one
 // spring, so that the record holds the count the summary shows.
@@ -31,6 +31,6 @@ void settlePackageCount(spring_t& record);
 // The state file holds the spring accepted last, anywhere; the macro being edited may hold another.
 // Its own record wins, and what the state file sets beside the record (the cone angle, the scheme's
 // text) is derived from that record.
-void restoreEditedRecord(SpringDesign& design, const spring_t& edited);
+void restoreEditedRecord(SpringDesign& design, const Dictionary& words, const spring_t& edited);
 
 } // namespace spr

@@ -35,8 +35,8 @@ constexpr double kMaxDesignHeightRatio = 8.0;
 constexpr double kMaxVerifyHeightRatio = 50.0;
 constexpr double kMinVerifyTravel = 0.01;
 
-OwnVariantOutcome say(const SpringDesign& design, Message kind, std::string_view text) {
-    return {kind, design.translate(text), false};
+OwnVariantOutcome say(const Dictionary& words, Message kind, std::string_view text) {
+    return {kind, words.translate(text), false};
 }
 
 OwnVariantOutcome silent() {
@@ -61,9 +61,9 @@ bool diametersAndRatioValid(const SpringDesign& design) {
            std::isfinite(r.outerDiameter) && std::isfinite(design.ownVariantRatio);
 }
 
-OwnVariantOutcome appendOrRefuse(SpringDesign& design, ResultsTable& table) {
+OwnVariantOutcome appendOrRefuse(SpringDesign& design, const Dictionary& words, ResultsTable& table) {
     if (!appendOwnVariantRow(design, table)) {
-        return say(design, Message::Warning, kNotComputable);
+        return say(words, Message::Warning, kNotComputable);
     }
     OwnVariantOutcome outcome;
     outcome.appended = true;
@@ -123,7 +123,8 @@ std::optional<std::string> energyTextFromForce(SpringDesign& design, std::string
     return formatFixed(r.potentialEnergy, 0, 2);
 }
 
-OwnVariantOutcome designOwnVariant(SpringDesign& design, ResultsTable& table, const OwnDesignInputs& in) {
+OwnVariantOutcome designOwnVariant(SpringDesign& design, const Dictionary& words, ResultsTable& table,
+                                   const OwnDesignInputs& in) {
     spring_t& r = design.paramBlock;
     r.selectedRowNumber = kOwnVariantRowNumber;
     const double travel = readNumber(in.workingTravelText);
@@ -145,35 +146,36 @@ OwnVariantOutcome designOwnVariant(SpringDesign& design, ResultsTable& table, co
     }
     r.assemblyScheme = in.schemeIndex;
     if (!(travel > 0)) {
-        return say(design, Message::Stop, kNoWorkingTravel);
+        return say(words, Message::Stop, kNoWorkingTravel);
     }
     if (!(r.designStress > 0) || !(r.outerDiameter > 0) || !(r.innerDiameter > 0)) {
         return silent();
     }
     if (!diametersAndRatioValid(design)) {
-        return say(design, Message::Warning, kNotComputable);
+        return say(words, Message::Warning, kNotComputable);
     }
     const long double x = natiLoadParameter(natiDesignOf(design));
     if (!(x > 0) || !std::isfinite(x)) {
-        return say(design, Message::Warning, kNotComputable);
+        return say(words, Message::Warning, kNotComputable);
     }
     computeNatiSpring(design);
     if (r.seriesCount < 0 || !(r.maxTravel > 0)) {
-        return say(design, Message::Warning, kNoCount);
+        return say(words, Message::Warning, kNoCount);
     }
     if (r.thickness > kMaxThickness) {
-        return say(design, Message::Warning, kTooThick);
+        return say(words, Message::Warning, kTooThick);
     }
     if (coneDegrees(design) > kMaxConeDegrees) {
-        return say(design, Message::Warning, kConeDesign);
+        return say(words, Message::Warning, kConeDesign);
     }
     if (design.heightRatio > kMaxDesignHeightRatio) {
         return silent();
     }
-    return appendOrRefuse(design, table);
+    return appendOrRefuse(design, words, table);
 }
 
-OwnVariantOutcome verifyOwnVariant(SpringDesign& design, ResultsTable& table, const OwnVerifyInputs& in) {
+OwnVariantOutcome verifyOwnVariant(SpringDesign& design, const Dictionary& words, ResultsTable& table,
+                                   const OwnVerifyInputs& in) {
     spring_t& r = design.paramBlock;
     r.selectedRowNumber = kOwnVariantRowNumber;
     r.thickness = readNumber(in.thicknessText);
@@ -182,28 +184,28 @@ OwnVariantOutcome verifyOwnVariant(SpringDesign& design, ResultsTable& table, co
     setDesignStress(r);
     r.assemblyScheme = in.schemeIndex;
     if (!(r.thickness > 0)) {
-        return say(design, Message::WarningDialog, kNoThickness);
+        return say(words, Message::WarningDialog, kNoThickness);
     }
     if (r.thickness > kMaxThickness) {
-        return say(design, Message::Warning, kTooThick);
+        return say(words, Message::Warning, kTooThick);
     }
     if (!(r.workingTravel > 0)) {
-        return say(design, Message::Warning, kNoMaxTravel);
+        return say(words, Message::Warning, kNoMaxTravel);
     }
     if (!diametersAndRatioValid(design)) {
-        return say(design, Message::Warning, kNotComputable);
+        return say(words, Message::Warning, kNotComputable);
     }
     computeNatiVerification(design, readNumber(in.maxTravelText));
     if (r.seriesCount < 0 || !(r.maxTravel > kMinVerifyTravel)) {
-        return say(design, Message::Warning, kNoCount);
+        return say(words, Message::Warning, kNoCount);
     }
     if (coneDegrees(design) > kMaxConeDegrees) {
-        return say(design, Message::Warning, kConeVerify);
+        return say(words, Message::Warning, kConeVerify);
     }
     if (r.potentialEnergy < 0 || !(r.ownMaxForce > 0) || design.heightRatio > kMaxVerifyHeightRatio) {
         return silent();
     }
-    return appendOrRefuse(design, table);
+    return appendOrRefuse(design, words, table);
 }
 
 bool appendOwnVariantRow(const SpringDesign& design, ResultsTable& table) {

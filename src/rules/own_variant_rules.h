@@ -84,8 +84,10 @@ struct OwnVariantOutcome {
     bool appended = false; // the row is the table's last and current one; the dialog closes
 };
 
-OwnVariantOutcome designOwnVariant(SpringDesign& design, ResultsTable& table, const OwnDesignInputs& in);
-OwnVariantOutcome verifyOwnVariant(SpringDesign& design, ResultsTable& table, const OwnVerifyInputs& in);
+OwnVariantOutcome designOwnVariant(SpringDesign& design, const Dictionary& words, ResultsTable& table,
+                                   const OwnDesignInputs& in);
+OwnVariantOutcome verifyOwnVariant(SpringDesign& design, const Dictionary& words, ResultsTable& table,
+                                   const OwnVerifyInputs& in);
 
 // Appends the spring the state holds as a NATI row (two decimals, no row number) and makes it
 // current. False, appending nothing, when a value is not a number or does not fit a field.

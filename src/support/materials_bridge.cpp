@@ -135,15 +135,15 @@ bool applyMaterialAnswer(SpringDesign& design, bool chosen, std::string_view ans
     return true;
 }
 
-std::string materialsModulePath(const SpringDesign& design) {
-    return libraryPath(design.libraryDir, SMATERIAL_LIBRARY_FILE);
+std::string materialsModulePath(const LoadedData& data) {
+    return libraryPath(data.libraryDir, SMATERIAL_LIBRARY_FILE);
 }
 
-void pickMaterial(SpringDesign& design, std::uintptr_t mainWindow) {
+void pickMaterial(SpringDesign& design, const LoadedData& data, std::uintptr_t mainWindow) {
     std::string answer;
     bool chosen = false;
     {
-        const SharedLibrary module(materialsModulePath(design));
+        const SharedLibrary module(materialsModulePath(data));
         const auto pick = module.function<ExpSMaterialFn>(SMATERIAL_EXPORT_PICK);
         if (pick == nullptr) {
             return;
@@ -161,8 +161,8 @@ void pickMaterial(SpringDesign& design, std::uintptr_t mainWindow) {
     applyMaterialAnswer(design, chosen, answer);
 }
 
-void showAboutBox(const SpringDesign& design, std::uintptr_t mainWindow) {
-    const SharedLibrary module(materialsModulePath(design));
+void showAboutBox(const LoadedData& data, std::uintptr_t mainWindow) {
+    const SharedLibrary module(materialsModulePath(data));
     const auto about = module.function<ExpAboutProgrammFn>(SMATERIAL_EXPORT_ABOUT);
     if (about != nullptr) {
         about(mainWindow, "Spr_Tlv.dll", 0);

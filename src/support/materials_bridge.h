@@ -2,6 +2,7 @@
 // answer into the design state, and the two calls, each loading the module for that call alone.
 #pragma once
 
+#include "core/loaded_data.h"
 #include "core/spring_design.h"
 
 #include <cstdint>
@@ -20,14 +21,14 @@ std::string materialRequest(const SpringDesign& design);
 // was. Returns whether the answer was used.
 bool applyMaterialAnswer(SpringDesign& design, bool chosen, std::string_view answer);
 
-// The materials module's file in `libraryDir`.
-std::string materialsModulePath(const SpringDesign& design);
+// The materials module's file in the library folder.
+std::string materialsModulePath(const LoadedData& data);
 
-// The picker of the materials module, owned by the window `mainWindow`. A missing module or export
-// does nothing and says nothing.
-void pickMaterial(SpringDesign& design, std::uintptr_t mainWindow);
+// The picker of the materials module beside this one, owned by the window `mainWindow`. A missing
+// module or export does nothing and says nothing.
+void pickMaterial(SpringDesign& design, const LoadedData& data, std::uintptr_t mainWindow);
 
 // The module's about box, naming this library's file "Spr_Tlv.dll".
-void showAboutBox(const SpringDesign& design, std::uintptr_t mainWindow);
+void showAboutBox(const LoadedData& data, std::uintptr_t mainWindow);
 
 } // namespace spr

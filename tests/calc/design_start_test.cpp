@@ -58,7 +58,8 @@ SpringDesign earlierRun() {
 TEST_F(DesignStartTest, NewSpringKeepsThePreviousValuesAndStartsWithoutCalculation) {
     const LibraryDir library(true);
     SpringDesign design = earlierRun();
-    const DesignStart start = startDesignRun(design, library.dir());
+    LoadedData data;
+    const DesignStart start = startDesignRun(design, data, library.dir());
     EXPECT_FALSE(start.tableError.has_value()) << start.tableError.value_or("");
     EXPECT_FALSE(start.editedRecord.has_value());
     EXPECT_EQ(design.entryMode, EntryMode::New);
@@ -66,8 +67,8 @@ TEST_F(DesignStartTest, NewSpringKeepsThePreviousValuesAndStartsWithoutCalculati
     EXPECT_EQ(design.paramBlock.outerDiameter, 80.0);
     EXPECT_EQ(design.paramBlock.innerDiameter, 41.0);
     EXPECT_EQ(design.paramBlock.executionType, 1);
-    EXPECT_EQ(design.libraryDir, library.dir());
-    EXPECT_EQ(design.translate("Frame"), "Rahmen");
+    EXPECT_EQ(data.libraryDir, library.dir());
+    EXPECT_EQ(data.translate("Frame"), "Rahmen");
     EXPECT_GT(design.tableRowCount, 0);
 }
 
@@ -82,7 +83,8 @@ TEST_F(DesignStartTest, EditRunTakesTheMacroRecordAndTheTableOfExecutionTypeOne)
     std::memcpy(bytes, &stored, sizeof stored);
     vapi2d5::setEditRecord(bytes);
     SpringDesign design = earlierRun();
-    const DesignStart start = startDesignRun(design, library.dir());
+    LoadedData data;
+    const DesignStart start = startDesignRun(design, data, library.dir());
     ASSERT_TRUE(start.editedRecord.has_value());
     EXPECT_EQ(std::memcmp(&*start.editedRecord, &stored, sizeof stored), 0)
         << "the record as the host handed it";
@@ -97,12 +99,13 @@ TEST_F(DesignStartTest, EditRunTakesTheMacroRecordAndTheTableOfExecutionTypeOne)
 TEST_F(DesignStartTest, MissingWorkbookIsNamedAndTheDictionaryStillServesTheMessage) {
     const LibraryDir library(false);
     SpringDesign design = earlierRun();
+    LoadedData data;
     design.tableRowCount = 7;
-    const DesignStart start = startDesignRun(design, library.dir());
+    const DesignStart start = startDesignRun(design, data, library.dir());
     ASSERT_TRUE(start.tableError.has_value());
     EXPECT_NE(start.tableError->find("book1_3.xls"), std::string::npos) << *start.tableError;
     EXPECT_EQ(design.tableRowCount, 0);
-    EXPECT_EQ(design.translate("Frame"), "Rahmen");
+    EXPECT_EQ(data.translate("Frame"), "Rahmen");
     EXPECT_EQ(design.entryMode, EntryMode::New);
 }
 
@@ -114,12 +117,14 @@ TEST_F(DesignStartTest, ReloadReadsTheWorkbookOfTheCurrentExecutionType) {
     };
     for (const Case c : {Case{2, "book2_4.xls"}, Case{1, "book1_3.xls"}, Case{4, "book2_4.xls"}}) {
         SpringDesign design;
+        LoadedData data;
         design.paramBlock.executionType = c.executionType;
-        ASSERT_FALSE(reloadLibrary(design, library.dir()).has_value()) << c.workbook;
+        ASSERT_FALSE(reloadLibrary(design, data, library.dir()).has_value()) << c.workbook;
         SpringDesign direct;
-        direct.libraryDir = library.dir();
-        ASSERT_FALSE(
-            loadReferenceTableFrom(direct, (fs::path(library.dir()) / "Base" / c.workbook).string()));
+        LoadedData directData;
+        directData.libraryDir = library.dir();
+        ASSERT_FALSE(loadReferenceTableFrom(direct, directData,
+                                            (fs::path(library.dir()) / "Base" / c.workbook).string()));
         EXPECT_EQ(design.tableRowCount, direct.tableRowCount) << c.workbook;
     }
 }

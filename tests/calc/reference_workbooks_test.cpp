@@ -32,7 +32,8 @@ private:
 
 TEST(ReferenceWorkbooks, EachExecutionTypeLoadsItsWorkbookInPlaceOfThePreviousTable) {
     SpringDesign design;
-    design.libraryDir = kSource + "/data/";
+    LoadedData data;
+    data.libraryDir = kSource + "/data/";
     struct Case {
         int executionType;
         int rows;
@@ -44,37 +45,39 @@ TEST(ReferenceWorkbooks, EachExecutionTypeLoadsItsWorkbookInPlaceOfThePreviousTa
         {1, 87, "8", "4,2"}, {2, 61, "18", "9,2"}, {3, 87, "8", "4,2"}, {4, 61, "18", "9,2"}};
     for (const auto& c : cases) {
         design.paramBlock.executionType = c.executionType;
-        const auto error = loadReferenceTable(design);
+        const auto error = loadReferenceTable(design, data);
         ASSERT_FALSE(error) << *error;
         EXPECT_EQ(design.tableRowCount, c.rows) << c.executionType;
-        EXPECT_EQ(design.referenceTable.get(2, 1), c.outerOfRow1) << c.executionType;
-        EXPECT_EQ(design.referenceTable.get(3, 1), c.innerOfRow1) << c.executionType;
-        EXPECT_EQ(design.referenceTable.get(0, c.rows), std::to_string(c.rows));
-        EXPECT_EQ(design.referenceTable.rowsHeld(), c.rows + 1) << c.executionType;
-        EXPECT_EQ(design.referenceTable.get(2, 0), "D1, мм");
+        EXPECT_EQ(data.referenceTable.get(2, 1), c.outerOfRow1) << c.executionType;
+        EXPECT_EQ(data.referenceTable.get(3, 1), c.innerOfRow1) << c.executionType;
+        EXPECT_EQ(data.referenceTable.get(0, c.rows), std::to_string(c.rows));
+        EXPECT_EQ(data.referenceTable.rowsHeld(), c.rows + 1) << c.executionType;
+        EXPECT_EQ(data.referenceTable.get(2, 0), "D1, мм");
     }
 }
 
 TEST(ReferenceWorkbooks, CountStopsAtTheFirstEmptyOuterDiameter) {
     SpringDesign design;
-    ASSERT_FALSE(loadReferenceTableFrom(design, kFixtures + "gap.xls"));
+    LoadedData data;
+    ASSERT_FALSE(loadReferenceTableFrom(design, data, kFixtures + "gap.xls"));
     EXPECT_EQ(design.tableRowCount, 39);
-    EXPECT_EQ(design.referenceTable.get(2, 41), "51"); // rows after the gap are loaded all the same
-    design.referenceTable.set(2, 40, "50");
-    countTableRows(design);
+    EXPECT_EQ(data.referenceTable.get(2, 41), "51"); // rows after the gap are loaded all the same
+    data.referenceTable.set(2, 40, "50");
+    countTableRows(design, data);
     EXPECT_EQ(design.tableRowCount, 50);
 }
 
 TEST(ReferenceWorkbooks, FormulasAreStoredAsTheirText) {
     SpringDesign design;
+    LoadedData data;
     std::vector<std::string> stored;
-    ASSERT_FALSE(loadReferenceTableFrom(design, kFixtures + "cells.xls",
+    ASSERT_FALSE(loadReferenceTableFrom(design, data, kFixtures + "cells.xls",
                                         [&](int, int, const std::string& text) { stored.push_back(text); }));
-    EXPECT_EQ(design.referenceTable.get(1, 2), "=ROUND(SQRT(ABS(-2));3)");
-    EXPECT_EQ(design.referenceTable.get(0, 3), "=\"x\"&A2");
-    EXPECT_EQ(design.referenceTable.get(0, 1), "12,5");
-    EXPECT_EQ(design.referenceTable.get(4, 1), "0,333333333333333");
-    EXPECT_EQ(design.referenceTable.get(10, 7), "строка 7");
+    EXPECT_EQ(data.referenceTable.get(1, 2), "=ROUND(SQRT(ABS(-2));3)");
+    EXPECT_EQ(data.referenceTable.get(0, 3), "=\"x\"&A2");
+    EXPECT_EQ(data.referenceTable.get(0, 1), "12,5");
+    EXPECT_EQ(data.referenceTable.get(4, 1), "0,333333333333333");
+    EXPECT_EQ(data.referenceTable.get(10, 7), "строка 7");
     for (const auto& text : stored) {
         EXPECT_NE(text, "1,414") << "a cached formula value was stored";
     }
@@ -82,36 +85,41 @@ TEST(ReferenceWorkbooks, FormulasAreStoredAsTheirText) {
 
 TEST(ReferenceWorkbooks, AnUnreadableWorkbookLeavesAnEmptyTableWithItsError) {
     SpringDesign design;
-    design.libraryDir = kSource + "/data/";
+    LoadedData data;
+    data.libraryDir = kSource + "/data/";
     design.paramBlock.executionType = 1;
-    ASSERT_FALSE(loadReferenceTable(design));
+    ASSERT_FALSE(loadReferenceTable(design, data));
     TempDir tmp;
-    design.libraryDir = tmp.dir();
-    auto error = loadReferenceTable(design);
+    data.libraryDir = tmp.dir();
+    auto error = loadReferenceTable(design, data);
     ASSERT_TRUE(error);
     EXPECT_NE(error->find("book1_3.xls"), std::string::npos) << *error;
     EXPECT_EQ(design.tableRowCount, 0);
-    EXPECT_EQ(design.referenceTable.rowsHeld(), 0);
+    EXPECT_EQ(data.referenceTable.rowsHeld(), 0);
 
     // A workbook cut short after its cells have started to arrive: nothing of it stays.
     std::ifstream in(kSource + "/data/Base/book1_3.xls", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::ofstream(tmp.base("book1_3.xls"), std::ios::binary) << bytes.substr(0, bytes.size() - 2048);
-    error = loadReferenceTable(design);
+    error = loadReferenceTable(design, data);
     ASSERT_TRUE(error);
     EXPECT_EQ(design.tableRowCount, 0);
-    EXPECT_EQ(design.referenceTable.rowsHeld(), 0);
+    EXPECT_EQ(data.referenceTable.rowsHeld(), 0);
 }
 
-// A table whose column 2 holds `outer` and column 3 `inner` from row 1 on.
-SpringDesign tableOf(const std::vector<std::pair<std::string, std::string>>& rows) {
+// A state and the loaded table whose column 2 holds `outer` and column 3 `inner` from row 1 on.
+struct Loaded {
     SpringDesign design;
+    LoadedData data;
+};
+Loaded tableOf(const std::vector<std::pair<std::string, std::string>>& rows) {
+    Loaded loaded;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        design.referenceTable.set(2, static_cast<int>(i) + 1, rows[i].first);
-        design.referenceTable.set(3, static_cast<int>(i) + 1, rows[i].second);
+        loaded.data.referenceTable.set(2, static_cast<int>(i) + 1, rows[i].first);
+        loaded.data.referenceTable.set(3, static_cast<int>(i) + 1, rows[i].second);
     }
-    countTableRows(design);
-    return design;
+    countTableRows(loaded.design, loaded.data);
+    return loaded;
 }
 
 using Texts = std::vector<std::string>;
@@ -133,23 +141,24 @@ TEST(ReferenceWorkbooks, OuterListHoldsEachValueOnceInAscendingOrder) {
         for (const auto& t : c.column2) {
             rows.emplace_back(t, "1");
         }
-        EXPECT_EQ(buildOuterList(tableOf(rows)), c.list) << c.what;
+        const Loaded loaded = tableOf(rows);
+        EXPECT_EQ(buildOuterList(loaded.design, loaded.data), c.list) << c.what;
     }
 }
 
 TEST(ReferenceWorkbooks, OuterListLooksAtTheCountedRowsOnly) {
     std::vector<std::pair<std::string, std::string>> rows(3005, {"10", "5"});
     rows[3002].first = "7"; // beyond the 3000 rows the list looks at
-    SpringDesign design = tableOf(rows);
-    EXPECT_EQ(buildOuterList(design), Texts{"10"});
+    auto [design, data] = tableOf(rows);
+    EXPECT_EQ(buildOuterList(design, data), Texts{"10"});
     design.tableRowCount = 2;
-    design.referenceTable.set(2, 2, "9");
-    design.referenceTable.set(2, 5, "1"); // counted out
-    EXPECT_EQ(buildOuterList(design), (Texts{"9", "10"}));
+    data.referenceTable.set(2, 2, "9");
+    data.referenceTable.set(2, 5, "1"); // counted out
+    EXPECT_EQ(buildOuterList(design, data), (Texts{"9", "10"}));
 }
 
 TEST(ReferenceWorkbooks, InnerListOnlyAfterAChoiceFromTheOuterList) {
-    SpringDesign design =
+    const auto [design, data] =
         tableOf({{"12,5", "6,3"}, {"16", "8,2"}, {"12,5", "6,2"}, {"12,50", "9"}, {"12,5", "6,3"}});
     struct Case {
         const char* what;
@@ -166,7 +175,7 @@ TEST(ReferenceWorkbooks, InnerListOnlyAfterAChoiceFromTheOuterList) {
         {"chosen, the text compares exactly", 1, "12.50", {"9"}, "9"},
     };
     for (const auto& c : cases) {
-        const InnerList list = buildInnerList(design, c.outer, c.chosen != 0);
+        const InnerList list = buildInnerList(design, data, c.outer, c.chosen != 0);
         EXPECT_EQ(list.items, c.items) << c.what;
         EXPECT_EQ(list.text, c.text) << c.what;
     }
@@ -196,8 +205,9 @@ TEST(ReferenceWorkbooks, InUseTestNamesTheWorkbookThatFailedLeavingEveryFileInPl
             std::ofstream(tmp.base("book_tmp.xls")) << "keep";
         }
         SpringDesign design;
-        design.libraryDir = tmp.dir();
-        const WorkbookCheck check = checkWorkbooksFree(design);
+        LoadedData data;
+        data.libraryDir = tmp.dir();
+        const WorkbookCheck check = checkWorkbooksFree(data);
         EXPECT_EQ(check.free, *c.failed == '\0') << c.what;
         EXPECT_EQ(check.workbook, c.failed) << c.what;
         if (!check.free) {

@@ -16,12 +16,12 @@ namespace {
 
 using Cells = std::vector<std::string>; // number, F3, D1, D2, t, S3, l0
 
-void putRows(SpringDesign& d, const std::vector<Cells>& rows) {
-    d.referenceTable.clear();
-    d.referenceTable.set(0, 0, "№");
+void putRows(LoadedData& data, const std::vector<Cells>& rows) {
+    data.referenceTable.clear();
+    data.referenceTable.set(0, 0, "№");
     for (std::size_t i = 0; i < rows.size(); ++i) {
         for (std::size_t c = 0; c < rows[i].size(); ++c) {
-            d.referenceTable.set(static_cast<int>(c), static_cast<int>(i) + 1, rows[i][c]);
+            data.referenceTable.set(static_cast<int>(c), static_cast<int>(i) + 1, rows[i][c]);
         }
     }
 }
@@ -62,8 +62,9 @@ std::string shortest(double v) {
 
 TEST(DesignListing, KeepsTheQualifyingRowsInTableOrder) {
     SpringDesign d;
+    LoadedData data;
     designRun(d);
-    putRows(d,
+    putRows(data,
             {
                 {"1", "2500", "40", "20,4", "2", "0,9", "2,9"},     // every limit met with equality
                 {"2", "2600", "39,9", "20", "2", "0,9", "2,9"},     // D1 below the entered outer diameter
@@ -73,7 +74,7 @@ TEST(DesignListing, KeepsTheQualifyingRowsInTableOrder) {
                 {"6", "9000", "40", "20,4", "2", "2,5", "4,5"},     // stressed far beyond the limits
             });
     ResultsTable table;
-    const FillOutcome outcome = fillResultsTable(d, table);
+    const FillOutcome outcome = fillResultsTable(d, data, table);
 
     EXPECT_EQ(d.requiredMaxForce, 2500);
     EXPECT_EQ(numbers(table), (std::vector<std::string>{"1", "5,1"}));
@@ -97,12 +98,13 @@ TEST(DesignListing, KeepsTheQualifyingRowsInTableOrder) {
 
 TEST(DesignListing, RequiredForceFollowsTheClass) {
     SpringDesign d;
+    LoadedData data;
     designRun(d);
     d.paramBlock.springClass = 2;
-    putRows(d,
+    putRows(data,
             {{"1", "1875", "40", "20,4", "2", "0,9", "2,9"}, {"2", "1874", "40", "20,4", "2", "0,9", "2,9"}});
     ResultsTable table;
-    fillResultsTable(d, table);
+    fillResultsTable(d, data, table);
     EXPECT_EQ(d.requiredMaxForce, 1875);
     EXPECT_EQ(numbers(table), (std::vector<std::string>{"1"}));
 }
@@ -146,35 +148,37 @@ TEST(DesignListing, StressLimitsPassEqualValues) {
     const Crossing compressive =
         findCrossing(2, 1.2, 1.6, -2940.0F, [](const SpringDesign& d) { return d.paramBlock.stressEdge1; });
     SpringDesign d;
+    LoadedData data;
     designRun(d);
-    putRows(d, {
-                   {"1", "2500", "40", "20,4", "3", shortest(tensile.at), "4"},
-                   {"2", "2500", "40", "20,4", "3", shortest(tensile.beyond), "4"},
-                   {"3", "2500", "40", "20,4", "2", shortest(compressive.at), "4"},
-                   {"4", "2500", "40", "20,4", "2", shortest(compressive.beyond), "4"},
-                   {"5", "2500", "40", "20,4", "2", "1,47", "4"}, // σ1 about −3010
-               });
+    putRows(data, {
+                      {"1", "2500", "40", "20,4", "3", shortest(tensile.at), "4"},
+                      {"2", "2500", "40", "20,4", "3", shortest(tensile.beyond), "4"},
+                      {"3", "2500", "40", "20,4", "2", shortest(compressive.at), "4"},
+                      {"4", "2500", "40", "20,4", "2", shortest(compressive.beyond), "4"},
+                      {"5", "2500", "40", "20,4", "2", "1,47", "4"}, // σ1 about −3010
+                  });
     ResultsTable table;
-    fillResultsTable(d, table);
+    fillResultsTable(d, data, table);
     EXPECT_EQ(numbers(table), (std::vector<std::string>{"1", "3"}));
 }
 
 // A design run of a parallel package over a table where no row qualifies, the results table holding
 // an earlier own variant.
-FillOutcome listNothing(SpringDesign& d, ResultsTable& table) {
+FillOutcome listNothing(SpringDesign& d, LoadedData& data, ResultsTable& table) {
     designRun(d);
     d.paramBlock.assemblyScheme = 2;
     d.paramBlock.freeHeight = 7;
-    putRows(d, {{"1", "100", "40", "20,4", "2", "0,9", "2,9"}});
+    putRows(data, {{"1", "100", "40", "20,4", "2", "0,9", "2,9"}});
     table.rows.push_back(
         {"", "1.00", "2.00", "1.00", "0.50", "0.10", "0.60", "NATI"}); // an earlier own variant
-    return fillResultsTable(d, table);
+    return fillResultsTable(d, data, table);
 }
 
 TEST(DesignListing, NothingQualifyingSaysSo) {
     SpringDesign d;
+    LoadedData data;
     ResultsTable table;
-    const FillOutcome outcome = listNothing(d, table);
+    const FillOutcome outcome = listNothing(d, data, table);
     EXPECT_TRUE(table.rows.empty());
     EXPECT_EQ(table.currentRow(), nullptr);
     EXPECT_EQ(outcome.message,
@@ -185,22 +189,24 @@ TEST(DesignListing, NothingQualifyingSaysSo) {
 
 TEST(DesignListing, NothingQualifyingClearsTheFreeHeight) {
     SpringDesign d;
+    LoadedData data;
     ResultsTable table;
-    listNothing(d, table);
+    listNothing(d, data, table);
     EXPECT_EQ(d.paramBlock.freeHeight, 0);
 }
 
 // A table whose second row has no number and whose first row's F3 is longer than a cell.
 ResultsTable listUnnumberedSecondRow() {
     SpringDesign d;
+    LoadedData data;
     designRun(d);
-    putRows(d, {
-                   {"1", "2500,000000000000000001", "40", "20,4", "2", "0,9", "2,9"},
-                   {"", "2500", "40", "20,4", "2", "0,9", "2,9"},
-                   {"3", "2500", "40", "20,4", "2", "0,9", "2,9"},
-               });
+    putRows(data, {
+                      {"1", "2500,000000000000000001", "40", "20,4", "2", "0,9", "2,9"},
+                      {"", "2500", "40", "20,4", "2", "0,9", "2,9"},
+                      {"3", "2500", "40", "20,4", "2", "0,9", "2,9"},
+                  });
     ResultsTable table;
-    fillResultsTable(d, table);
+    fillResultsTable(d, data, table);
     return table;
 }
 
@@ -222,30 +228,33 @@ void verificationRun(SpringDesign& d) {
 }
 
 // A verification over rows that pass or fail by their diameters and travels.
-FillOutcome listForVerification(SpringDesign& d, ResultsTable& table) {
+FillOutcome listForVerification(SpringDesign& d, LoadedData& data, ResultsTable& table) {
     verificationRun(d);
-    putRows(d, {
-                   {"11", "2500", "40", "20,4", "2", "0,8", "2,8"},
-                   {"12", "100", "45", "20", "2", "0,6", "2,6"}, // smaller travel than row 11, still enough
-                   {"13", "100", "45", "20", "2", "0,4", "2,4"}, // less than the entered travel
-                   {"14", "100", "39", "20", "2", "0,9", "2,9"}, // D1 too small
-                   {"15", "100", "45", "21", "2", "0,9", "2,9"}, // D2 too large
-                   {"16", "9000", "40", "20,4", "2", "0,5", "2,5"}, // equal travel; its stresses do not count
-               });
-    return fillResultsTable(d, table);
+    putRows(data,
+            {
+                {"11", "2500", "40", "20,4", "2", "0,8", "2,8"},
+                {"12", "100", "45", "20", "2", "0,6", "2,6"},    // smaller travel than row 11, still enough
+                {"13", "100", "45", "20", "2", "0,4", "2,4"},    // less than the entered travel
+                {"14", "100", "39", "20", "2", "0,9", "2,9"},    // D1 too small
+                {"15", "100", "45", "21", "2", "0,9", "2,9"},    // D2 too large
+                {"16", "9000", "40", "20,4", "2", "0,5", "2,5"}, // equal travel; its stresses do not count
+            });
+    return fillResultsTable(d, data, table);
 }
 
 TEST(VerificationListing, KeepsRowsByDiametersAndTravel) {
     SpringDesign d;
+    LoadedData data;
     ResultsTable table;
-    listForVerification(d, table);
+    listForVerification(d, data, table);
     EXPECT_EQ(numbers(table), (std::vector<std::string>{"11", "12", "16"}));
 }
 
 TEST(VerificationListing, HoldsTheLastRow) {
     SpringDesign d;
+    LoadedData data;
     ResultsTable table;
-    const FillOutcome outcome = listForVerification(d, table);
+    const FillOutcome outcome = listForVerification(d, data, table);
     EXPECT_EQ(table.current, 2U);
     EXPECT_TRUE(outcome.rowButtonsEnabled);
     EXPECT_EQ(d.paramBlock.selectedRowNumber, 16);
@@ -259,10 +268,11 @@ TEST(VerificationListing, HoldsTheLastRow) {
 // first twenty characters.
 TEST(VerificationListing, ReadsTheListedRowBackAsTheGridHoldsIt) {
     SpringDesign d;
+    LoadedData data;
     verificationRun(d);
-    putRows(d, {{"1", "1234567890123456789012", "40", "20,4", "2", "0,8", "2,8"}});
+    putRows(data, {{"1", "1234567890123456789012", "40", "20,4", "2", "0,8", "2,8"}});
     ResultsTable table;
-    fillResultsTable(d, table);
+    fillResultsTable(d, data, table);
     ASSERT_EQ(table.rows.size(), 1U);
     EXPECT_EQ(table.rows[0].F3, "12345678901234567890");
     EXPECT_EQ(d.paramBlock.maxForce, 12345678901234567890.0);
@@ -272,10 +282,11 @@ TEST(VerificationListing, ReadsTheListedRowBackAsTheGridHoldsIt) {
 
 TEST(VerificationListing, ACurrentRowWithoutForceCountsAsNothingListed) {
     SpringDesign d;
+    LoadedData data;
     verificationRun(d);
-    putRows(d, {{"1", "", "40", "20,4", "2", "0,8", "2,8"}});
+    putRows(data, {{"1", "", "40", "20,4", "2", "0,8", "2,8"}});
     ResultsTable table;
-    const FillOutcome outcome = fillResultsTable(d, table);
+    const FillOutcome outcome = fillResultsTable(d, data, table);
     EXPECT_EQ(table.rows.size(), 1U);
     EXPECT_FALSE(outcome.rowButtonsEnabled);
     EXPECT_FALSE(outcome.message.empty());
@@ -288,16 +299,17 @@ TEST(VerificationListing, ACurrentRowWithoutForceCountsAsNothingListed) {
 TEST(Listing, RowsTheGostMethodCannotEvaluateAreNeitherListedNorKept) {
     for (const std::int32_t kind : {1, 2}) {
         SpringDesign d;
+        LoadedData data;
         designRun(d);
         d.paramBlock.calcKind = kind;
         d.paramBlock.maxTravel = 0; // a verification takes every travel, also s3 = 0
         d.outerDiameterLimit = 1;
         d.innerDiameterLimit = 300;
-        ASSERT_FALSE(loadReferenceTableFrom(d, std::string(SPR_SOURCE_DIR) +
-                                                   "/tests/workbook/fixtures/unusable_rows.xls"));
+        ASSERT_FALSE(loadReferenceTableFrom(
+            d, data, std::string(SPR_SOURCE_DIR) + "/tests/workbook/fixtures/unusable_rows.xls"));
         ASSERT_EQ(d.tableRowCount, 9);
         ResultsTable table;
-        const FillOutcome outcome = fillResultsTable(d, table);
+        const FillOutcome outcome = fillResultsTable(d, data, table);
         EXPECT_EQ(numbers(table), (std::vector<std::string>{"1", "8"})) << "calcKind " << kind;
         EXPECT_TRUE(outcome.rowButtonsEnabled);
         const spring_t& r = d.paramBlock;
@@ -310,7 +322,7 @@ TEST(Listing, RowsTheGostMethodCannotEvaluateAreNeitherListedNorKept) {
         }
         for (std::size_t i = 0; i < table.rows.size(); ++i) {
             table.current = i;
-            const AcceptOutcome accepted = acceptCurrentRow(d, table, 0.9);
+            const AcceptOutcome accepted = acceptCurrentRow(d, data.dictionary, table, 0.9);
             EXPECT_NE(accepted.confirmation.find("число пружин n=6"), std::string::npos)
                 << accepted.confirmation;
         }
@@ -346,8 +358,9 @@ const ResultsRow kGostRow{"7", "2500", "40", "20.4", "2", "0.9", "2.9", "GOST"};
 
 TEST(Accepting, AGostRowIsRecomputedForItsConfirmation) {
     SpringDesign d;
+    LoadedData data;
     designRun(d);
-    const AcceptOutcome outcome = acceptRow(d, kGostRow, 0.0);
+    const AcceptOutcome outcome = acceptRow(d, data.dictionary, kGostRow, 0.0);
     EXPECT_EQ(outcome.message, "");
     EXPECT_EQ(outcome.confirmation, "Максимальная нагрузка F3=2500.00 Н;\n\r"
                                     "наружный диаметр D1=40.00 мм;\n\r"
@@ -366,11 +379,12 @@ TEST(Accepting, AGostRowIsRecomputedForItsConfirmation) {
 
 TEST(Accepting, CountsParallelSpringsWhenThereIsNoSeriesCount) {
     SpringDesign d;
+    LoadedData data;
     designRun(d);
     d.paramBlock.assemblyScheme = 2;
     d.paramBlock.workingTravel = 0;
     d.paramBlock.parallelCount = 3;
-    const AcceptOutcome outcome = acceptRow(d, kGostRow, 0.0);
+    const AcceptOutcome outcome = acceptRow(d, data.dictionary, kGostRow, 0.0);
     EXPECT_NE(outcome.confirmation.find("число пружин n=3\n\r"), std::string::npos);
 }
 
@@ -380,11 +394,12 @@ TEST(Accepting, ASeriesPackageCountsAtLeastOneSpring) {
     for (const std::int32_t scheme : {0, 1}) {
         SCOPED_TRACE(scheme);
         SpringDesign d;
+        LoadedData data;
         designRun(d);
         d.paramBlock.assemblyScheme = scheme;
         d.paramBlock.parallelCount = 3;
         d.paramBlock.workingTravel = 0.3; // h0 of the row is 0.9
-        const AcceptOutcome outcome = acceptRow(d, kGostRow, 0.0);
+        const AcceptOutcome outcome = acceptRow(d, data.dictionary, kGostRow, 0.0);
         EXPECT_EQ(d.paramBlock.seriesCount, 1);
         EXPECT_NE(outcome.confirmation.find("число пружин n=1\n\r"), std::string::npos)
             << outcome.confirmation;
@@ -393,10 +408,11 @@ TEST(Accepting, ASeriesPackageCountsAtLeastOneSpring) {
 
 TEST(Accepting, AVerificationSetsThePackageForcesFromTheMaximumForce) {
     SpringDesign d;
+    LoadedData data;
     verificationRun(d);
     d.paramBlock.preloadRatio = 0.25;
     d.paramBlock.workingRatio = 0.5;
-    acceptRow(d, kGostRow, 0.0);
+    acceptRow(d, data.dictionary, kGostRow, 0.0);
     EXPECT_EQ(d.paramBlock.preloadForce, 625);
     EXPECT_EQ(d.paramBlock.workingForce, 1250);
 }
@@ -412,11 +428,12 @@ TEST(Accepting, NothingToAcceptLeavesTheWindowOpenWithAMessage) {
     };
     for (const auto& c : cases) {
         SpringDesign d;
+        LoadedData data;
         designRun(d);
         d.paramBlock.maxForce = 200;
         d.paramBlock.ownMaxForce = 300;
         d.paramBlock.stressEdge1 = 123;
-        const AcceptOutcome outcome = acceptRow(d, c.row, 0.0);
+        const AcceptOutcome outcome = acceptRow(d, data.dictionary, c.row, 0.0);
         EXPECT_EQ(outcome.message, "Не выбрана пружина из списка!") << c.name;
         EXPECT_EQ(outcome.confirmation, "") << c.name;
         EXPECT_EQ(d.paramBlock.maxForce, 0) << c.name;
@@ -426,19 +443,22 @@ TEST(Accepting, NothingToAcceptLeavesTheWindowOpenWithAMessage) {
         EXPECT_EQ(d.paramBlock.stressEdge1, 123.0F) << c.name; // nothing recomputed
     }
     SpringDesign d;
+    LoadedData data;
     designRun(d);
-    EXPECT_EQ(acceptCurrentRow(d, ResultsTable{}, 0.0).message, "Не выбрана пружина из списка!");
+    EXPECT_EQ(acceptCurrentRow(d, data.dictionary, ResultsTable{}, 0.0).message,
+              "Не выбрана пружина из списка!");
 }
 
 TEST(Accepting, ANatiRowOfADesignRunIsRedesigned) {
     SpringDesign d;
+    LoadedData data;
     designRun(d);
     d.paramBlock.workingTravel = 3;
     d.paramBlock.designStress = 1570;
     d.ownVariantRatio = 0.5;
     // F3 · W / 2000 = 14 N·m, the energy of the NATI example.
-    const AcceptOutcome outcome =
-        acceptRow(d, {"", "9333.333333333333", "40", "20", "3", "0.63", "3.62", "NATI"}, 0.0);
+    const AcceptOutcome outcome = acceptRow(
+        d, data.dictionary, {"", "9333.333333333333", "40", "20", "3", "0.63", "3.62", "NATI"}, 0.0);
     EXPECT_EQ(d.paramBlock.selectedRowNumber, 0);
     EXPECT_NEAR(d.paramBlock.potentialEnergy, 14, 1e-12);
     EXPECT_NEAR(d.paramBlock.maxTravel, 0.62679, 5e-6);
@@ -449,12 +469,13 @@ TEST(Accepting, ANatiRowOfADesignRunIsRedesigned) {
 
 TEST(Accepting, ANatiRowOfAVerificationIsVerifiedAtTheBoxTravel) {
     SpringDesign d;
+    LoadedData data;
     verificationRun(d);
     d.paramBlock.designStress = 1570;
     d.paramBlock.maxForce = 400;
     d.paramBlock.workingRatio = 0.5;
     d.ownVariantRatio = 0.5;
-    acceptRow(d, {"", "5000.00", "40.00", "20.40", "2.00", "0.60", "2.60", "NATI"}, 0.75);
+    acceptRow(d, data.dictionary, {"", "5000.00", "40.00", "20.40", "2.00", "0.60", "2.60", "NATI"}, 0.75);
     EXPECT_EQ(d.paramBlock.maxTravel, 0.75);
     EXPECT_EQ(d.loadParameter, 0.5);
     EXPECT_EQ(d.paramBlock.workingForce, 200); // from the maximum force the row did not set

@@ -39,8 +39,9 @@ TEST(TravelShortfall, TheQuestionSaysWhenTheAcceptedPackageTravelsLessThanRequir
     };
     for (const auto& row : rows) {
         SpringDesign d;
+        LoadedData data;
         designRun(d, row.workingTravel);
-        const AcceptOutcome outcome = acceptRow(d, kGostRow, 0.0);
+        const AcceptOutcome outcome = acceptRow(d, data.dictionary, kGostRow, 0.0);
         EXPECT_EQ(d.paramBlock.seriesCount, row.count) << row.workingTravel;
         std::string expected = "Максимальная нагрузка F3=2500.00 Н;\n\rнаружный диаметр D1=40.00 мм;\n\r"
                                "внутренний диаметр D2=20.40 мм;\n\rчисло пружин n=" +
@@ -50,26 +51,29 @@ TEST(TravelShortfall, TheQuestionSaysWhenTheAcceptedPackageTravelsLessThanRequir
         }
         expected += "\n\rЗакончить расчет?";
         EXPECT_EQ(outcome.confirmation, expected) << row.workingTravel;
-        EXPECT_EQ(travelShortfall(d).value_or(""), row.shortfall != nullptr ? row.shortfall : "");
+        EXPECT_EQ(travelShortfall(d, data.dictionary).value_or(""),
+                  row.shortfall != nullptr ? row.shortfall : "");
     }
 }
 
 TEST(TravelShortfall, NestedDiscsTravelAsOneAndAParallelPackageWithoutTravelAsksNothing) {
     SpringDesign d;
+    LoadedData data;
     spring_t& r = d.paramBlock;
     r.assemblyScheme = 2;
     r.parallelCount = 3;
     r.maxTravel = 0.9;
     r.workingTravel = 1.0;
-    EXPECT_EQ(travelShortfall(d).value_or(""),
+    EXPECT_EQ(travelShortfall(d, data.dictionary).value_or(""),
               "Пакет не обеспечивает требуемый рабочий ход: 0.90 мм < 1.00 мм.");
     r.workingTravel = 0;
-    EXPECT_EQ(travelShortfall(d), std::nullopt);
+    EXPECT_EQ(travelShortfall(d, data.dictionary), std::nullopt);
 }
 
 TEST(TravelShortfall, EveryPieceOfTheQuestionGoesThroughTheDictionary) {
     SpringDesign d;
-    d.dictionary.loadFromBytes(
+    LoadedData data;
+    data.dictionary.loadFromBytes(
         utf8ToCp1251("\"Максимальная нагрузка F3=\"=\"Maximum load F3=\"\r"
                      "\"Н\"=\"N\"\r\"мм\"=\"mm\"\r\"наружный диаметр D1=\"=\"outer diameter D1=\"\r"
                      "\"внутренний диаметр D2=\"=\"inner diameter D2=\"\r"
@@ -78,7 +82,7 @@ TEST(TravelShortfall, EveryPieceOfTheQuestionGoesThroughTheDictionary) {
                      "the required working travel:\"\r"
                      "\"Закончить расчет?\"=\"Finish the calculation?\"\r"));
     designRun(d, 3.0);
-    EXPECT_EQ(acceptRow(d, kGostRow, 0.0).confirmation,
+    EXPECT_EQ(acceptRow(d, data.dictionary, kGostRow, 0.0).confirmation,
               "Maximum load F3=2500.00 N;\n\router diameter D1=40.00 mm;\n\rinner diameter D2=20.40 mm;\n\r"
               "number of springs n=3\n\rThe package falls short of the required working travel: 2.70 mm < "
               "3.00 mm.\n\r\n\rFinish the calculation?");

@@ -93,7 +93,7 @@ protected:
         // The build writes the attribute library beside the module: a directory of the test's own.
         libraryDir = std::filesystem::temp_directory_path() / ("spr_draw2d_" + std::to_string(::getpid()));
         std::filesystem::create_directories(libraryDir);
-        design.libraryDir = libraryDir.string() + "/";
+        data.libraryDir = libraryDir.string() + "/";
         createSpringDocument(design);
     }
     void TearDown() override {
@@ -109,6 +109,7 @@ protected:
     const host::Document& doc() const { return host::currentDocument(); }
 
     SpringDesign design;
+    LoadedData data;
     BuildChoices choices;
     std::filesystem::path libraryDir;
 };

@@ -1,4 +1,5 @@
 // Texts of the drawing: tolerances by accuracy group, requirement lines, title block, specification.
+#include "core/loaded_data.h"
 #include "draw2d/drawing_texts.h"
 #include "rules/scale_window_rules.h"
 #include "sample_springs.h"
@@ -131,11 +132,11 @@ TEST(TitleBlock, MaterialAndMass) {
     SpringDesign d;
     setRecordText(d.paramBlock.materialName, "60С2А");
     d.paramBlock.materialIndex = 0;
-    EXPECT_EQ(materialDesignation(d), "Сталь 60С2А ГОСТ 14959-79");
+    EXPECT_EQ(materialDesignation(d, Dictionary{}), "Сталь 60С2А ГОСТ 14959-79");
     d.paramBlock.materialIndex = 6; // the same grade picked in the materials module
-    EXPECT_EQ(materialDesignation(d), "Сталь 60С2А");
+    EXPECT_EQ(materialDesignation(d, Dictionary{}), "Сталь 60С2А");
     d.paramBlock.materialIndex = 7;
-    EXPECT_EQ(materialDesignation(d), "Сталь 60С2А");
+    EXPECT_EQ(materialDesignation(d, Dictionary{}), "Сталь 60С2А");
     d.paramBlock.mass = 0.01234;
     EXPECT_EQ(titleBlockMassText(d), "  0.01234");
 }
@@ -153,7 +154,7 @@ TEST(Specification, ColumnsAndAttributeName) {
     r.seriesCount = 0;
     r.parallelCount = 3;
     EXPECT_EQ(specificationQuantityText(d), "   3");
-    EXPECT_EQ(specificationKindText(d), "Пакет");
+    EXPECT_EQ(specificationKindText(Dictionary{}), "Пакет");
 }
 
 } // namespace

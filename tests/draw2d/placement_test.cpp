@@ -113,7 +113,7 @@ protected:
         host::queuePlacement({60, 30, 15.0});
         host::queuePlacementCancel();
         choices.specification = false;
-        placeAssemblySprings(design, choices);
+        placeAssemblySprings(design, Dictionary{}, choices);
         return placedMacros(doc());
     }
 
@@ -132,7 +132,7 @@ protected:
             ++round;
             return host::PlacementAnswer{50.0 * round, 80, 0.0};
         });
-        placeAssemblySprings(design, choices);
+        placeAssemblySprings(design, Dictionary{}, choices);
         host::setPlacementProvider({});
         return placedMacros(doc());
     }
@@ -328,7 +328,7 @@ TEST_F(SpringPlacement, AssemblyGetsOneSpecificationOfThePlacedCopies) {
 
 TEST_F(SpringPlacement, EscBeforeAnyPlacementMakesNoSpecification) {
     host::queuePlacementCancel();
-    placeAssemblySprings(design, choices);
+    placeAssemblySprings(design, Dictionary{}, choices);
     EXPECT_TRUE(placedMacros(doc()).empty());
     EXPECT_TRUE(doc().specification.empty());
 }
@@ -337,7 +337,7 @@ TEST_F(SpringPlacement, NatiSpringGetsTheNatiSpecificationKind) {
     setRecordText(design.paramBlock.methodName, "NATI");
     host::queuePlacement({10, 10, std::nullopt});
     host::queuePlacementCancel();
-    placeAssemblySprings(design, choices);
+    placeAssemblySprings(design, Dictionary{}, choices);
     ASSERT_EQ(doc().specification.size(), 1U);
     EXPECT_EQ(doc().specification[0].kind, VL_SPC_KIND_NATI);
 }
@@ -345,14 +345,14 @@ TEST_F(SpringPlacement, NatiSpringGetsTheNatiSpecificationKind) {
 TEST_F(SpringPlacement, EditingAPlacedSpringMakesNoSecondSpecification) {
     host::queuePlacement({10, 10, std::nullopt});
     host::queuePlacementCancel();
-    placeAssemblySprings(design, choices);
+    placeAssemblySprings(design, Dictionary{}, choices);
     ASSERT_EQ(doc().specification.size(), 1U);
 
     const vlRef macro = placedMacros(doc()).at(0)->ref;
     host::setEditMacro(macro);
     host::queuePlacement({30, 10, std::nullopt});
     host::queuePlacementCancel();
-    placeAssemblySprings(design, choices);
+    placeAssemblySprings(design, data.dictionary, choices);
     EXPECT_EQ(doc().specification.size(), 1U);
     EXPECT_EQ(placedMacros(doc()).size(), 2U);
 }
@@ -389,7 +389,7 @@ TEST_F(SpringPlacement, NewDocumentRecordAndScaledView) {
         return false;
     };
     design.paramBlock.viewScale = 2;
-    prepareDrawingDocument(design, choices);
+    prepareDrawingDocument(design, Dictionary{}, choices);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(host::documentCount(), before);
     EXPECT_EQ(design.documentCreated, 0);
@@ -400,7 +400,7 @@ TEST_F(SpringPlacement, NewDocumentRecordAndScaledView) {
 
     design.entryMode = EntryMode::Edit; // editing: no question, no document, the scaled view still made
     const std::size_t views = doc().views.size();
-    prepareDrawingDocument(design, choices);
+    prepareDrawingDocument(design, data.dictionary, choices);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(host::documentCount(), before);
     EXPECT_EQ(doc().views.size(), views + 1);
@@ -424,7 +424,7 @@ protected:
         choices.detailPageActive = true;
         choices.createNewDocument = true;
         host::queuePlacement({100, 150, 30.0});
-        outcome = runBuild2D(design, choices);
+        outcome = runBuild2D(design, data, choices);
     }
     BuildOutcome outcome;
 };
@@ -488,7 +488,7 @@ TEST_F(SpringPlacement, AssemblyBuildPlacesUntilCancelledWithoutQuestions) {
     host::queuePlacement({10, 10, std::nullopt});
     host::queuePlacement({40, 10, std::nullopt});
     host::queuePlacementCancel();
-    runBuild2D(design, choices);
+    runBuild2D(design, data, choices);
     EXPECT_EQ(placedMacros(doc()).size(), 2U);
     EXPECT_TRUE(placedDimensions(doc()).empty());
     EXPECT_EQ(doc().specification.size(), 1U);

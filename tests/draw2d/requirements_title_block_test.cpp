@@ -25,7 +25,7 @@ TEST_F(SheetTest, RequirementsTemplateCases) {
     design.documentCreated = 1;
     design.paramBlock.seriesCount = 0;
     design.paramBlock.parallelCount = 4;
-    EXPECT_EQ(writeTechnicalRequirements(design), "");
+    EXPECT_EQ(writeTechnicalRequirements(design, data), "");
     ASSERT_TRUE(doc().requirements.has_value());
     EXPECT_EQ(utf8(doc().requirements->lines),
               (std::vector<std::string>{"1. Твердость 42...50 HRC.", "2. E = 206000.00 МПа, E' = 206000.00",
@@ -37,7 +37,7 @@ TEST_F(SheetTest, RequirementsTemplateCases) {
 
 TEST_F(SheetTest, ShippedTemplateFillsEveryPlaceholder) {
     fs::copy_file(fs::path(SPR_SOURCE_DIR) / "data/Base/spr_tlv.ttt", dir / "Base" / "spr_tlv.ttt");
-    EXPECT_EQ(writeTechnicalRequirements(design), "");
+    EXPECT_EQ(writeTechnicalRequirements(design, data), "");
     ASSERT_TRUE(doc().requirements.has_value());
     const auto lines = utf8(doc().requirements->lines);
     ASSERT_GE(lines.size(), 5U);
@@ -52,12 +52,12 @@ TEST_F(SheetTest, ShippedTemplateFillsEveryPlaceholder) {
 }
 
 TEST_F(SheetTest, UnreadableTemplateOpensNothing) {
-    const std::string problem = writeTechnicalRequirements(design);
+    const std::string problem = writeTechnicalRequirements(design, data);
     EXPECT_NE(problem.find("spr_tlv.ttt"), std::string::npos) << problem;
     EXPECT_FALSE(doc().requirements.has_value());
     // A named pipe in its place is refused at once rather than waited on.
     ASSERT_EQ(::mkfifo((dir / "Base" / "spr_tlv.ttt").c_str(), 0600), 0);
-    const std::string pipe = writeTechnicalRequirements(design);
+    const std::string pipe = writeTechnicalRequirements(design, data);
     EXPECT_NE(pipe.find("is a named pipe"), std::string::npos) << pipe;
     EXPECT_FALSE(doc().requirements.has_value());
 }
@@ -80,7 +80,7 @@ TEST_P(RequirementsArea, FollowsTheSheetOfTheCurrentDocument) {
     record.orientation = c.orientation;
     PascalCreateDocument(&record);
     design.documentCreated = 0;
-    EXPECT_EQ(writeTechnicalRequirements(design), "");
+    EXPECT_EQ(writeTechnicalRequirements(design, data), "");
     ASSERT_TRUE(doc().requirements.has_value());
     const VlAreaItem& a = doc().requirements->area;
     EXPECT_EQ((std::array{a.x1, a.y1, a.x2, a.y2}), (std::array{c.left, 65.0, c.right, 130.0}));
@@ -107,7 +107,7 @@ TEST_P(TitleBlockScale, CellsOfTheTitleBlock) {
     if (c.scale != nullptr) {
         applyScaleChoice(design, c.scale);
     }
-    fillTitleBlock(design);
+    fillTitleBlock(design, Dictionary{});
     ASSERT_TRUE(doc().titleBlock.has_value());
     const auto& cells = doc().titleBlock->cells;
     EXPECT_EQ(utf8(cells.at(VL_STAMP_NAME)), std::vector<std::string>{"Пружина тарельчатая"});
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, TitleBlockScale,
 
 TEST_F(SheetTest, AttributeTypeOfTheSpring) {
     design.paramBlock.outerDiameter = 8;
-    createSpringAttributes(design);
+    createSpringAttributes(design, data);
     ASSERT_FALSE(host::attributeTypes().empty());
     const host::AttrType& type = host::attributeTypes().back();
     EXPECT_EQ(cp1251ToUtf8(type.record.name), "Пружина тарельчатая 8.00x20.40x 2.00x 0.90");
@@ -144,20 +144,20 @@ TEST_F(SheetTest, AttributeTypeOfTheSpring) {
 TEST_F(SheetTest, AnsweringNoKeepsThePresentRequirements) {
     writeTemplate("1. Твердость $HRC$ HRC.\r\n");
     design.documentCreated = 1;
-    ASSERT_EQ(writeTechnicalRequirements(design), "");
+    ASSERT_EQ(writeTechnicalRequirements(design, data), "");
     writeTemplate("2. Другое $?;$\r\n");
     choices.drawingKind = DrawingKind::Detail;
     choices.detailPageActive = false;
     choices.changeRequirements = false;
     host::queuePlacement({100, 150, std::nullopt});
-    runBuild2D(design, choices);
+    runBuild2D(design, data, choices);
     ASSERT_TRUE(doc().requirements.has_value());
     EXPECT_EQ(utf8(doc().requirements->lines), std::vector<std::string>{"1. Твердость 42...50 HRC."});
     EXPECT_TRUE(doc().titleBlock.has_value());
 
     choices.changeRequirements = true;
     host::queuePlacement({100, 150, std::nullopt});
-    runBuild2D(design, choices);
+    runBuild2D(design, data, choices);
     ASSERT_TRUE(doc().requirements.has_value());
     EXPECT_EQ(utf8(doc().requirements->lines), std::vector<std::string>{"2. Другое "});
 }

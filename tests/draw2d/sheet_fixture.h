@@ -31,7 +31,7 @@ protected:
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "Base");
-        design.libraryDir = dir.string() + "/";
+        data.libraryDir = dir.string() + "/";
     }
     void TearDown() override {
         std::filesystem::remove_all(dir);

@@ -59,7 +59,7 @@ TEST_F(Build3DTest, ThreeDimensionalBuildMakesTheSolidsWithTheProgressBarRunning
     setAcceptedSpring(alone);
     alone.paramBlock.assemblyScheme = 1;
     alone.paramBlock.seriesCount = 3;
-    ASSERT_EQ(buildSpringModel3D(alone), std::nullopt);
+    ASSERT_EQ(buildSpringModel3D(alone, run.loaded.dictionary), std::nullopt);
     EXPECT_NEAR(sv::documentInfo(sv::currentDocument()).part.volume, volume, 1e-9 * volume);
     EXPECT_TRUE(platform.messages().empty());
 }

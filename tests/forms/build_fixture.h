@@ -71,7 +71,7 @@ protected:
         sv::resetHost();
         setAcceptedSpring(design);
         // What the main window's reload sets, for the tests that open the build window alone.
-        design.libraryDir = run.libraryDirectory;
+        run.loaded.libraryDir = run.libraryDirectory;
     }
     ~BuildWindowTest() override {
         host::setPlacementProvider({});

@@ -390,7 +390,7 @@ std::vector<std::string> clippedButtons(QWidget& window) {
 
 TEST_F(BuildWindowTest, EnglishDictionaryCoversBothWindowsTheirQuestionsAndMessages) {
     std::filesystem::copy_file(runtimeDirectory() / "spring_en.dic", libraryFile("spring.dic"));
-    design.dictionary.load(libraryFile("spring.dic"));
+    run.loaded.dictionary.load(libraryFile("spring.dic"));
     const QRegularExpression cyrillic(QStringLiteral("[\u0400-\u04FF]"));
     const auto checkWindow = [&](QDialog& window) {
         for (const auto& [control, text] : readableTexts(window)) {
@@ -416,7 +416,7 @@ TEST_F(BuildWindowTest, EnglishDictionaryCoversBothWindowsTheirQuestionsAndMessa
     openBuildWindow(run);
     for (const char* text :
          {"Изменить технические требования?", "Создать новый документ?", "Пружина тарельчатая"}) {
-        EXPECT_FALSE(translateText(design, text).contains(cyrillic)) << text;
+        EXPECT_FALSE(translateText(run.loaded, text).contains(cyrillic)) << text;
     }
 }
 

@@ -89,7 +89,7 @@ protected:
         // The results window is not here yet: "OK" is answered with the listing it would show.
         run.openers.results = [this](RunContext& r) {
             ResultsTable table;
-            listing = fillResultsTable(r.design, table);
+            listing = fillResultsTable(r.design, r.loaded, table);
             listed = table.rows;
             ++resultsOpened;
             return acceptInResults ? acceptInResults(r.design) : false;
@@ -444,8 +444,8 @@ TEST_F(CalcWindowsTest, LeavingTheExecutionTypeLoadsItsWorkbookAndItsFirstDiamet
         spinUp(&w, "type_of_performances_of_spr");
         leave(type);
         EXPECT_EQ(design.paramBlock.executionType, 2);
-        EXPECT_EQ(textOf(&w, "cmb_External_diam"), toQt(commasToPoints(design.referenceTable.get(2, 1))));
-        EXPECT_EQ(textOf(&w, "cmb_Internal_diam"), toQt(commasToPoints(design.referenceTable.get(3, 1))));
+        EXPECT_EQ(textOf(&w, "cmb_External_diam"), toQt(commasToPoints(run.loaded.referenceTable.get(2, 1))));
+        EXPECT_EQ(textOf(&w, "cmb_Internal_diam"), toQt(commasToPoints(run.loaded.referenceTable.get(3, 1))));
         EXPECT_FALSE(textOf(&w, "cmb_External_diam").isEmpty());
         click(&w, "Btn_Cancel");
     });
@@ -493,7 +493,7 @@ TEST_F(CalcWindowsTest, LeavingTheTypeBoxKeepsTheTypedDiametersUnlessTheUserChan
             if (row.applies) {
                 EXPECT_EQ(design.paramBlock.executionType, 2);
                 EXPECT_EQ(textOf(&w, "cmb_External_diam"),
-                          toQt(commasToPoints(design.referenceTable.get(2, 1))));
+                          toQt(commasToPoints(run.loaded.referenceTable.get(2, 1))));
             } else {
                 EXPECT_EQ(textOf(&w, "cmb_External_diam"), "40");
                 EXPECT_EQ(textOf(&w, "cmb_Internal_diam"), "20");
@@ -540,7 +540,7 @@ TEST_F(CalcWindowsTest, DataFileLoadsIntoEitherWindowUnlessDamaged) {
         pressKey(control<QWidget>(&w, "Material"), Qt::Key_L, Qt::ControlModifier);
         ASSERT_EQ(platform.fileDialogs().size(), 1U);
         EXPECT_EQ(platform.fileDialogs()[0].request.filter, "Загрузить исходные данные (*.tlv)");
-        EXPECT_EQ(platform.fileDialogs()[0].request.directory, QString::fromStdString(design.libraryDir));
+        EXPECT_EQ(platform.fileDialogs()[0].request.directory, QString::fromStdString(run.loaded.libraryDir));
         EXPECT_EQ(textOf(&w, "cmb_External_diam"), "40.00");
         EXPECT_EQ(textOf(&w, "cmb_Internal_diam"), "20.40");
         EXPECT_EQ(textOf(&w, "Power_r_compressions"), "2000.00");
@@ -667,7 +667,7 @@ TEST_F(CalcWindowsTest, AVerificationAfterAPickKeepsThePickedMaterialsName) {
     ASSERT_EQ(resultsOpened, 2);
     EXPECT_EQ(recordText(design.paramBlock.materialName), "60С2А");
     EXPECT_FALSE(isBuiltInSteel(design.paramBlock)) << "no standard suffix for the catalogue's grade";
-    EXPECT_EQ(materialGrade(design), "60С2А");
+    EXPECT_EQ(materialGrade(design, run.loaded.dictionary), "60С2А");
 }
 
 TEST_F(CalcWindowsTest, AboutBoxOfTheMaterialsModuleNamesTheModule) {
@@ -902,7 +902,7 @@ TEST_F(CalcWindowsTest, EnglishDictionaryCoversBothWindowsThePickerAndTheMessage
             inDesignWindow(script);
         }
     }
-    design.dictionary.load(libraryFile("spring.dic"));
+    run.loaded.dictionary.load(libraryFile("spring.dic"));
     for (const char* text :
          {"               Внимание!", "Внутренний диаметр больше", "   наружного диаметра.",
           "Отношение диаметров не входит в интервал 2,0...5,0.",
@@ -911,7 +911,7 @@ TEST_F(CalcWindowsTest, EnglishDictionaryCoversBothWindowsThePickerAndTheMessage
           "Не введен рабочий ход пружины.", "Не введено значение рабочего хода пружины",
           "    или максимального хода одной пружины!", "Слишком большое число.", "Загрузить исходные данные",
           "Загрузить данные"}) {
-        EXPECT_FALSE(translateText(design, text).contains(kCyrillic)) << text;
+        EXPECT_FALSE(translateText(run.loaded, text).contains(kCyrillic)) << text;
     }
 }
 

@@ -121,7 +121,7 @@ TEST_F(CheckWindowTest, BadInputIsNamedAndTheShownCheckStays) {
 
 TEST_F(CheckWindowTest, ReportOpensTheCheckPage) {
     design.paramBlock = checkedSpring();
-    design.libraryDir = run.libraryDirectory;
+    run.loaded.libraryDir = run.libraryDirectory;
     platform.expectWindow(QStringLiteral("Fr_din_check"), [&](QDialog& d) {
         platform.expectWindow(QStringLiteral("frReportView"), [&](QDialog& view) {
             const report::PreparedReport& page = dynamic_cast<TfrReportView&>(view).preparedReport();
@@ -152,7 +152,7 @@ TEST_F(CheckWindowTest, FromTheResultsWindowAnyListedRow) {
 // With the English dictionary every word of the window, its verdicts and its diagrams is English.
 TEST_F(CheckWindowTest, EnglishDictionaryCoversTheWindow) {
     std::filesystem::copy_file(runtimeDirectory() / "spring_en.dic", libraryFile("spring.dic"));
-    design.dictionary.load(libraryFile("spring.dic"));
+    run.loaded.dictionary.load(libraryFile("spring.dic"));
     // A tall disc of group 2 with a short life, and a group-3 disc, between them every kind of verdict.
     for (const auto& [t, l0, cycles] : {std::tuple{2.0, 3.4, "100000000"}, std::tuple{8.0, 10.6, ""}}) {
         design.paramBlock = checkedSpring();
@@ -176,15 +176,17 @@ TEST_F(CheckWindowTest, EnglishDictionaryCoversTheWindow) {
             for (const char* name : {"img_characteristic", "img_stresses", "img_life"}) {
                 const report::Chart& chart = control<CheckDiagram>(&d, name)->chart();
                 for (const std::string& text : {chart.title, chart.xLabel, chart.yLabel, chart.empty}) {
-                    EXPECT_FALSE(QString::fromStdString(design.translate(text)).contains(kCyrillicText))
+                    EXPECT_FALSE(QString::fromStdString(run.loaded.translate(text)).contains(kCyrillicText))
                         << text;
                 }
                 for (const auto& c : chart.curves) {
-                    EXPECT_FALSE(QString::fromStdString(design.translate(c.legend)).contains(kCyrillicText))
+                    EXPECT_FALSE(
+                        QString::fromStdString(run.loaded.translate(c.legend)).contains(kCyrillicText))
                         << c.legend;
                 }
                 for (const auto& m : chart.marks) {
-                    EXPECT_FALSE(QString::fromStdString(design.translate(m.legend)).contains(kCyrillicText))
+                    EXPECT_FALSE(
+                        QString::fromStdString(run.loaded.translate(m.legend)).contains(kCyrillicText))
                         << m.legend;
                 }
             }

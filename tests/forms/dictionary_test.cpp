@@ -104,7 +104,7 @@ TEST_F(DictionaryTest, EnglishDictionaryCoversEveryTextOfTheMainWindowAndItsMess
               "Закройте приложение, работающее с данным файлом", "Справочная таблица пружин не прочитана.",
               "Справка не открыта: файл справки не прочитан.",
               "Справка не открыта: в файле справки нет раздела", "Непредвиденная ошибка", "См. также:"}) {
-            EXPECT_FALSE(translateText(design, text).contains(kCyrillic)) << text;
+            EXPECT_FALSE(translateText(run.loaded, text).contains(kCyrillic)) << text;
         }
         click(&w, "bt_cancel");
     });

@@ -64,7 +64,7 @@ TEST(HelpViewer, TopicHtmlListsLinks) {
 class HelpTopicTest : public FormsTest {};
 
 TEST_F(HelpTopicTest, TopicMissingFromTheFileSaysWhich) {
-    design.libraryDir = run.libraryDirectory;
+    run.loaded.libraryDir = run.libraryDirectory;
     platform.expectMessageContaining("в файле справки нет раздела Hlp_Nothing");
     showHelpTopic(run, "Hlp_Nothing");
     EXPECT_TRUE(platform.helpShown().empty());

@@ -50,12 +50,11 @@ vlRef placeMacro(const spring_t& record) {
 }
 
 // The accepted spring as the results table leaves it: state file written for `record`.
-void acceptSpring(SpringDesign& design, const spring_t& record) {
+void acceptSpring(const spring_t& record) {
     SpringDesign accepted;
     accepted.paramBlock = record;
     accepted.entryMode = EntryMode::Edit;
     accepted.coneAngle = std::atan(2 * record.maxTravel / (record.outerDiameter - record.innerDiameter));
-    accepted.dictionary = design.dictionary;
     ASSERT_TRUE(saveStateFile(accepted).ok());
 }
 
@@ -87,7 +86,7 @@ TEST_F(MainWindowTest, NewSpringRunStartsWithNothingToShow) {
     });
     EXPECT_EQ(design.entryMode, EntryMode::New);
     EXPECT_EQ(design.paramBlock.calcKind, 0);
-    EXPECT_EQ(design.libraryDir, run.libraryDirectory);
+    EXPECT_EQ(run.loaded.libraryDir, run.libraryDirectory);
     EXPECT_GT(design.tableRowCount, 0);
     // The host had no drawing: showing the window made one.
     EXPECT_EQ(vapi2d5::documentCount(), 1);
@@ -124,7 +123,7 @@ TEST_F(MainWindowTest, EditRunOnPlacedMacroShowsItsRecordWithButtonsEnabled) {
 // The state file holds the spring accepted last (B); the macro edited now holds A. The window must
 // show and keep A, with what the state file would have set derived from A.
 TEST_F(MainWindowTest, EditRunShowsTheEditedMacroNotTheSpringAcceptedLast) {
-    acceptSpring(design, springB());
+    acceptSpring(springB());
     const spring_t a = springA();
     vapi2d5::setEditMacro(placeMacro(a));
     runMainWindow([&](TFr_dial_win& w) {
@@ -140,7 +139,7 @@ TEST_F(MainWindowTest, EditRunShowsTheEditedMacroNotTheSpringAcceptedLast) {
     EXPECT_EQ(run.lastAnswer, 6);
 
     // And the other way round: editing B after A was accepted shows B.
-    acceptSpring(design, a);
+    acceptSpring(a);
     const spring_t b = springB();
     vapi2d5::setEditMacro(placeMacro(b));
     runMainWindow([&](TFr_dial_win& w) {

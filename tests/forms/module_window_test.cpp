@@ -47,7 +47,7 @@ public:
 
 class ModuleWindowTest : public FormsTest {
 protected:
-    void SetUp() override { design.libraryDir = run.libraryDirectory; }
+    void SetUp() override { run.loaded.libraryDir = run.libraryDirectory; }
 };
 
 struct HelpRow {

@@ -133,7 +133,7 @@ TEST_F(OwnVariantTest, DesignRunOwnVariantCanBeAccepted) {
             EXPECT_EQ(listed(w, 1).back(), QStringLiteral("9333.33"));
             EXPECT_EQ(design.paramBlock.selectedRowNumber, kOwnVariantRowNumber);
             SpringDesign expected = design;
-            acceptRow(expected, row, 0.0);
+            acceptRow(expected, Dictionary{}, row, 0.0);
             expectedFile = stateFileOf(expected);
             platform.expectMessage(confirmation(expected.paramBlock.ownMaxForce, expected),
                                    MessageAnswer::Yes);
@@ -169,7 +169,7 @@ TEST_F(OwnVariantTest, VerificationRunOwnVariantCanBeAccepted) {
             EXPECT_EQ(row.t, "2.00");
             EXPECT_EQ(row.S3, "0.90");
             SpringDesign expected = design;
-            acceptRow(expected, row, 0.9);
+            acceptRow(expected, Dictionary{}, row, 0.9);
             expectedFile = stateFileOf(expected);
             platform.expectMessage(confirmation(expected.paramBlock.ownMaxForce, expected),
                                    MessageAnswer::Yes);

@@ -65,11 +65,11 @@ TEST_F(QtTextsTest, MessageBoxButtonsGoThroughTheDictionary) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.language);
         SpringDesign d;
-        if (*row.dictionary != '\0') {
-            d.dictionary.loadFromBytes(utf8ToCp1251(row.dictionary));
-        }
         QtPlatformService qt;
         RunContext context{d, qt};
+        if (*row.dictionary != '\0') {
+            context.loaded.dictionary.loadFromBytes(utf8ToCp1251(row.dictionary));
+        }
         context.owner = &hostWindow;
         QStringList shown;
         // Reads the box once it is shown and answers it with its last button.

@@ -32,14 +32,14 @@ class ReportEnglishTest : public FormsTest {};
 
 TEST_F(ReportEnglishTest, EveryTextOfTheWindowItsMessagesAndTheReportAreEnglish) {
     std::filesystem::copy_file(runtimeDirectory() / "spring_en.dic", libraryFile("spring.dic"));
-    design.dictionary.load(libraryFile("spring.dic"));
+    run.loaded.dictionary.load(libraryFile("spring.dic"));
     for (const bool verification : {false, true}) {
         SCOPED_TRACE(verification);
         design.paramBlock = springA();
         design.paramBlock.calcKind = verification ? 2 : 1;
-        design.libraryDir = run.libraryDirectory;
-        design.schemeText = design.translate("последовательная 1");
-        const auto path = chooseReportTemplate(design);
+        run.loaded.libraryDir = run.libraryDirectory;
+        design.schemeText = run.loaded.translate("последовательная 1");
+        const auto path = chooseReportTemplate(design, run.loaded);
         ASSERT_TRUE(path.has_value());
         EXPECT_TRUE(QDir::fromNativeSeparators(QString::fromStdString(*path))
                         .contains(QStringLiteral("/Forms/Report/en/")));
@@ -86,7 +86,7 @@ TEST_F(ReportEnglishTest, EveryTextOfTheWindowItsMessagesAndTheReportAreEnglish)
          {"Для этого расчета нет шаблона отчета.", "Шаблон отчета не прочитан.",
           "Исходные данные не сохранены.", "Отчет не сохранен.", "Отчет не открыт.", "Отчет не напечатан.",
           "Сохранить исходные данные", "Сохранить результаты расчета", "Отчет", "ТЕЛВОРА"}) {
-        EXPECT_FALSE(translateText(design, text).contains(kCyrillic)) << text;
+        EXPECT_FALSE(translateText(run.loaded, text).contains(kCyrillic)) << text;
     }
 }
 

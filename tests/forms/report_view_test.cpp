@@ -59,11 +59,11 @@ protected:
     void openReport(const spring_t& record, const std::function<void(TfrReportView&)>& script,
                     const char* templateFile = nullptr) {
         design.paramBlock = record;
-        design.libraryDir = run.libraryDirectory;
+        run.loaded.libraryDir = run.libraryDirectory;
         design.coneAngle = std::atan(2 * record.maxTravel / (record.outerDiameter - record.innerDiameter));
         const std::string path = templateFile != nullptr
-                                     ? libraryPath(design.libraryDir, templateFile)
-                                     : chooseReportTemplate(design).value_or(std::string());
+                                     ? libraryPath(run.loaded.libraryDir, templateFile)
+                                     : chooseReportTemplate(design, run.loaded).value_or(std::string());
         platform.expectWindow(QStringLiteral("frReportView"), [&](QDialog& d) { script(view(d)); });
         openReportWindow(run, path);
     }
@@ -549,7 +549,7 @@ TEST_F(ReportViewTest, MinimisingMinimisesTheReportWindowAlone) {
 
 TEST_F(ReportViewTest, ItsTextsPassThroughTheInterfaceDictionary) {
     writeDictionary({"\"Закрыть\"=\"Close\"", "\"Печать\"=\"Print\"", "\"Две страницы\"=\"Two pages\""});
-    design.dictionary.load(libraryFile("spring.dic"));
+    run.loaded.dictionary.load(libraryFile("spring.dic"));
     openReport(springA(), [&](TfrReportView& v) {
         EXPECT_EQ(control<QPushButton>(&v, "btnCancel")->text(), QString("Close"));
         EXPECT_EQ(action(v, "PrintReport")->toolTip(), QString("Print"));
@@ -575,7 +575,7 @@ TEST_F(ReportViewTest, TheRowDetailsChooseTheTemplateOfTheirKindAndMethod) {
     };
     std::vector<std::string> opened;
     run.openers.report = [&](RunContext&, const std::string& path) { opened.push_back(path); };
-    design.libraryDir = run.libraryDirectory;
+    run.loaded.libraryDir = run.libraryDirectory;
     std::string last;
     for (const Row& row : rows) {
         design.paramBlock = springA();
@@ -587,7 +587,7 @@ TEST_F(ReportViewTest, TheRowDetailsChooseTheTemplateOfTheirKindAndMethod) {
         opened.clear();
         openRowReport(run, results, 0.9);
         const std::string expected =
-            row.expected != nullptr ? libraryPath(design.libraryDir, row.expected) : last;
+            row.expected != nullptr ? libraryPath(run.loaded.libraryDir, row.expected) : last;
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0], expected) << row.calcKind << row.method;
         EXPECT_EQ(recordText(design.paramBlock.methodName), row.method);

@@ -110,7 +110,7 @@ inline QString fixed2(double v) {
 // so on a line of its own.
 inline QString confirmation(double force, const SpringDesign& d) {
     const spring_t& r = d.paramBlock;
-    const auto line = travelShortfall(d);
+    const auto line = travelShortfall(d, Dictionary{});
     const QString shortfall = line ? toQt(*line) + QStringLiteral("\n") : QString();
     const int n = r.seriesCount != 0 ? r.seriesCount : r.parallelCount;
     return QStringLiteral("Максимальная нагрузка F3=") + fixed2(force) +
@@ -144,10 +144,11 @@ protected:
         (kind == 1 ? run.openers.design : run.openers.verify) = open;
         platform.expectWindow(kind == 1 ? QStringLiteral("Fr_proj_sch") : QStringLiteral("Fr_prov_sch"),
                               [this, kind, in, script](QDialog& window) {
-                                  const CalcStart start = kind == 1 ? startDesignCalculation(design, in)
-                                                                    : startVerification(design, in);
+                                  const CalcStart start =
+                                      kind == 1 ? startDesignCalculation(design, run.loaded.dictionary, in)
+                                                : startVerification(design, run.loaded.dictionary, in);
                                   ASSERT_TRUE(start.openResults) << start.message;
-                                  afterStart(design);
+                                  afterStart(design, run.loaded);
                                   if (expectResults) {
                                       platform.expectWindow(QStringLiteral("Fr_tab_gost"),
                                                             [&](QDialog& d) { script(results(d)); });
@@ -189,7 +190,7 @@ protected:
         return bytes;
     }
 
-    std::function<void(SpringDesign&)> afterStart = [](SpringDesign&) {};
+    std::function<void(SpringDesign&, LoadedData&)> afterStart = [](SpringDesign&, LoadedData&) {};
     bool expectResults = true; // false: the results window is not to open at all
     bool accepted = false;
 };

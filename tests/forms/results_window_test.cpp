@@ -33,7 +33,7 @@ TEST_F(ResultsWindowTest, DesignRunAcceptsTheClickedRowIntoTheMainWindow) {
 
             // What the engine makes of that row, on a state of its own.
             SpringDesign expected = design;
-            acceptRow(expected, row, 0.0);
+            acceptRow(expected, Dictionary{}, row, 0.0);
             expectedFile = stateFileOf(expected);
             platform.expectMessage(confirmation(expected.paramBlock.maxForce, expected), MessageAnswer::Yes);
             click(&w, "btn_Da");
@@ -67,7 +67,7 @@ TEST_F(ResultsWindowTest, VerificationRunAcceptsTheLastRowWithoutAClick) {
             EXPECT_GE(readNumber(row.S3), 0.9);
         }
         SpringDesign expected = design;
-        acceptRow(expected, w.table().rows[last], 0.9);
+        acceptRow(expected, Dictionary{}, w.table().rows[last], 0.9);
         expectedFile = stateFileOf(expected);
         EXPECT_EQ(expected.paramBlock.workingForce, expected.paramBlock.maxForce * 0.5);
         platform.expectMessage(confirmation(expected.paramBlock.maxForce, expected), MessageAnswer::Yes);
@@ -151,10 +151,10 @@ TEST_F(ResultsWindowTest, ADoubleClickOnARowAcceptsIt) {
 
 TEST_F(ResultsWindowTest, ARowWithoutAFreeHeightCannotBeAccepted) {
     // The reference table as the workbook would give it with row 43's l0 cell empty.
-    afterStart = [](SpringDesign& d) {
-        for (int row = 1; !d.referenceTable.get(TableColumn::number, row).empty(); ++row) {
-            if (d.referenceTable.get(TableColumn::number, row) == "43") {
-                d.referenceTable.set(static_cast<int>(TableColumn::height), row, "");
+    afterStart = [](SpringDesign&, LoadedData& data) {
+        for (int row = 1; !data.referenceTable.get(TableColumn::number, row).empty(); ++row) {
+            if (data.referenceTable.get(TableColumn::number, row) == "43") {
+                data.referenceTable.set(static_cast<int>(TableColumn::height), row, "");
             }
         }
     };

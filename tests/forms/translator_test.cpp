@@ -236,7 +236,7 @@ TEST_F(TranslatedRunTest, MainWindowAndItsMessagesGoThroughTheDictionaryBesideTh
         click(&w, "bt_cancel");
     });
     // The dictionary goes with the main window.
-    EXPECT_FALSE(design.dictionary.loaded());
+    EXPECT_FALSE(run.loaded.dictionary.loaded());
 }
 
 } // namespace

@@ -59,7 +59,7 @@ TEST_F(WholeRoadTest, DesignWindowOkLeadsToAnAcceptedRow) {
             EXPECT_EQ(listed(w), kDesignRows);
             clickRow(w, 1);
             SpringDesign expected = design;
-            acceptRow(expected, w.table().rows[1], 0.0);
+            acceptRow(expected, Dictionary{}, w.table().rows[1], 0.0);
             expectedFile = stateFileOf(expected);
             platform.expectMessage(confirmation(expected.paramBlock.maxForce, expected), MessageAnswer::Yes);
             click(&w, "btn_Da");
@@ -93,7 +93,7 @@ TEST_F(WholeRoadTest, VerificationWindowOkLeadsToAnAcceptedOwnVariant) {
             const ResultsRow row = w.table().rows.back();
             ASSERT_EQ(row.Da_No, "NATI");
             SpringDesign expected = design;
-            acceptRow(expected, row, 0.9);
+            acceptRow(expected, Dictionary{}, row, 0.9);
             expectedFile = stateFileOf(expected);
             platform.expectMessage(confirmation(expected.paramBlock.ownMaxForce, expected),
                                    MessageAnswer::Yes);

@@ -38,7 +38,8 @@ extern "C" __attribute__((visibility("default"))) void EXP_Plane_Spring() {
         d.entryMode = spr::EntryMode::New;
     }
     // The attribute library the build records goes where the test keeps its files.
-    d.libraryDir = env("SPR_FIXTURE_LIBRARY_DIR");
+    spr::LoadedData data;
+    data.libraryDir = env("SPR_FIXTURE_LIBRARY_DIR");
     const spr::spring_t& r = d.paramBlock;
     d.coneAngle = std::atan(2.0 * r.maxTravel / (r.outerDiameter - r.innerDiameter));
     const std::string action = env("SPR_FIXTURE_ACTION");
@@ -50,7 +51,7 @@ extern "C" __attribute__((visibility("default"))) void EXP_Plane_Spring() {
         throw std::runtime_error("the fixture module failed on purpose");
     }
     if (action == "model") {
-        spr::buildSpringModel3D(d);
+        spr::buildSpringModel3D(d, data.dictionary);
         return;
     }
     spr::BuildChoices choices;
@@ -60,5 +61,5 @@ extern "C" __attribute__((visibility("default"))) void EXP_Plane_Spring() {
     choices.titleBlock = false;
     choices.specification = false;
     choices.dimensions = true;
-    spr::runBuild2D(d, choices);
+    spr::runBuild2D(d, data, choices);
 }

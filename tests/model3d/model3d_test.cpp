@@ -105,8 +105,9 @@ protected:
     void TearDown() override { sv::resetHost(); }
 
     // Builds and checks what every build must leave behind: no host reference held or misused.
-    sv::PartInfo build(SpringDesign& d, std::optional<std::string> expectedError = std::nullopt) {
-        EXPECT_EQ(spr::buildSpringModel3D(d), expectedError);
+    sv::PartInfo build(SpringDesign& d, std::optional<std::string> expectedError = std::nullopt,
+                       const spr::Dictionary& words = {}) {
+        EXPECT_EQ(spr::buildSpringModel3D(d, words), expectedError);
         EXPECT_EQ(sv::outstandingReferences(), 0);
         EXPECT_EQ(sv::misusedReferences(), 0);
         const int doc = sv::currentDocument();
@@ -141,9 +142,10 @@ TEST_F(Model3D, OneSpringCallsTheHostInOrder) {
 
 TEST_F(Model3D, OnlyThePartNameGoesThroughTheDictionary) {
     SpringDesign d = spring(1, 1, 1, 0);
-    d.dictionary.loadFromBytes(spr::utf8ToCp1251("\"Пружина тарельчатая\"=\"Disc spring\"\r"
-                                                 "\"Торвекс. 3D пружина тарельчатая\"=\"Other\""));
-    EXPECT_EQ(build(d).name, "Disc spring");
+    spr::Dictionary words;
+    words.loadFromBytes(spr::utf8ToCp1251("\"Пружина тарельчатая\"=\"Disc spring\"\r"
+                                          "\"Торвекс. 3D пружина тарельчатая\"=\"Other\""));
+    EXPECT_EQ(build(d, std::nullopt, words).name, "Disc spring");
     EXPECT_EQ(sv::documentInfo(sv::currentDocument()).texts.at(2), "Торвекс. 3D пружина тарельчатая");
 }
 
@@ -427,7 +429,7 @@ TEST_F(Model3D, EachMissingObjectOrHostErrorEndsWhatNeedsIt) {
             return std::nullopt;
         });
         SpringDesign d = spring(1, 1, 3, 0);
-        const auto error = spr::buildSpringModel3D(d);
+        const auto error = spr::buildSpringModel3D(d, spr::Dictionary{});
         ASSERT_EQ(error.has_value(), row.error.has_value()) << error.value_or("");
         if (error) {
             EXPECT_NE(error->find(*row.error), std::string::npos) << *error;
@@ -465,7 +467,7 @@ TEST_F(Model3D, ProgressTellsEachPositionOnceUpToTheEnd) {
         SpringDesign d = row.design;
         std::vector<int> told;
         std::vector<std::size_t> rotationsWhenTold;
-        EXPECT_EQ(spr::buildSpringModel3D(d,
+        EXPECT_EQ(spr::buildSpringModel3D(d, spr::Dictionary{},
                                           [&](int position) {
                                               told.push_back(position);
                                               const int doc = sv::currentDocument();
@@ -513,7 +515,7 @@ TEST_F(Model3D, ProgressStopsWhereTheBuildStops) {
         });
         SpringDesign d = spring(1, 1, 4, 0);
         std::vector<int> told;
-        spr::buildSpringModel3D(d, [&](int position) { told.push_back(position); });
+        spr::buildSpringModel3D(d, spr::Dictionary{}, [&](int position) { told.push_back(position); });
         EXPECT_EQ(told, row.positions);
     }
 }
@@ -546,7 +548,7 @@ TEST_F(Model3D, HostErrorClosesOnlyTheDocumentOfTheFailedBuild) {
         return std::nullopt;
     });
     SpringDesign third = spring(1, 1, 3, 0);
-    EXPECT_EQ(spr::buildSpringModel3D(third), "Сбой ядра");
+    EXPECT_EQ(spr::buildSpringModel3D(third, spr::Dictionary{}), "Сбой ядра");
     EXPECT_EQ(sv::outstandingReferences(), 0);
 }
 

@@ -12,9 +12,15 @@
 
 namespace spr::test {
 
+// The data of a run beside the built module: its folder, no dictionary.
+inline LoadedData moduleData() {
+    LoadedData data;
+    data.libraryDir = std::string(SPR_RUNTIME_DIR) + "/";
+    return data;
+}
+
 inline SpringDesign acceptedSpring(int calcKind, bool nati, int scheme = 1, int parallel = 1) {
     SpringDesign d;
-    d.libraryDir = std::string(SPR_RUNTIME_DIR) + "/";
     spring_t& r = d.paramBlock;
     r.calcKind = calcKind;
     setRecordText(r.methodName, nati ? "NATI" : "GOST");
@@ -57,7 +63,7 @@ inline SpringDesign acceptedSpring(int calcKind, bool nati, int scheme = 1, int 
                "NATI"};
         r.ownMaxForce = o.ownMaxForce;
     }
-    const AcceptOutcome outcome = acceptRow(d, row, 0.9);
+    const AcceptOutcome outcome = acceptRow(d, Dictionary{}, row, 0.9);
     EXPECT_TRUE(outcome.message.empty()) << outcome.message;
     EXPECT_TRUE(answerAcceptance(d, kAnswerYes));
     return d;

@@ -101,8 +101,9 @@ TEST(CheckReportTemplate, EveryFieldAnsweredAndEveryDiagramDrawn) {
         EXPECT_EQ(diagrams, (std::set<std::string>{"characteristic", "stresses", "life"}));
     }
     SpringDesign design;
-    design.libraryDir = SPR_SOURCE_DIR "/data/";
-    const SpringReport made = prepareCheckReport(design, r, PrepareOptions{"26.12.2026"});
+    LoadedData data;
+    data.libraryDir = SPR_SOURCE_DIR "/data/";
+    const SpringReport made = prepareCheckReport(design, data, r, PrepareOptions{"26.12.2026"});
     ASSERT_TRUE(made.ok()) << made.error;
     EXPECT_EQ(made.report.title, "Проверка по DIN EN 16984");
     int figures = 0;
@@ -112,8 +113,8 @@ TEST(CheckReportTemplate, EveryFieldAnsweredAndEveryDiagramDrawn) {
         }
     }
     EXPECT_EQ(figures, 3);
-    design.libraryDir = "/nonexistent/";
-    const SpringReport missing = prepareCheckReport(design, r);
+    data.libraryDir = "/nonexistent/";
+    const SpringReport missing = prepareCheckReport(design, data, r);
     EXPECT_FALSE(missing.ok());
     EXPECT_NE(missing.error.find("spr_tlv_din.frf"), std::string::npos) << missing.error;
 }
@@ -123,10 +124,11 @@ TEST(CheckReportTemplate, EveryFieldAnsweredAndEveryDiagramDrawn) {
 TEST(CheckReportTemplate, EnglishPageHasNoRussianWord) {
     for (const check::CheckResult& r : {sample(), sample(8, 125, 64, 10.6)}) {
         SpringDesign design;
-        design.libraryDir = SPR_SOURCE_DIR "/data/";
-        design.dictionary.load(SPR_SOURCE_DIR "/data/spring_en.dic");
-        ASSERT_TRUE(design.dictionary.loaded());
-        const SpringReport made = prepareCheckReport(design, r, PrepareOptions{"26.12.2026"});
+        LoadedData data;
+        data.libraryDir = SPR_SOURCE_DIR "/data/";
+        data.dictionary.load(SPR_SOURCE_DIR "/data/spring_en.dic");
+        ASSERT_TRUE(data.dictionary.loaded());
+        const SpringReport made = prepareCheckReport(design, data, r, PrepareOptions{"26.12.2026"});
         ASSERT_TRUE(made.ok()) << made.error;
         EXPECT_TRUE(made.templatePath.ends_with("en\\spr_tlv_din.frf") ||
                     made.templatePath.ends_with("en/spr_tlv_din.frf"))

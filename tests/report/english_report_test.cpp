@@ -41,9 +41,15 @@ std::string withoutGrades(std::string text) {
     return text;
 }
 
-SpringDesign inEnglish(SpringDesign d) {
-    d.dictionary.load(std::string(SPR_RUNTIME_DIR) + "/spring_en.dic");
-    d.schemeText = d.translate(d.schemeText); // as the window's translated scheme list gives it
+// The English dictionary beside the module, as a run in English loads it.
+LoadedData englishData() {
+    LoadedData data = test::moduleData();
+    data.dictionary.load(std::string(SPR_RUNTIME_DIR) + "/spring_en.dic");
+    return data;
+}
+
+SpringDesign inEnglish(SpringDesign d, const LoadedData& data) {
+    d.schemeText = data.translate(d.schemeText); // as the window's translated scheme list gives it
     return d;
 }
 
@@ -66,22 +72,24 @@ TEST(EnglishReport, EveryCalculationFillsItsEnglishTemplateAndNoSheetHoldsARussi
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);
-        const SpringDesign d = inEnglish(test::acceptedSpring(row.kind, row.nati, row.scheme, 2));
-        ASSERT_TRUE(d.dictionary.loaded());
-        EXPECT_EQ(inPlatformForm(chooseReportTemplate(d)),
+        const LoadedData data = englishData();
+        const SpringDesign d = inEnglish(test::acceptedSpring(row.kind, row.nati, row.scheme, 2), data);
+        ASSERT_TRUE(data.dictionary.loaded());
+        EXPECT_EQ(inPlatformForm(chooseReportTemplate(d, data)),
                   inPlatformForm(std::string(SPR_RUNTIME_DIR) + "/Forms/Report/en/" + row.file));
         report::PrepareOptions options;
         options.date = kDate;
-        const SpringReport made = prepareSpringReport(d, options);
+        const SpringReport made = prepareSpringReport(d, data, options);
         ASSERT_TRUE(made.ok()) << made.error;
-        EXPECT_EQ(made.templatePath, *chooseReportTemplate(d));
+        EXPECT_EQ(made.templatePath, *chooseReportTemplate(d, data));
         for (const auto& found : test::allTexts(made.report)) {
             EXPECT_FALSE(hasCyrillic(withoutGrades(found.item->text))) << found.item->text;
         }
         // Without the dictionary the Russian template is the one chosen.
-        SpringDesign russian = d;
-        russian.dictionary.release();
-        EXPECT_EQ(inPlatformForm(chooseReportTemplate(russian)),
+        const SpringDesign& russian = d;
+        LoadedData russianData = englishData();
+        russianData.dictionary.release();
+        EXPECT_EQ(inPlatformForm(chooseReportTemplate(russian, russianData)),
                   inPlatformForm(std::string(SPR_RUNTIME_DIR) + "/Forms/Report/" + row.file));
     }
 }

@@ -1,5 +1,6 @@
 // Golden files of the data file and the state file, compared byte for byte. A difference leaves the
 // actual output beside the golden file as <name>.actual; scripts/promote_golden.sh promotes it after review.
+#include "core/loaded_data.h"
 #include "fixtures.h"
 #include "golden.h"
 #include "report/source_data_file.h"
@@ -30,7 +31,7 @@ TEST(Golden, GoldenFilesLoadBack) {
     EXPECT_EQ(recordText(d.paramBlock.materialName), kLongMaterial);
     EXPECT_DOUBLE_EQ(d.paramBlock.maxTravel, 1.75);
     SpringDesign s;
-    ASSERT_TRUE(readStateFile(s, slurp(kGoldenDir + "gost.tas"), "gost.tas").ok());
+    ASSERT_TRUE(readStateFile(s, Dictionary{}, slurp(kGoldenDir + "gost.tas"), "gost.tas").ok());
     EXPECT_EQ(s.paramBlock.selectedRowNumber, 12);
 }
 

@@ -14,8 +14,8 @@ namespace {
 using namespace report;
 
 PreparedReport realReport() {
-    const SpringReport made =
-        prepareSpringReport(test::acceptedSpring(2, false, 2, 3), PrepareOptions{"01.02.2027"});
+    const SpringReport made = prepareSpringReport(test::acceptedSpring(2, false, 2, 3), test::moduleData(),
+                                                  PrepareOptions{"01.02.2027"});
     EXPECT_TRUE(made.ok()) << made.error;
     return made.report;
 }

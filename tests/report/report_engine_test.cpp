@@ -49,7 +49,7 @@ void expectRowsFilled(const SpringDesign& d, const report::ReportTemplate& t, co
                     continue;
                 }
                 const std::string name = cells[c].substr(1, cells[c].size() - 2);
-                const std::string expected = reportValue(d, name).value_or("");
+                const std::string expected = reportValue(d, Dictionary{}, name).value_or("");
                 bool found = false;
                 for (const auto& caption : texts) {
                     if (caption.item->column != 0 || caption.item->text != cells[0]) {
@@ -74,7 +74,8 @@ TEST(ReportSheets, EachTemplatePreparesWithEveryVariableAtItsPlace) {
         for (const int scheme : {1, 2}) {
             const std::string label = std::string(c.name) + (scheme == 2 ? " parallel" : " series");
             const SpringDesign d = acceptedSpring(c.calcKind, c.nati, scheme, scheme == 2 ? 3 : 1);
-            const SpringReport made = prepareSpringReport(d, kDate);
+            const LoadedData data = test::moduleData();
+            const SpringReport made = prepareSpringReport(d, data, kDate);
             ASSERT_TRUE(made.ok()) << label << ": " << made.error;
             EXPECT_TRUE(made.templatePath.ends_with(libraryPath("", std::string("Forms\\Report\\") + c.file)))
                 << made.templatePath;
@@ -253,16 +254,18 @@ TEST(ReportEngine, AVanishingRowHeightStillEndsWithEveryRowOnce) {
 TEST(ReportTemplateFaults, AMissingTemplateIsNamedByTheReport) {
     test::TempDir dir;
     SpringDesign d = acceptedSpring(1, false);
-    d.libraryDir = dir.path().string() + "/";
-    const SpringReport made = prepareSpringReport(d, kDate);
+    LoadedData data;
+    data.libraryDir = dir.path().string() + "/";
+    const SpringReport made = prepareSpringReport(d, data, kDate);
     EXPECT_FALSE(made.ok());
-    EXPECT_NE(made.error.find(libraryPath(d.libraryDir, "Forms\\Report\\spr_tlv_pj.frf")), std::string::npos)
+    EXPECT_NE(made.error.find(libraryPath(data.libraryDir, "Forms\\Report\\spr_tlv_pj.frf")),
+              std::string::npos)
         << made.error;
     EXPECT_NE(made.error.find("cannot be opened"), std::string::npos) << made.error;
     EXPECT_TRUE(made.report.pages.empty());
 
     setRecordText(d.paramBlock.methodName, "OTHER");
-    EXPECT_EQ(prepareSpringReport(d, kDate).error,
+    EXPECT_EQ(prepareSpringReport(d, data, kDate).error,
               "no report template for calculation kind 1 and method 'OTHER'");
 }
 
@@ -326,24 +329,26 @@ TEST(ForceDiagram, MarkedPointsAgreeWithTheForceLawWhoseSlopeIsTheStiffness) {
 
 TEST(ForceDiagram, TheSheetLabelsEachMarkedPoint) {
     const SpringDesign d = acceptedSpring(1, false);
-    const SpringReport made = prepareSpringReport(d, kDate);
+    const LoadedData data = test::moduleData();
+    const SpringReport made = prepareSpringReport(d, data, kDate);
     ASSERT_TRUE(made.ok()) << made.error;
     const auto curve = forceDeflectionCurve(d, false);
     const auto texts = allTexts(made.report);
     for (const MarkedPoint& m : curve->marked) {
-        const std::string legend = markedPointText(d, m);
+        const std::string legend = markedPointText(data.dictionary, m);
         EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const auto& f) {
             return f.item->text.ends_with(legend);
         })) << legend;
     }
-    EXPECT_EQ(markedPointText(d, curve->marked[1]),
+    EXPECT_EQ(markedPointText(data.dictionary, curve->marked[1]),
               "s2 = " + formatFixed(d.paramBlock.workingDeflection, 0, 2) +
                   " мм, F(s2) = " + formatFixed(lawForce(d, d.paramBlock.workingDeflection), 0, 1) + " Н");
 }
 
 TEST(ForceDiagram, TheMarksSitOnTheCurve) {
     const SpringDesign d = acceptedSpring(1, false);
-    const SpringReport made = prepareSpringReport(d, kDate);
+    const LoadedData data = test::moduleData();
+    const SpringReport made = prepareSpringReport(d, data, kDate);
     ASSERT_TRUE(made.ok()) << made.error;
     // In each diagram the marks (black diamonds) sit on vertices of the curve.
     int diagrams = 0;
@@ -381,7 +386,7 @@ TEST(ForceDiagram, PointsThatFallTogetherShareOneLabel) {
     const SpringDesign d = acceptedSpring(1, true);
     ASSERT_EQ(d.paramBlock.workingDeflection, d.paramBlock.maxTravel);
     std::vector<std::string> labels;
-    for (const auto& item : forceDiagramItems(d, false, report::Box{0, 0, 88, 92})) {
+    for (const auto& item : forceDiagramItems(d, Dictionary{}, false, report::Box{0, 0, 88, 92})) {
         if (const auto* t = std::get_if<TextItem>(&item);
             t != nullptr && t->font.size == 7.5 && t->width == 10.0) {
             labels.push_back(t->text);
@@ -393,7 +398,7 @@ TEST(ForceDiagram, PointsThatFallTogetherShareOneLabel) {
 TEST(SectionSketch, IsDrawnFromTheSectionPointsWithItsLetters) {
     SpringDesign d = acceptedSpring(1, true); // execution type 2: six corners
     const report::Box box{10, 20, 180, 42};
-    const auto items = sectionSketchItems(d, box);
+    const auto items = sectionSketchItems(d, Dictionary{}, box);
     std::vector<std::string> letters;
     std::vector<const report::PolylineItem*> sections;
     for (const auto& item : items) {

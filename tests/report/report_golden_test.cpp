@@ -15,7 +15,7 @@ namespace {
 
 report::PreparedReport designReport() {
     const SpringReport made =
-        prepareSpringReport(acceptedSpring(1, false), report::PrepareOptions{"24.12.2026"});
+        prepareSpringReport(acceptedSpring(1, false), moduleData(), report::PrepareOptions{"24.12.2026"});
     EXPECT_TRUE(made.ok()) << made.error;
     return made.report;
 }

@@ -99,9 +99,10 @@ TEST(ReportVariables, Values) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SpringDesign d = c.base();
+        LoadedData data;
         c.set(d);
         std::string value = "untouched";
-        frReportGetValue(d, c.variable, value);
+        frReportGetValue(d, data.dictionary, c.variable, value);
         EXPECT_EQ(value, c.text);
     }
 }
@@ -112,14 +113,15 @@ TEST(ReportVariables, NumbersThatAreNotFiniteAreNotAnswered) {
     SpringDesign d = gostVerify(); // a parallel package of three
     d.paramBlock.springRate = 1e308;
     std::string value = "untouched";
-    frReportGetValue(d, "ZPP", value);
+    frReportGetValue(d, Dictionary{}, "ZPP", value);
     EXPECT_EQ(value, "untouched");
     EXPECT_EQ(nonFiniteReportVariables(d), std::vector<std::string_view>{"ZPP"});
     EXPECT_TRUE(nonFiniteReportVariables(gostVerify()).empty());
 
     SpringDesign empty = gostDesign();
+    LoadedData emptyData;
     empty.paramBlock.seriesCount = 0; // a series package of no springs has no rate
-    frReportGetValue(empty, "ZPP", value);
+    frReportGetValue(empty, emptyData.dictionary, "ZPP", value);
     EXPECT_EQ(value, "untouched");
 }
 
@@ -146,18 +148,20 @@ TEST(ReportVariables, NamesNotAnsweredLeaveTheValue) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SpringDesign d = c.base();
+        LoadedData data;
         c.set(d);
         std::string value = "engine's own";
-        frReportGetValue(d, c.variable, value);
+        frReportGetValue(d, data.dictionary, c.variable, value);
         EXPECT_EQ(value, "engine's own");
     }
 }
 
 TEST(ReportVariables, MaterialDesignationGoesThroughTheTranslator) {
     SpringDesign d = gostDesign();
-    d.dictionary.loadFromBytes(utf8ToCp1251("\"Сталь\"=\"Steel\"\r\" ГОСТ\"=\" GOST\""));
+    LoadedData data;
+    data.dictionary.loadFromBytes(utf8ToCp1251("\"Сталь\"=\"Steel\"\r\" ГОСТ\"=\" GOST\""));
     std::string value;
-    frReportGetValue(d, "MP", value);
+    frReportGetValue(d, data.dictionary, "MP", value);
     EXPECT_EQ(value, "Steel 60С2А GOST 14959-79");
 }
 
@@ -189,18 +193,21 @@ TEST(ReportVariables, TemplateByCalculationAndMethod) {
                           {2, "NATI", "spr_tlv_tv.frf"}};
     for (const auto& c : cases) {
         SpringDesign d;
-        d.libraryDir = "/opt/spr/";
+        LoadedData data;
+        data.libraryDir = "/opt/spr/";
         d.paramBlock.calcKind = c.calcKind;
         setRecordText(d.paramBlock.methodName, c.method);
-        EXPECT_EQ(chooseReportTemplate(d), libraryPath("/opt/spr/", std::string("Forms\\Report\\") + c.file));
+        EXPECT_EQ(chooseReportTemplate(d, data),
+                  libraryPath("/opt/spr/", std::string("Forms\\Report\\") + c.file));
     }
     SpringDesign none;
+    LoadedData noneData;
     none.paramBlock.calcKind = 1;
     setRecordText(none.paramBlock.methodName, "Gost");
-    EXPECT_FALSE(chooseReportTemplate(none).has_value());
+    EXPECT_FALSE(chooseReportTemplate(none, noneData).has_value());
     none.paramBlock.calcKind = 0;
     setRecordText(none.paramBlock.methodName, "GOST");
-    EXPECT_FALSE(chooseReportTemplate(none).has_value());
+    EXPECT_FALSE(chooseReportTemplate(none, noneData).has_value());
 }
 
 } // namespace

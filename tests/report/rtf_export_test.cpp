@@ -70,8 +70,8 @@ std::string unrtfHtml(const std::string& rtfPath, const std::string& outPath) {
 TEST(RtfExport, ReadsBackInUnrtfWithItsTextsInTables) {
     test::TempDir dir;
     for (const bool nati : {false, true}) {
-        const SpringReport made =
-            prepareSpringReport(test::acceptedSpring(1, nati), PrepareOptions{"24.12.2026"});
+        const SpringReport made = prepareSpringReport(test::acceptedSpring(1, nati), test::moduleData(),
+                                                      PrepareOptions{"24.12.2026"});
         ASSERT_TRUE(made.ok()) << made.error;
         const std::string path = dir.file("report.rtf");
         ASSERT_TRUE(saveRtf(made.report, path).ok());
@@ -118,7 +118,7 @@ TEST(RtfExport, ReadsBackInUnrtfWithItsTextsInTables) {
 
 TEST(RtfExport, FiguresBecomeWellFormedMetafiles) {
     const SpringReport made =
-        prepareSpringReport(test::acceptedSpring(1, false), PrepareOptions{"24.12.2026"});
+        prepareSpringReport(test::acceptedSpring(1, false), test::moduleData(), PrepareOptions{"24.12.2026"});
     ASSERT_TRUE(made.ok()) << made.error;
     int checked = 0;
     for (const auto& page : made.report.pages) {

@@ -1,5 +1,6 @@
 // The source-data file: its rows and number forms, the readers, the form update and the faults mended.
 #include "core/cp1251.h"
+#include "core/loaded_data.h"
 #include "fixtures.h"
 #include "report/source_data_file.h"
 #include "temp_dir.h"
@@ -447,6 +448,7 @@ TEST(SourceDataFile, ForeignBytesNeverBreakTheReader) {
     readSourceData(huge, megabyteLine);
     EXPECT_EQ(huge.paramBlock.springClass, 2147483647); // the class of a megabyte of sevens saturates
     SpringDesign d;
+    LoadedData data;
     readSourceData(d, "x\r\n\r\n | 3.5e2xyz |\r\n");
     EXPECT_EQ(d.paramBlock.springClass, 3); // integers stop at the point
 }

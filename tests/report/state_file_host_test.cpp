@@ -1,4 +1,5 @@
 // The state file in the directory the host gives for path kind 3.
+#include "core/loaded_data.h"
 #include "fixtures.h"
 #include "report/state_file_host.h"
 #include "temp_dir.h"
@@ -19,13 +20,13 @@ TEST(StateFileHost, LivesWhereTheHostKeepsTheModulesData) {
 
     SpringDesign nothing = gostDesign();
     const auto before = recordBytes(nothing.paramBlock);
-    EXPECT_FALSE(loadStateFile(nothing).found);
+    EXPECT_FALSE(loadStateFile(nothing, Dictionary{}).found);
     EXPECT_EQ(recordBytes(nothing.paramBlock), before);
 
     ASSERT_TRUE(saveStateFile(natiDesign()).ok());
     EXPECT_EQ(slurp(path), stateFileText(natiDesign()));
     SpringDesign back;
-    const auto load = loadStateFile(back);
+    const auto load = loadStateFile(back, Dictionary{});
     ASSERT_TRUE(load.result.ok()) << load.result.error;
     EXPECT_TRUE(load.found);
     EXPECT_EQ(recordText(back.paramBlock.methodName), "NATI");
@@ -40,8 +41,9 @@ TEST(StateFileHost, RefusedPathIsReportedWithTheFileName) {
     EXPECT_FALSE(saved.ok());
     EXPECT_NE(saved.error.find("spr_tlv.tas"), std::string::npos) << saved.error;
     SpringDesign d = gostDesign();
+    LoadedData data;
     const auto before = recordBytes(d.paramBlock);
-    EXPECT_FALSE(loadStateFile(d).result.ok());
+    EXPECT_FALSE(loadStateFile(d, Dictionary{}).result.ok());
     EXPECT_EQ(recordBytes(d.paramBlock), before);
     ::unsetenv("SPR_TLV_DATA_DIR");
 }
@@ -62,7 +64,7 @@ TEST(StateFileHost, APathBeyondTheHostsLimitIsNamedAsTheCause) {
     EXPECT_NE(saved.error.find("the host's limit"), std::string::npos) << saved.error;
     EXPECT_FALSE(std::filesystem::exists(full));
     SpringDesign d = gostDesign();
-    EXPECT_EQ(loadStateFile(d).result.error, saved.error);
+    EXPECT_EQ(loadStateFile(d, Dictionary{}).result.error, saved.error);
     ::unsetenv("SPR_TLV_DATA_DIR");
 }
 

@@ -1,5 +1,6 @@
 // The state file: its 35 lines, the stream reading back, the package mass and the faults mended.
 #include "core/cp1251.h"
+#include "core/loaded_data.h"
 #include "fixtures.h"
 #include "report/state_file.h"
 #include "temp_dir.h"
@@ -68,7 +69,7 @@ TEST(StateFile, RoundTrip) {
         ASSERT_TRUE(saveStateFile(c.design, dir.file("spr_tlv.tas")).ok());
         SpringDesign back;
         back.paramBlock.selectedRowNumber = 99;
-        const auto load = loadStateFile(back, dir.file("spr_tlv.tas"));
+        const auto load = loadStateFile(back, Dictionary{}, dir.file("spr_tlv.tas"));
         ASSERT_TRUE(load.result.ok()) << load.result.error;
         EXPECT_TRUE(load.found);
         const spring_t& a = c.design.paramBlock;
@@ -127,7 +128,7 @@ TEST(StateFile, NamedValues) {
     EXPECT_EQ(lines[29], "980.00");
     EXPECT_EQ(lines[34], " 7.9E-0002");
     SpringDesign back;
-    ASSERT_TRUE(readStateFile(back, stateFileText(d), "t").ok());
+    ASSERT_TRUE(readStateFile(back, Dictionary{}, stateFileText(d), "t").ok());
     EXPECT_DOUBLE_EQ(back.paramBlock.ownMaxForce, 100);
     EXPECT_DOUBLE_EQ(back.coneAngle, 0.079);
 }
@@ -140,7 +141,7 @@ TEST(StateFile, ParallelPackageCountAndMass) {
     EXPECT_EQ(lines[18], "    3");
     EXPECT_EQ(lines[10], "0.30000");
     SpringDesign back;
-    ASSERT_TRUE(readStateFile(back, stateFileText(d), "t").ok());
+    ASSERT_TRUE(readStateFile(back, Dictionary{}, stateFileText(d), "t").ok());
     EXPECT_EQ(back.paramBlock.parallelCount, 3);
     EXPECT_EQ(back.paramBlock.seriesCount, 0);
     EXPECT_DOUBLE_EQ(back.paramBlock.mass, 0.1);
@@ -168,7 +169,7 @@ TEST(StateFile, RepeatedAcceptancesKeepThePackageMass) {
     ASSERT_TRUE(saveStateFile(d, dir.file("a.tas")).ok());
     // Accept, read back, accept again: the package mass must not grow.
     for (int round = 0; round < 3; ++round) {
-        ASSERT_TRUE(loadStateFile(d, dir.file("a.tas")).result.ok());
+        ASSERT_TRUE(loadStateFile(d, Dictionary{}, dir.file("a.tas")).result.ok());
         ASSERT_TRUE(saveStateFile(d, dir.file("a.tas")).ok());
         EXPECT_NEAR(d.paramBlock.mass, 0.0456, 1e-12) << "round " << round;
     }
@@ -179,7 +180,7 @@ TEST(StateFile, NoFileLeavesEveryFieldAsItWas) {
     TempDir dir;
     SpringDesign d = natiDesign();
     const auto before = recordBytes(d.paramBlock);
-    const auto load = loadStateFile(d, dir.file("spr_tlv.tas"));
+    const auto load = loadStateFile(d, Dictionary{}, dir.file("spr_tlv.tas"));
     EXPECT_TRUE(load.result.ok());
     EXPECT_FALSE(load.found);
     EXPECT_EQ(recordBytes(d.paramBlock), before);
@@ -196,7 +197,7 @@ TEST(StateFile, AnUnreadableFileLeavesTheStateAsItWasWithAMessage) {
 #endif
         SpringDesign d = natiDesign();
         const auto before = recordBytes(d.paramBlock);
-        const auto load = loadStateFile(d, path);
+        const auto load = loadStateFile(d, Dictionary{}, path);
         EXPECT_FALSE(load.result.ok());
         EXPECT_NE(load.result.error.find(path), std::string::npos) << load.result.error;
         EXPECT_EQ(recordBytes(d.paramBlock), before);
@@ -208,7 +209,7 @@ TEST(StateFile, ValueThatIsNotANumberEndsTheReading) {
     const auto at = text.find("40.00");
     text.replace(at, 5, "4O.00"); // a letter O in line 12
     SpringDesign d = natiDesign();
-    const FileResult result = readStateFile(d, text, "/x/spr_tlv.tas");
+    const FileResult result = readStateFile(d, Dictionary{}, text, "/x/spr_tlv.tas");
     EXPECT_FALSE(result.ok());
     EXPECT_NE(result.error.find("/x/spr_tlv.tas"), std::string::npos) << result.error;
     EXPECT_NE(result.error.find("line 12"), std::string::npos) << result.error;
@@ -235,7 +236,7 @@ TEST(StateFile, AValueThatIsNotANumberIsShownAsItsLetters) {
         std::string text = stateFileText(gostDesign());
         text.replace(text.find("40.00"), 5, c.written);
         SpringDesign d = natiDesign();
-        const FileResult result = readStateFile(d, text, "/x/spr_tlv.tas");
+        const FileResult result = readStateFile(d, Dictionary{}, text, "/x/spr_tlv.tas");
         EXPECT_NE(result.error.find("line 12: " + c.shown), std::string::npos) << result.error;
     }
 }
@@ -251,7 +252,7 @@ std::string sparseStateFile() {
 
 TEST(StateFile, EmptyLinesAreSkipped) {
     SpringDesign d;
-    ASSERT_TRUE(readStateFile(d, sparseStateFile(), "t").ok());
+    ASSERT_TRUE(readStateFile(d, Dictionary{}, sparseStateFile(), "t").ok());
     EXPECT_EQ(d.paramBlock.calcKind, 2);
     EXPECT_EQ(d.paramBlock.springClass, 1);
     EXPECT_EQ(recordText(d.paramBlock.materialName), "Name");
@@ -260,7 +261,7 @@ TEST(StateFile, EmptyLinesAreSkipped) {
 TEST(StateFile, ValuesPastTheEndReadAsZero) {
     SpringDesign d;
     d.paramBlock.executionType = 3;
-    ASSERT_TRUE(readStateFile(d, sparseStateFile(), "t").ok());
+    ASSERT_TRUE(readStateFile(d, Dictionary{}, sparseStateFile(), "t").ok());
     EXPECT_EQ(d.paramBlock.executionType, 0);
 }
 
@@ -274,7 +275,7 @@ TEST(StateFile, ForeignBytesNeverBreakTheReader) {
     const std::string digits = "m\r\n" + std::string(1 << 20, '9') + "\r\n";
     for (const std::string& bytes : {junk, megabyteLine, digits}) {
         SpringDesign d;
-        EXPECT_FALSE(readStateFile(d, bytes, "junk.tas").ok());
+        EXPECT_FALSE(readStateFile(d, Dictionary{}, bytes, "junk.tas").ok());
         EXPECT_LE(std::strlen(d.paramBlock.materialName), kRecordTextCapacity);
     }
 }
@@ -306,7 +307,7 @@ TEST(StateFile, ForeignFilesAndOverflowingNumbersLeaveTheState) {
         SCOPED_TRACE(c.name);
         SpringDesign d = natiDesign();
         const auto before = recordBytes(d.paramBlock);
-        const FileResult result = readStateFile(d, c.bytes, "/x/spr_tlv.tas");
+        const FileResult result = readStateFile(d, Dictionary{}, c.bytes, "/x/spr_tlv.tas");
         EXPECT_NE(result.error.find("/x/spr_tlv.tas"), std::string::npos) << result.error;
         EXPECT_NE(result.error.find(c.says), std::string::npos) << result.error;
         EXPECT_EQ(recordBytes(d.paramBlock), before);
@@ -345,8 +346,9 @@ TEST(StateFile, ValuesThatAreNotFiniteAreNeverWritten) {
 
 TEST(StateFile, SchemeCaptionGoesThroughTheTranslator) {
     SpringDesign d;
-    d.dictionary.loadFromBytes(utf8ToCp1251("\"параллельная\"=\"parallel\""));
-    ASSERT_TRUE(readStateFile(d, stateFileText(gostVerify()), "t").ok());
+    LoadedData data;
+    data.dictionary.loadFromBytes(utf8ToCp1251("\"параллельная\"=\"parallel\""));
+    ASSERT_TRUE(readStateFile(d, data.dictionary, stateFileText(gostVerify()), "t").ok());
     EXPECT_EQ(d.schemeText, "parallel");
 }
 

@@ -52,8 +52,8 @@ TEST(ReportPdf, ReadsBackWithEveryTextOnItsPages) {
     test::TempDir dir;
     for (const int kind : {1, 2}) {
         for (const bool nati : {false, true}) {
-            const SpringReport made =
-                prepareSpringReport(test::acceptedSpring(kind, nati), report::PrepareOptions{"24.12.2026"});
+            const SpringReport made = prepareSpringReport(
+                test::acceptedSpring(kind, nati), test::moduleData(), report::PrepareOptions{"24.12.2026"});
             ASSERT_TRUE(made.ok()) << made.error;
             const std::string path = dir.file("report.pdf");
             ASSERT_TRUE(report::savePdf(made.report, path).ok());
@@ -82,8 +82,8 @@ TEST(ReportPdf, AnUnwritableFileIsNamedWithoutLeavingAFile) {
 
 TEST(ReportPrint, EveryPageGoesToThePrinter) {
     test::TempDir dir;
-    const SpringReport made =
-        prepareSpringReport(test::acceptedSpring(1, false), report::PrepareOptions{"24.12.2026"});
+    const SpringReport made = prepareSpringReport(test::acceptedSpring(1, false), test::moduleData(),
+                                                  report::PrepareOptions{"24.12.2026"});
     ASSERT_TRUE(made.ok()) << made.error;
     report::ensureGuiApplication();
     QPrinter printer(QPrinter::HighResolution);

@@ -50,14 +50,15 @@ TEST_P(CalcChecks, OkOpensTheResultsOrRefusesSayingWhy) {
     CalcInputs in = designInputs();
     c.change(in);
     SpringDesign d;
+    LoadedData data;
     setDesignDefaults(d);
     d.paramBlock.calcKind = c.window == CalcWindow::Design ? 1 : 2;
     d.paramBlock.freeHeight = 2.2; // an accepted spring's
     d.paramBlock.thickness = 1.5;
     d.paramBlock.maxTravel = 0.9;
     const auto before = recordBytes(d.paramBlock);
-    const CalcStart out =
-        c.window == CalcWindow::Design ? startDesignCalculation(d, in) : startVerification(d, in);
+    const CalcStart out = c.window == CalcWindow::Design ? startDesignCalculation(d, data.dictionary, in)
+                                                         : startVerification(d, data.dictionary, in);
     EXPECT_EQ(out.openResults, c.opens);
     EXPECT_EQ(out.message, c.message);
     if (!c.message.empty()) {
@@ -171,18 +172,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CalcChecksText, EveryLineGoesThroughTheDictionary) {
     SpringDesign d;
-    d.dictionary.loadFromBytes(utf8ToCp1251("\"               Внимание!\"=\"Attention!\"\r"
-                                            "\"Внутренний диаметр больше\"=\"The inner diameter exceeds\"\r"
-                                            "\"   наружного диаметра.\"=\"the outer one.\""));
+    LoadedData data;
+    data.dictionary.loadFromBytes(
+        utf8ToCp1251("\"               Внимание!\"=\"Attention!\"\r"
+                     "\"Внутренний диаметр больше\"=\"The inner diameter exceeds\"\r"
+                     "\"   наружного диаметра.\"=\"the outer one.\""));
     CalcInputs in = designInputs();
     in.outerText = "20";
     in.innerText = "40";
-    EXPECT_EQ(startDesignCalculation(d, in).message,
+    EXPECT_EQ(startDesignCalculation(d, data.dictionary, in).message,
               "Attention!\r\nThe inner diameter exceeds\r\nthe outer one.");
 }
 
 TEST(CalcStore, DesignOkStoresTheInputsAsTheWindowHoldsThem) {
     SpringDesign d;
+    LoadedData data;
     d.paramBlock.calcKind = 1;
     CalcInputs in = designInputs();
     in.springClass = 2;
@@ -192,7 +196,7 @@ TEST(CalcStore, DesignOkStoresTheInputsAsTheWindowHoldsThem) {
     in.schemeText = "последовательная 2";
     in.workingRatio1Text = "0.30";
     in.workingRatio2Text = "0.75";
-    ASSERT_TRUE(startDesignCalculation(d, in).openResults);
+    ASSERT_TRUE(startDesignCalculation(d, data.dictionary, in).openResults);
     const spring_t& r = d.paramBlock;
     EXPECT_EQ(r.springClass, 2);
     EXPECT_EQ(r.executionType, 3);
@@ -221,7 +225,7 @@ void verifyOverAFormerSpring(SpringDesign& d) {
     d.paramBlock.parallelCount = 3;
     CalcInputs in = designInputs();
     in.paceValue = 4; // hidden: not read
-    ASSERT_TRUE(startVerification(d, in).openResults);
+    ASSERT_TRUE(startVerification(d, Dictionary{}, in).openResults);
 }
 
 TEST(CalcStore, VerificationOkClearsTheFormerSpring) {
@@ -248,18 +252,19 @@ TEST(CalcStore, VerificationOkStoresTheTravels) {
 // A design run on the standard workbook: what "OK" stores is what the listing finds.
 TEST(CalcStore, DesignOkOnTheStandardWorkbookLeadsToTheListing) {
     SpringDesign d;
-    d.libraryDir = SPR_SOURCE_DIR "/data/";
+    LoadedData data;
+    data.libraryDir = SPR_SOURCE_DIR "/data/";
     d.paramBlock.calcKind = 1;
     d.paramBlock.executionType = 1;
-    ASSERT_FALSE(loadReferenceTable(d).has_value());
+    ASSERT_FALSE(loadReferenceTable(d, data).has_value());
     CalcInputs in = designInputs();
     in.innerText = "22";
     in.schemeIndex = 1;
     in.schemeText = "последовательная 2";
     in.accuracyGroup = 2;
-    ASSERT_TRUE(startDesignCalculation(d, in).openResults);
+    ASSERT_TRUE(startDesignCalculation(d, data.dictionary, in).openResults);
     ResultsTable table;
-    const FillOutcome listed = fillResultsTable(d, table);
+    const FillOutcome listed = fillResultsTable(d, data, table);
     EXPECT_EQ(listed.message, "");
     ASSERT_FALSE(table.rows.empty());
     for (const ResultsRow& row : table.rows) {
@@ -432,11 +437,36 @@ TEST(CalcScheme, SchemeAndPaceChooseThePictureAndTheTravelBox) {
     EXPECT_EQ(d.schemeText, "последовательная 1");
 }
 
+TEST(CalcScheme, ALoadedParallelPackageKeepsItsCountAfterTheSchemeChange) {
+    const struct {
+        const char* name;
+        int index;
+        const char* text;
+        std::optional<int> loadedCount;
+        int picture;
+        std::optional<int> paceValue;
+    } rows[] = {
+        {"parallel, three springs loaded", 2, "параллельная", 3, 4, 3},
+        {"parallel, one spring loaded", 2, "параллельная", 1, 2, 1},
+        {"parallel, no count in the file", 2, "параллельная", std::nullopt, 2, 1},
+        {"series: the count is not shown", 1, "последовательная 2", 3, 1, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SpringDesign d;
+        const SchemeView v = schemeAfterLoad(d, row.index, row.text, row.loadedCount);
+        EXPECT_EQ(d.paramBlock.assemblyScheme, row.index) << row.name;
+        EXPECT_EQ(v.picture, row.picture) << row.name;
+        EXPECT_EQ(v.paceValue, row.paceValue) << row.name;
+        EXPECT_EQ(v.paceVisible, row.index == 2) << row.name;
+    }
+}
+
 TEST(CalcTable, LeavingTheExecutionTypeTakesTheFirstRowsDiameters) {
     SpringDesign d;
-    d.referenceTable.set(2, 1, "12,5");
-    d.referenceTable.set(3, 1, "6,2");
-    const DiameterTexts t = firstRowDiameters(d);
+    LoadedData data;
+    data.referenceTable.set(2, 1, "12,5");
+    data.referenceTable.set(3, 1, "6,2");
+    const DiameterTexts t = firstRowDiameters(data);
     EXPECT_EQ(t.outer, "12.5");
     EXPECT_EQ(t.inner, "6.2");
 }

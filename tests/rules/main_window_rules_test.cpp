@@ -1,4 +1,5 @@
 // The main window's summary, the edited record's restoration and the results window's acceptance.
+#include "core/loaded_data.h"
 #include "core/record_kinds.h"
 #include "rules/main_window_rules.h"
 #include "rules/results_window_rules.h"
@@ -29,7 +30,7 @@ TEST(MainSummary, PackageTravelAndCountFollowTheScheme) {
         d.paramBlock.maxTravel = 0.9;
         d.paramBlock.seriesCount = c.series;
         d.paramBlock.parallelCount = c.parallel;
-        const MainSummary s = mainSummary(d);
+        const MainSummary s = mainSummary(d, Dictionary{});
         EXPECT_EQ(s.travel, c.travel);
         EXPECT_EQ(s.count, c.count);
         // Showing changes nothing; settling makes the record hold what was shown.
@@ -42,6 +43,7 @@ TEST(MainSummary, PackageTravelAndCountFollowTheScheme) {
 
 TEST(EditedRecord, WinsOverTheStateFileWithItsConeAngleAndSchemeText) {
     SpringDesign d;
+    LoadedData data;
     d.schemeText = "из файла состояния";
     d.coneAngle = 1.0;
     spring_t edited{};
@@ -49,7 +51,7 @@ TEST(EditedRecord, WinsOverTheStateFileWithItsConeAngleAndSchemeText) {
     edited.innerDiameter = 20;
     edited.maxTravel = 1;
     edited.assemblyScheme = recordValue(AssemblyScheme::Parallel);
-    restoreEditedRecord(d, edited);
+    restoreEditedRecord(d, Dictionary{}, edited);
     EXPECT_EQ(d.paramBlock.outerDiameter, 40);
     EXPECT_DOUBLE_EQ(d.coneAngle, std::atan(0.1));
     EXPECT_EQ(d.schemeText, "параллельная");
@@ -57,7 +59,7 @@ TEST(EditedRecord, WinsOverTheStateFileWithItsConeAngleAndSchemeText) {
     // A ring of no width has no cone; a scheme no window writes keeps the text it had.
     edited.innerDiameter = 40;
     edited.assemblyScheme = 7;
-    restoreEditedRecord(d, edited);
+    restoreEditedRecord(d, data.dictionary, edited);
     EXPECT_EQ(d.coneAngle, 0.0);
     EXPECT_EQ(d.schemeText, "параллельная");
 }

@@ -108,8 +108,9 @@ TEST(OwnVariantBoxes, WithoutWorkingTravelTheOtherBoxKeepsItsText) {
 
 TEST(OwnDesign, TheWorkedExampleIsAppendedAsTheCurrentNatiRow) {
     SpringDesign d = designState();
+    LoadedData data;
     ResultsTable table = oneGostRow();
-    const OwnVariantOutcome out = designOwnVariant(d, table, designInputs());
+    const OwnVariantOutcome out = designOwnVariant(d, data.dictionary, table, designInputs());
 
     ASSERT_TRUE(out.appended) << out.text;
     EXPECT_EQ(out.kind, Message::None);
@@ -137,6 +138,7 @@ TEST(OwnDesign, TheWorkedExampleIsAppendedAsTheCurrentNatiRow) {
 
 TEST(OwnDesign, OnTheForcePageTheEnergyComesFromTheForce) {
     SpringDesign d = designState();
+    LoadedData data;
     ResultsTable table;
     OwnDesignInputs in = designInputs();
     in.page = 1;
@@ -144,7 +146,7 @@ TEST(OwnDesign, OnTheForcePageTheEnergyComesFromTheForce) {
     in.forceText = "9333.3333333";
     in.materialIndex = 4;
     in.schemeIndex = 1;
-    ASSERT_TRUE(designOwnVariant(d, table, in).appended);
+    ASSERT_TRUE(designOwnVariant(d, data.dictionary, table, in).appended);
     EXPECT_NEAR(d.paramBlock.potentialEnergy, 14, 1e-6);
     EXPECT_EQ(d.paramBlock.designStress, 2110);
     EXPECT_EQ(d.paramBlock.materialIndex, 4);
@@ -154,11 +156,12 @@ TEST(OwnDesign, OnTheForcePageTheEnergyComesFromTheForce) {
 
 TEST(OwnDesign, AMaterialOfTheMaterialsModuleKeepsItsDesignStress) {
     SpringDesign d = designState();
+    LoadedData data;
     d.paramBlock.designStress = 1400;
     ResultsTable table;
     OwnDesignInputs in = designInputs();
     in.materialIndex = 7;
-    designOwnVariant(d, table, in);
+    designOwnVariant(d, data.dictionary, table, in);
     EXPECT_EQ(d.paramBlock.designStress, 1400);
 }
 
@@ -223,10 +226,11 @@ TEST(OwnDesign, ChecksStopBeforeAnythingIsAppended) {
     for (const DesignCase& c : kDesignCases) {
         SCOPED_TRACE(c.name);
         SpringDesign d = designState();
+        LoadedData data;
         OwnDesignInputs in = designInputs();
         c.change(d, in);
         ResultsTable table = oneGostRow();
-        const OwnVariantOutcome out = designOwnVariant(d, table, in);
+        const OwnVariantOutcome out = designOwnVariant(d, data.dictionary, table, in);
         EXPECT_FALSE(out.appended);
         EXPECT_EQ(out.kind, c.kind);
         EXPECT_EQ(out.text, c.text);
@@ -238,17 +242,20 @@ TEST(OwnDesign, ChecksStopBeforeAnythingIsAppended) {
 
 TEST(OwnDesign, MessagesGoThroughTheDictionary) {
     SpringDesign d = designState();
-    d.dictionary.loadFromBytes(utf8ToCp1251("\"Не введен рабочий ход пружины.\"=\"No working travel.\"\r"));
+    LoadedData data;
+    data.dictionary.loadFromBytes(
+        utf8ToCp1251("\"Не введен рабочий ход пружины.\"=\"No working travel.\"\r"));
     OwnDesignInputs in = designInputs();
     in.workingTravelText = "";
     ResultsTable table;
-    EXPECT_EQ(designOwnVariant(d, table, in).text, "No working travel.");
+    EXPECT_EQ(designOwnVariant(d, data.dictionary, table, in).text, "No working travel.");
 }
 
 TEST(OwnVerify, ASpringOfGivenThicknessIsAppendedWithItsForce) {
     SpringDesign d = verifyState();
+    LoadedData data;
     ResultsTable table = oneGostRow();
-    const OwnVariantOutcome out = verifyOwnVariant(d, table, verifyInputs());
+    const OwnVariantOutcome out = verifyOwnVariant(d, data.dictionary, table, verifyInputs());
     ASSERT_TRUE(out.appended) << out.text;
     ASSERT_EQ(table.rows.size(), 2U);
     EXPECT_EQ(table.current, 1U);
@@ -272,6 +279,7 @@ TEST(OwnVerify, ASpringOfGivenThicknessIsAppendedWithItsForce) {
 
 TEST(OwnVerify, AHeightRatioOfNineIsAppendedFiftyOneIsNot) {
     SpringDesign d = verifyState();
+    LoadedData data;
     d.paramBlock.outerDiameter = 200;
     d.paramBlock.innerDiameter = 100;
     OwnVerifyInputs in = verifyInputs();
@@ -279,13 +287,13 @@ TEST(OwnVerify, AHeightRatioOfNineIsAppendedFiftyOneIsNot) {
     in.maxTravelText = "4.5";
     in.workingTravelText = "9";
     ResultsTable table;
-    EXPECT_TRUE(verifyOwnVariant(d, table, in).appended);
+    EXPECT_TRUE(verifyOwnVariant(d, data.dictionary, table, in).appended);
     EXPECT_DOUBLE_EQ(d.heightRatio, 9);
 
     d.paramBlock.outerDiameter = 300;
     in.thicknessText = "0.1";
     in.maxTravelText = "5.1";
-    const OwnVariantOutcome out = verifyOwnVariant(d, table, in);
+    const OwnVariantOutcome out = verifyOwnVariant(d, data.dictionary, table, in);
     EXPECT_FALSE(out.appended);
     EXPECT_EQ(out.kind, Message::None);
     EXPECT_NEAR(d.heightRatio, 51, 1e-9);
@@ -326,10 +334,11 @@ TEST(OwnVerify, ChecksStopBeforeAnythingIsAppended) {
     for (const VerifyCase& c : kVerifyCases) {
         SCOPED_TRACE(c.name);
         SpringDesign d = verifyState();
+        LoadedData data;
         OwnVerifyInputs in = verifyInputs();
         c.change(d, in);
         ResultsTable table = oneGostRow();
-        const OwnVariantOutcome out = verifyOwnVariant(d, table, in);
+        const OwnVariantOutcome out = verifyOwnVariant(d, data.dictionary, table, in);
         EXPECT_FALSE(out.appended);
         EXPECT_EQ(out.kind, c.kind);
         EXPECT_EQ(out.text, c.text);
@@ -340,13 +349,14 @@ TEST(OwnVerify, ChecksStopBeforeAnythingIsAppended) {
 
 TEST(OwnVerify, TheConeMayNotExceedSixDegrees) {
     SpringDesign d = verifyState();
+    LoadedData data;
     OwnVerifyInputs in = verifyInputs();
     in.maxTravelText = formatFixed(std::tan(6.5 * std::numbers::pi / 180) * 10, 0, 6);
     ResultsTable table;
-    EXPECT_FALSE(verifyOwnVariant(d, table, in).appended);
+    EXPECT_FALSE(verifyOwnVariant(d, data.dictionary, table, in).appended);
     EXPECT_NEAR(d.coneAngle * 180 / std::numbers::pi, 6.5, 1e-4);
     in.maxTravelText = formatFixed(std::tan(5.99 * std::numbers::pi / 180) * 10, 0, 6);
-    EXPECT_TRUE(verifyOwnVariant(d, table, in).appended);
+    EXPECT_TRUE(verifyOwnVariant(d, data.dictionary, table, in).appended);
 }
 
 TEST(OwnVariantRow, AValueThatIsNoNumberOrDoesNotFitAFieldAppendsNothing) {

@@ -193,13 +193,14 @@ TEST(MaterialsPicker, EscCancels) {
 
 TEST(MaterialsPicker, TheBridgeTakesThePickOfTheModuleBesideTheLibrary) {
     SpringDesign d;
-    d.libraryDir = SPR_RUNTIME_DIR "/";
+    LoadedData data;
+    data.libraryDir = SPR_RUNTIME_DIR "/";
     setRecordText(d.paramBlock.materialName, "60С2А");
     whenModalOpens([](QWidget* picker) {
         typeText(picker->findChild<QLineEdit*>(kSearchName), "CuBe");
         QTest::keyClick(picker->findChild<QLineEdit*>(kSearchName), Qt::Key_Return);
     });
-    pickMaterial(d, 0);
+    pickMaterial(d, data, 0);
     EXPECT_EQ(recordText(d.paramBlock.materialName), "CuBe2");
     EXPECT_DOUBLE_EQ(d.paramBlock.density, 8.8e-6);
     EXPECT_DOUBLE_EQ(d.paramBlock.elasticModulus, 135000);

@@ -53,6 +53,7 @@ class MaterialAnswerTable : public testing::TestWithParam<AnswerCase> {};
 TEST_P(MaterialAnswerTable, TakesOrRefusesTheAnswer) {
     const AnswerCase& c = GetParam();
     SpringDesign d = steelState();
+    LoadedData data;
     d.sMateril.values[6] = 99; // an earlier answer
     const bool used = applyMaterialAnswer(d, c.chosen, utf8ToCp1251(c.answer));
     EXPECT_EQ(used, c.used);
@@ -132,32 +133,34 @@ protected:
         s << in.rdbuf();
         return cp1251ToUtf8(s.str());
     }
-    static bool stillLoaded(const SpringDesign& d) { return test::libraryLoaded(materialsModulePath(d)); }
+    static bool stillLoaded(const LoadedData& data) { return test::libraryLoaded(materialsModulePath(data)); }
     std::string log_;
 };
 
 TEST_F(MaterialsModuleCall, APickIsOneRoundTripThroughTheModule) {
     SpringDesign d = steelState();
-    d.libraryDir = dir("answering");
-    pickMaterial(d, 4242);
+    LoadedData data;
+    data.libraryDir = dir("answering");
+    pickMaterial(d, data, 4242);
     EXPECT_EQ(logged(),
               "pick 4242 0 60С2А#0.000#1#213000.000#1#0.000#0#0.300#1#0.000#0#0.000#0#1570.000#1#\n");
     EXPECT_EQ(recordText(d.paramBlock.materialName), "51CrV4");
     EXPECT_DOUBLE_EQ(d.paramBlock.elasticModulus, 206000);
     EXPECT_DOUBLE_EQ(d.paramBlock.designStress, 1200);
-    EXPECT_FALSE(stillLoaded(d));
+    EXPECT_FALSE(stillLoaded(data));
 
     // The next request carries value 3 of this answer.
     d.sMateril.values[2] = 12;
-    pickMaterial(d, 1);
+    pickMaterial(d, data, 1);
     EXPECT_NE(logged().find("#12.000#0#"), std::string::npos) << logged();
 }
 
 TEST_F(MaterialsModuleCall, PickerCancelledLeavesTheStateAsItWas) {
     test::setEnv("SPR_TEST_SMATERIAL_CHOSEN", "0");
     SpringDesign d = steelState();
-    d.libraryDir = dir("answering");
-    pickMaterial(d, 1);
+    LoadedData data;
+    data.libraryDir = dir("answering");
+    pickMaterial(d, data, 1);
     EXPECT_EQ(recordText(d.paramBlock.materialName), "60С2А");
     EXPECT_DOUBLE_EQ(d.paramBlock.elasticModulus, 213000);
 }
@@ -165,23 +168,25 @@ TEST_F(MaterialsModuleCall, PickerCancelledLeavesTheStateAsItWas) {
 TEST_F(MaterialsModuleCall, AMissingModuleOrExportDoesNothing) {
     for (const std::string& where : {dir("bare"), dir("none")}) {
         SpringDesign d = steelState();
-        d.libraryDir = where;
+        LoadedData data;
+        data.libraryDir = where;
         d.sMateril.values[6] = 5;
-        pickMaterial(d, 1);
-        showAboutBox(d, 1);
+        pickMaterial(d, data, 1);
+        showAboutBox(data, 1);
         EXPECT_EQ(recordText(d.paramBlock.materialName), "60С2А") << where;
         EXPECT_EQ(d.sMateril.values[6], 5) << "not even the last answer is touched: " << where;
-        EXPECT_FALSE(stillLoaded(d)) << where;
+        EXPECT_FALSE(stillLoaded(data)) << where;
     }
     EXPECT_EQ(logged(), "");
 }
 
 TEST_F(MaterialsModuleCall, AboutBoxNamesTheModuleFile) {
     SpringDesign d;
-    d.libraryDir = dir("answering");
-    showAboutBox(d, 77);
+    LoadedData data;
+    data.libraryDir = dir("answering");
+    showAboutBox(data, 77);
     EXPECT_EQ(logged(), "about 77 0 Spr_Tlv.dll\n");
-    EXPECT_FALSE(stillLoaded(d));
+    EXPECT_FALSE(stillLoaded(data));
 }
 
 } // namespace

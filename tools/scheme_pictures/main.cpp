@@ -67,7 +67,6 @@ QRectF boundsOf(const host::Document& doc, vlRef macro) {
 QImage drawPicture(const Scheme& s, const std::filesystem::path& work) {
     host::resetHost();
     spr::SpringDesign design;
-    design.libraryDir = work.string() + "/";
     setSpring(design, s);
     spr::createSpringDocument(design);
     spr::BuildChoices choices;

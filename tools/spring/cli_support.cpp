@@ -167,13 +167,19 @@ void addDictOption(CLI::App& command, std::string& dict) {
                        "interface dictionary (code page 1251); else spring.dic beside the command, if any");
 }
 
-void loadDictionary(SpringDesign& design, const std::string& dict) {
+void loadDictionary(LoadedData& data, const std::string& dict) {
     if (dict.empty()) {
         // A missing dictionary is silent inside the module: the texts stay as they are.
-        design.dictionary.load(libraryPath(design.libraryDir, "spring.dic"));
+        data.dictionary.load(libraryPath(data.libraryDir, "spring.dic"));
         return;
     }
-    design.dictionary.loadFromBytes(readFile(dict));
+    data.dictionary.loadFromBytes(readFile(dict));
+}
+
+LoadedData commandData() {
+    LoadedData data;
+    data.libraryDir = moduleDirectory();
+    return data;
 }
 
 void loadStateArgument(SpringDesign& design, const std::string& path) {
@@ -182,7 +188,6 @@ void loadStateArgument(SpringDesign& design, const std::string& path) {
         const auto json = readJsonFile(path);
         applyStateJson(design, json, path == "-" ? std::string("standard input") : path);
     }
-    design.libraryDir = moduleDirectory();
 }
 
 std::optional<double> finiteNumberOption(std::string_view text) {

@@ -1,6 +1,7 @@
 // Shared plumbing of the spring command: subcommand registration, errors, files and the state JSON.
 #pragma once
 
+#include "core/loaded_data.h"
 #include "core/spring_design.h"
 
 #include <CLI/CLI.hpp>
@@ -68,15 +69,18 @@ nlohmann::json stateToJson(const SpringDesign& design);
 // Sets the members the JSON names; the others keep their values. Throws CommandError on an
 // unknown member or a value of the wrong kind, naming `source`.
 void applyStateJson(SpringDesign& design, const nlohmann::json& json, const std::string& source);
-// A fresh zeroed state with the JSON of `path` applied ("-" for standard input, empty for none);
-// `libraryDir` is always the program's own directory: the state JSON does not carry it, so that a
-// state printed by one install cannot send another install to the first one's files.
+// A fresh zeroed state with the JSON of `path` applied ("-" for standard input, empty for none).
 void loadStateArgument(SpringDesign& design, const std::string& path);
+
+// The command's loaded data: its library folder is always the program's own directory (the state
+// JSON does not carry one, so that a state printed by one install cannot send another install to
+// the first one's files); no dictionary and no table yet.
+LoadedData commandData();
 
 // The interface dictionary of a subcommand that shows texts: `--dict FILE`, which must be readable,
 // or else "spring.dic" beside the command when one lies there, as the module loads it.
 void addDictOption(CLI::App& command, std::string& dict);
-void loadDictionary(SpringDesign& design, const std::string& dict);
+void loadDictionary(LoadedData& data, const std::string& dict);
 
 // Prints JSON (two-space indent, UTF-8 kept) with a trailing newline to standard output.
 void printJson(const nlohmann::json& json);

@@ -150,7 +150,7 @@ void printListing(const ResultsTable& table, const std::string& message, const S
     pieces.finish("the listing");
 }
 
-FillOutcome listTable(SpringDesign& design, const std::string& book, ResultsTable& table) {
+FillOutcome listTable(SpringDesign& design, LoadedData& data, const std::string& book, ResultsTable& table) {
     const std::optional<CalcKind> kind = calcKindOf(design.paramBlock);
     require(kind == CalcKind::Design || kind == CalcKind::Verification,
             "calcKind must be 1 (design) or 2 (verification), it is " +
@@ -159,10 +159,10 @@ FillOutcome listTable(SpringDesign& design, const std::string& book, ResultsTabl
     requireMaterial(design.paramBlock);
     requireNotNegative(design.paramBlock.workingTravel, "workingTravel");
     requireForces(design);
-    if (auto error = loadReferenceTableFrom(design, book)) {
+    if (auto error = loadReferenceTableFrom(design, data, book)) {
         throw CommandError(*error);
     }
-    return fillResultsTable(design, table);
+    return fillResultsTable(design, data, table);
 }
 
 // Runs a check of the state read from `path`, naming that file in the message.
@@ -228,9 +228,10 @@ const Registrar registrar([](CLI::App& app) {
     l->callback([] {
         SpringDesign d;
         loadStateArgument(d, list.state);
-        loadDictionary(d, list.dict);
+        LoadedData data = commandData();
+        loadDictionary(data, list.dict);
         ResultsTable table;
-        const FillOutcome outcome = listTable(d, list.table, table);
+        const FillOutcome outcome = listTable(d, data, list.table, table);
         printListing(table, outcome.message, d);
     });
 
@@ -249,19 +250,20 @@ const Registrar registrar([](CLI::App& app) {
     a->callback([] {
         SpringDesign d;
         loadStateArgument(d, accept.state);
-        loadDictionary(d, accept.dict);
+        LoadedData data = commandData();
+        loadDictionary(data, accept.dict);
         ResultsTable table;
         if (!accept.maxTravel.empty()) {
             wholeTravel(accept.maxTravel, "--max-travel");
         }
-        listTable(d, accept.table, table);
+        listTable(d, data, accept.table, table);
         require(accept.row >= 0 && static_cast<std::size_t>(accept.row) <= table.rows.size(),
                 "--row " + std::to_string(accept.row) + ": the listing of '" + accept.table + "' has " +
                     std::to_string(table.rows.size()) + " rows");
         const ResultsRow empty;
         const ResultsRow& row =
             accept.row == 0 ? empty : table.rows[static_cast<std::size_t>(accept.row - 1)];
-        const AcceptOutcome outcome = acceptRow(d, row, readNumber(accept.maxTravel));
+        const AcceptOutcome outcome = acceptRow(d, data.dictionary, row, readNumber(accept.maxTravel));
         requireFiniteResults(d, "accepted row");
         printJson({{"confirmation", outcome.confirmation},
                    {"message", outcome.message},

@@ -212,8 +212,9 @@ const Registrar registrar([](CLI::App& app) {
             return;
         }
         // The page's words go through the interface dictionary when one is there, as the report's do.
-        design.dictionary.load(libraryPath(design.libraryDir, "spring.dic"));
-        const SpringReport made = report::prepareCheckReport(design, result);
+        LoadedData data = commandData();
+        data.dictionary.load(libraryPath(data.libraryDir, "spring.dic"));
+        const SpringReport made = report::prepareCheckReport(design, data, result);
         if (!made.ok()) {
             throw CommandError(made.error);
         }

@@ -117,7 +117,8 @@ void run(const Options& o) {
     }
     SpringDesign design;
     loadStateArgument(design, o.state);
-    loadDictionary(design, o.dict);
+    LoadedData data = commandData();
+    loadDictionary(data, o.dict);
     DrawRequest request;
     for (const auto& place : o.places) {
         request.places.push_back(parsePlace(place)); // every answer checked before anything is built
@@ -149,6 +150,7 @@ void run(const Options& o) {
     choices.requirements = o.requirements;
     choices.titleBlock = o.titleBlock;
     request.design = &design;
+    request.data = &data;
     request.format = format;
     request.out = o.out;
     request.calls = o.calls;

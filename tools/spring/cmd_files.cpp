@@ -119,9 +119,10 @@ const Registrar registrar([](CLI::App& app) {
     stRead->callback([] {
         SpringDesign design;
         loadStateArgument(design, stReadState);
-        loadDictionary(design, stDict);
+        LoadedData data = commandData();
+        loadDictionary(data, stDict);
         requireFile(stFile);
-        check(loadStateFile(design, stFile).result);
+        check(loadStateFile(design, data.dictionary, stFile).result);
         printJson(stateToJson(design));
     });
 
@@ -132,7 +133,8 @@ const Registrar registrar([](CLI::App& app) {
     vars->callback([] {
         SpringDesign design;
         loadStateArgument(design, varsState);
-        loadDictionary(design, varsDict);
+        LoadedData data = commandData();
+        loadDictionary(data, varsDict);
         if (const auto names = nonFiniteReportVariables(design); !names.empty()) {
             std::string list;
             for (const auto name : names) {
@@ -141,7 +143,8 @@ const Registrar registrar([](CLI::App& app) {
             throw CommandError("the state's numbers give report variables that are not finite: " + list);
         }
         for (const auto name : reportVariableNames(design)) {
-            std::cout << name << '\t' << reportValue(design, name).value_or(std::string()) << '\n';
+            std::cout << name << '\t' << reportValue(design, data.dictionary, name).value_or(std::string())
+                      << '\n';
         }
     });
 });

@@ -48,8 +48,10 @@ const Registrar registrar([](CLI::App& app) {
         SpringDesign design;
         loadStateArgument(design, stateFile);
         // The part name goes through the interface dictionary.
-        loadDictionary(design, dictFile);
-        runPart(kModel3dPart, "spring_part_model3d", Model3dRequest{&design, stateFile, outFile, format});
+        LoadedData data = commandData();
+        loadDictionary(data, dictFile);
+        runPart(kModel3dPart, "spring_part_model3d",
+                Model3dRequest{&design, &data, stateFile, outFile, format});
     });
 });
 

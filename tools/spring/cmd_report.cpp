@@ -43,8 +43,9 @@ const Registrar registrar([](CLI::App& app) {
         SpringDesign design;
         loadStateArgument(design, stateFile);
         // Texts such as the material's "Сталь" go through the interface dictionary when one is there.
-        design.dictionary.load(libraryPath(design.libraryDir, "spring.dic"));
-        const SpringReport made = prepareSpringReport(design, report::PrepareOptions{date});
+        LoadedData data = commandData();
+        data.dictionary.load(libraryPath(data.libraryDir, "spring.dic"));
+        const SpringReport made = prepareSpringReport(design, data, report::PrepareOptions{date});
         if (!made.ok()) {
             throw CommandError(made.error);
         }

@@ -69,7 +69,7 @@ void printOrdered(const nlohmann::ordered_json& json) {
 
 // {"tableRowCount", "cells": [[column, row, text], ...]} written straight from the table, in the
 // layout of a two-space dump: a workbook of 65 535 rows gives 20 MB of it, which no copy needs.
-void writeTableJson(const SpringDesign& design) {
+void writeTableJson(const SpringDesign& design, const LoadedData& data) {
     OutputPieces pieces;
     std::string& out = pieces.text();
     out += "{\n  \"tableRowCount\": ";
@@ -81,7 +81,7 @@ void writeTableJson(const SpringDesign& design) {
         const auto res = std::to_chars(number, number + sizeof number, v);
         out.append(number, res.ptr);
     };
-    design.referenceTable.forEachCell([&](int column, int row, std::string_view text) {
+    data.referenceTable.forEachCell([&](int column, int row, std::string_view text) {
         out += first ? "\n    [\n      " : ",\n    [\n      ";
         first = false;
         appendInt(column);
@@ -96,8 +96,9 @@ void writeTableJson(const SpringDesign& design) {
     pieces.finish("the table");
 }
 
-void loadOrThrow(SpringDesign& design, const std::string& path, const StoredCell& stored = {}) {
-    if (auto error = loadReferenceTableFrom(design, path, stored)) {
+void loadOrThrow(SpringDesign& design, LoadedData& data, const std::string& path,
+                 const StoredCell& stored = {}) {
+    if (auto error = loadReferenceTableFrom(design, data, path, stored)) {
         throw CommandError(*error);
     }
 }
@@ -121,8 +122,9 @@ const Registrar registrar([](CLI::App& app) {
     table->add_option("FILE", tableFile, "Excel 97-2003 workbook")->required();
     table->callback([] {
         SpringDesign design;
-        loadOrThrow(design, tableFile);
-        writeTableJson(design);
+        LoadedData data = commandData();
+        loadOrThrow(design, data, tableFile);
+        writeTableJson(design, data);
     });
 
     auto* lists = app.add_subcommand("lists", "Print the diameter pick lists of a workbook's table, as JSON");
@@ -133,10 +135,11 @@ const Registrar registrar([](CLI::App& app) {
     lists->add_flag("--chosen", chosen, "an entry has been chosen from the outer-diameter list");
     lists->callback([] {
         SpringDesign design;
-        loadOrThrow(design, listsFile);
-        const InnerList inner = buildInnerList(design, outerText, chosen);
+        LoadedData data = commandData();
+        loadOrThrow(design, data, listsFile);
+        const InnerList inner = buildInnerList(design, data, outerText, chosen);
         nlohmann::ordered_json out;
-        out["outer"] = buildOuterList(design);
+        out["outer"] = buildOuterList(design, data);
         out["inner"] = inner.items;
         out["innerText"] = inner.text;
         printOrdered(out);

@@ -21,7 +21,7 @@ void draw(const DrawRequest& request) {
     if (vlGetCurrentDocument(VL_DOCUMENT_DRAWING) == 0) {
         createSpringDocument(design);
     }
-    const BuildOutcome outcome = runBuild2D(design, choices);
+    const BuildOutcome outcome = runBuild2D(design, *request.data, choices);
     if (!outcome.problems.empty()) {
         std::string message = "the drawing could not be completed:";
         for (const auto& problem : outcome.problems) {

@@ -20,7 +20,7 @@ void model3d(const Model3dRequest& request) {
     if (const auto why = geometryOutOfRange(design)) {
         throw CommandError("state '" + request.state + "': " + *why);
     }
-    if (const auto error = buildSpringModel3D(design)) {
+    if (const auto error = buildSpringModel3D(design, request.data->dictionary)) {
         throw CommandError("the host reported an error: " + *error);
     }
     const int doc = vapi5::currentDocument();

@@ -37,6 +37,7 @@ struct PlacementClick {
 // spring draw, options checked and the scale chosen on `design`.
 struct DrawRequest {
     SpringDesign* design = nullptr; // the build records what it drew
+    const LoadedData* data = nullptr;
     BuildChoices choices;
     std::vector<PlacementClick> places; // the clicks, then Esc
     std::string format;                 // svg, dxf or document
@@ -47,7 +48,8 @@ struct DrawRequest {
 // spring model3d: the state with its dictionary, and the checked output.
 struct Model3dRequest {
     SpringDesign* design = nullptr; // the build records the model's names
-    std::string state;              // where the state came from, for the messages
+    const LoadedData* data = nullptr;
+    std::string state; // where the state came from, for the messages
     std::string out;
     std::string format; // step or stl
 };

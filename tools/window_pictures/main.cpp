@@ -58,8 +58,8 @@ SpringDesign& typicalCalcState(RunContext& run) {
     d.paramBlock = typicalSpring();
     d.paramBlock.preloadRatio = 0.2;
     d.paramBlock.workingRatio = 0.5;
-    d.libraryDir = run.libraryDirectory;
-    d.dictionary.load(libraryPath(d.libraryDir, "spring.dic"));
+    run.loaded.libraryDir = run.libraryDirectory;
+    run.loaded.dictionary.load(libraryPath(run.loaded.libraryDir, "spring.dic"));
     return d;
 }
 
@@ -96,7 +96,7 @@ const std::vector<Picture>& pictures() {
              d.schemeText = "последовательная 1";
              computeGostSpring(d);
              auto* window = new TfrReportView(run, nullptr);
-             window->loadReportTemplate(chooseReportTemplate(d).value_or(std::string()));
+             window->loadReportTemplate(chooseReportTemplate(d, run.loaded).value_or(std::string()));
              window->show();
              return window;
          }},
@@ -152,7 +152,7 @@ const std::vector<Picture>& buildPictures() {
 QWidget* showCalcWindow(RunContext& run, bool verify) {
     SpringDesign& d = typicalCalcState(run);
     setCalcKind(d.paramBlock, verify ? CalcKind::Verification : CalcKind::Design);
-    loadReferenceTable(d);
+    loadReferenceTable(d, run.loaded);
     QWidget* window = verify ? static_cast<QWidget*>(new TFr_prov_sch(run, nullptr))
                              : static_cast<QWidget*>(new TFr_proj_sch(run, nullptr));
     window->show();
@@ -169,7 +169,7 @@ void designInputsStored(RunContext& run) {
     d.paramBlock.workingTravel = 3;
     d.outerDiameterLimit = 40;
     d.innerDiameterLimit = 30;
-    loadReferenceTable(d);
+    loadReferenceTable(d, run.loaded);
 }
 
 const std::vector<Picture>& calcPictures() {
@@ -267,8 +267,8 @@ int main(int argc, char** argv) {
             continue;
         }
         if (!dictionary.isEmpty()) {
-            design.dictionary.load(dictionary.toStdString());
-            translateWindow(window, design.dictionary);
+            run.loaded.dictionary.load(dictionary.toStdString());
+            translateWindow(window, run.loaded.dictionary);
         }
         QApplication::processEvents();
         const QString file = outDir + "/" + QString::fromLatin1(picture.name) + ".png";
