@@ -6,8 +6,9 @@ from the kernel's count for the child.
 
 usage: process_bench.py [--json FILE] BUILD_BIN CATALOGUE [BEFORE_BIN]
 BEFORE_BIN, when given, is an earlier build's bin directory measured in the same run, side by side.
-A case measured against a yardstick runs in turn with it (case, yardstick, case, ...), so that a
-change of the machine's load during the run weighs on both sides of the ratio alike. Files go to
+Each case runs in turn with its yardstick and the earlier build's same case (now, before,
+yardstick, now, ...), so that a change of the machine's load during the run weighs on every side
+of a ratio alike. Files go to
 SPR_BENCH_FILES_DIR when set (scripts/bench.sh puts it in memory); the drawing is also exported onto
 the disk that holds the temporary folder, to show what its durable replace costs there. --json
 writes every figure to FILE for scripts/bench_table.py."""
@@ -60,15 +61,17 @@ def median(argv):
     return medians(runs) + (peak(argv),)
 
 
-def paired(argv, yardstick):
-    """(case medians with peak, yardstick's medians in the same turns)."""
-    run(argv)
-    run(yardstick)
-    mine, theirs = [], []
+def in_turns(argvs):
+    """(wall, CPU) medians of each command, run in turn RUNS times after one run each that only brings
+    its files into the cache: the now and the before build and the yardstick of one case see the
+    same load."""
+    for argv in argvs:
+        run(argv)
+    runs = [[] for _ in argvs]
     for _ in range(RUNS):
-        mine.append(run(argv))
-        theirs.append(run(yardstick))
-    return medians(mine) + (peak(argv),), medians(theirs)
+        for argv, mine in zip(argvs, runs):
+            mine.append(run(argv))
+    return [medians(r) for r in runs]
 
 
 def main():
@@ -127,23 +130,24 @@ def main():
     print("  yardsticks alone: " + "; ".join("%s %.1f ms %.1f MiB" % (what, m[0], m[2]) for what, m in alone.items()))
     print("  files in %s; the drawing also onto %s" % (work, on_disk))
     rows = {}
-    for label, d in (("now", bin_dir), ("before", before)):
-        if d is None:
-            continue
-        for name, argv, against in cases(d):
-            figures = {}
+    builds = [("now", bin_dir)] + ([("before", before)] if before else [])
+    for row in zip(*(cases(d) for _, d in builds)):
+        name, _, against = row[0]
+        argvs = [argv for _, argv, _ in row] + ([yardsticks[against]] if against in yardsticks else [])
+        measured = in_turns(argvs)
+        for (label, _), (_, argv, _), (wall, cpu) in zip(builds, row, measured):
+            figures = {"wall_ms": wall, "cpu_ms": cpu, "peak_mib": peak(argv)}
             if against in yardsticks:
-                (wall, cpu, peak), (theirs, _) = paired(argv, yardsticks[against])
+                theirs = measured[-1][0]
                 figures.update(ratio=wall / theirs, yardstick=against, yardstick_ms=theirs)
                 ratio = "%.2fx %s (%.1f ms in the same turns)" % (wall / theirs, against, theirs)
+            elif against == "cpu":
+                figures.update(ratio=wall / max(cpu, 1e-9))
+                ratio = "wall/CPU %.2f" % figures["ratio"]
             else:
-                wall, cpu, peak = median(argv)
-                ratio = "wall/CPU %.2f" % (wall / max(cpu, 1e-9)) if against == "cpu" else ""
-                if against == "cpu":
-                    figures.update(ratio=wall / max(cpu, 1e-9))
-            figures.update(wall_ms=wall, cpu_ms=cpu, peak_mib=peak)
+                ratio = ""
+            figures["text"] = "%7.1f ms %6.1f MiB  %s" % (wall, figures["peak_mib"], ratio)
             rows.setdefault(name, {})[label] = figures
-            figures["text"] = "%7.1f ms %6.1f MiB  %s" % (wall, peak, ratio)
     for name, by in rows.items():
         line = "  %-45s %s" % (name, by["now"]["text"])
         if "before" in by:
