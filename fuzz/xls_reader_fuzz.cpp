@@ -1,6 +1,7 @@
 // Fuzz target of the workbook reader: any bytes must end in cells or an error, never a crash or a hang.
 #include "core/number_text.h"
 #include "core/reference_table.h"
+#include "core/scaled_integer_text.h"
 #include "workbook/xls_reader.h"
 
 #include <cstddef>
@@ -8,8 +9,8 @@
 
 namespace {
 
-// Stores every reported cell in a reference table the way loading does, in place where the store
-// allows it, then reads every cell back as text and as a number.
+// Stores every reported cell in a reference table the way loading does, in place and rows of
+// numbers in one piece where the store allows it, then reads every cell back as text and as a number.
 class Sink final : public spr::XlsCellEvents {
 public:
     void onNumberCell(int column, int row, double value, bool formulaResult) override {
@@ -27,6 +28,23 @@ public:
         char text[spr::kGeneralTextCapacity];
         table_.set(column, row,
                    std::string_view(text, spr::writeScaledInteger(integer, decimals, ',', text)));
+    }
+    void onNumberRun(int column, int row, std::span<const spr::XlsNumber> numbers) override {
+        const auto count = static_cast<int>(numbers.size());
+        if (char* at = table_.beginRun(column, count, row, spr::kGeneralTextCapacity)) {
+            std::uint8_t lengths[spr::ReferenceTable::kDenseColumns];
+            for (std::size_t i = 0; i < numbers.size(); ++i) {
+                const spr::XlsNumber& n = numbers[i];
+                const std::size_t length = n.decimals >= 0
+                                               ? spr::writeScaledIntegerInline(n.integer, n.decimals, ',', at)
+                                               : spr::writeGeneral(n.value, ',', at);
+                lengths[i] = static_cast<std::uint8_t>(length);
+                at += length;
+            }
+            table_.commitRun(column, row, lengths, count);
+            return;
+        }
+        XlsCellEvents::onNumberRun(column, row, numbers);
     }
     void onTextCell(int column, int row, std::string_view text, bool formulaResult) override {
         if (!formulaResult) {

@@ -5,6 +5,7 @@
 #include "core/number_text.h"
 #include "core/paths.h"
 #include "core/record_kinds.h"
+#include "core/scaled_integer_text.h"
 #include "workbook/xls_reader.h"
 
 #include <algorithm>
@@ -35,6 +36,24 @@ public:
     }
     void onScaledIntegerCell(int column, int row, std::int32_t integer, int decimals) override {
         storeWritten(column, row, [=](char* out) { return writeScaledInteger(integer, decimals, ',', out); });
+    }
+    void onNumberRun(int column, int row, std::span<const XlsNumber> numbers) override {
+        // A row of numbers goes into the table in one piece when nobody watches the cells go by.
+        const auto count = static_cast<int>(numbers.size());
+        if (char* at = stored_ ? nullptr : table_.beginRun(column, count, row, kGeneralTextCapacity)) {
+            std::array<std::uint8_t, ReferenceTable::kDenseColumns> lengths{};
+            for (std::size_t i = 0; i < numbers.size(); ++i) {
+                const XlsNumber& n = numbers[i];
+                const std::size_t length = n.decimals >= 0
+                                               ? writeScaledIntegerInline(n.integer, n.decimals, ',', at)
+                                               : writeGeneral(n.value, ',', at);
+                lengths[i] = static_cast<std::uint8_t>(length);
+                at += length;
+            }
+            table_.commitRun(column, row, lengths.data(), count);
+            return;
+        }
+        XlsCellEvents::onNumberRun(column, row, numbers);
     }
     void onTextCell(int column, int row, std::string_view text, bool formulaResult) override {
         if (!formulaResult) {

@@ -1,6 +1,10 @@
 // Number texts built on std::to_chars / std::from_chars, which never look at the C locale.
 #include "core/number_text.h"
 
+#include "core/scaled_integer_text.h"
+
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -202,10 +206,74 @@ std::size_t writeGeneralRounded(double value, char decimalSeparator, char* out) 
     return n;
 }
 
+namespace {
+
+// The eight decimal digits of `n` (below 10^8) as byte values 0 to 9, the most significant in the
+// lowest byte: halves of four digits, then pairs, then digits, each split by one multiplication for
+// all lanes at once.
+std::uint64_t eightDigits(std::uint32_t n) {
+    std::uint64_t v = (n / 10000) | (static_cast<std::uint64_t>(n % 10000) << 32);
+    std::uint64_t q = ((v * 5243) >> 19) & 0x0000007F0000007FULL; // x / 100 for x below 10^4
+    v = q | ((v - q * 100) << 16);
+    q = ((v * 103) >> 10) & 0x000F000F000F000FULL; // x / 10 for x below 100
+    return q | ((v - q * 10) << 8);
+}
+
+// writeDigits for `digits` below 10^8 and at most 7 places, with no branch on the digits: the text
+// of the eight digits is cut into its whole part and its decimals by shifts. A workbook's sizes
+// have every length and every number of trailing zeros at random, which branches would guess wrong.
+std::size_t writeEightDigits(bool negative, std::uint32_t digits, int places, char decimalSeparator,
+                             char* out) {
+    const std::uint64_t v = eightDigits(digits);
+    const std::uint64_t text = v + 0x3030303030303030ULL;
+    const auto p = static_cast<unsigned>(places);
+    const unsigned leadingZeros = v == 0 ? 8U : static_cast<unsigned>(std::countr_zero(v)) / 8U;
+    const unsigned trailingZeros = v == 0 ? 8U : static_cast<unsigned>(std::countl_zero(v)) / 8U;
+    const unsigned wholeDigits = 8U - p;
+    const unsigned skipped = std::min(leadingZeros, wholeDigits - 1U); // the whole part keeps one digit
+    const unsigned wholeLength = wholeDigits - skipped;
+    const unsigned decimals = p - std::min(trailingZeros, p);
+    char* at = out;
+    *at = '-';
+    at += negative && digits != 0 ? 1 : 0;
+    const std::uint64_t whole = text >> (8U * skipped);
+    std::memcpy(at, &whole, 8);
+    at += wholeLength;
+    // Written even when there are no decimals; the length leaves them out.
+    const std::uint64_t fraction = p == 0 ? 0 : text >> (8U * wholeDigits);
+    *at = decimalSeparator;
+    std::memcpy(at + 1, &fraction, 8);
+    return static_cast<std::size_t>(at - out) + (decimals != 0 ? decimals + 1U : 0U);
+}
+
+} // namespace
+
+namespace digit_groups {
+namespace {
+
+constexpr Table makeTable() {
+    Table t;
+    for (std::uint32_t n = 0; n < 10000; ++n) {
+        const std::uint32_t d[4] = {n / 1000, n / 100 % 10, n / 10 % 10, n % 10};
+        t.text[n] = ('0' + d[0]) | (('0' + d[1]) << 8) | (('0' + d[2]) << 16) | (('0' + d[3]) << 24);
+        t.leadingZeros[n] = static_cast<std::uint8_t>(n >= 1000 ? 0 : (n >= 100 ? 1 : (n >= 10 ? 2 : 3)));
+    }
+    return t;
+}
+
+} // namespace
+
+constinit const Table kTable = makeTable();
+
+} // namespace digit_groups
+
 // `digits` / 10^places in the general form: no trailing zeros in the decimals, a leading zero
 // before the separator, the sign when asked for. Written straight into `out` from its last
 // character back, two digits at a time.
 std::size_t writeDigits(bool negative, std::uint64_t digits, int places, char decimalSeparator, char* out) {
+    if (digits < 100000000U && places >= 0 && places <= 7) {
+        return writeEightDigits(negative, static_cast<std::uint32_t>(digits), places, decimalSeparator, out);
+    }
     while (places > 0 && digits % 10 == 0) {
         digits /= 10;
         --places;
@@ -340,6 +408,9 @@ std::size_t writeScaledInteger(std::int64_t integer, int decimals, char decimalS
     const std::uint64_t magnitude =
         negative ? static_cast<std::uint64_t>(-(integer + 1)) + 1 : static_cast<std::uint64_t>(integer);
     const int places = decimals < 0 ? 0 : (decimals > 6 ? 6 : decimals);
+    if ((places == 0 || places == 2) && magnitude < 100000000U) {
+        return writeScaledIntegerInline(integer, places, decimalSeparator, out);
+    }
     // The least integer that is not below 0.0001 at that many places.
     constexpr std::uint64_t kSmallest[] = {1, 1, 1, 1, 1, 10, 100};
     // Past 15 digits, or below 0.0001, the text is not the plain decimal.

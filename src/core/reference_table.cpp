@@ -219,6 +219,35 @@ char* ReferenceTable::beginAppendSlow(int column, int row, std::size_t capacity)
     return blocks_.back().get() + used_;
 }
 
+char* ReferenceTable::beginRunSlow(int column, int count, int row, std::size_t capacity) {
+    if (column < 0 || row < 0 || count <= 0 || count > kDenseColumns - column || capacity >= kLong) {
+        return nullptr;
+    }
+    const auto at = static_cast<std::size_t>(row);
+    if (at >= rows_.size()) {
+        rows_.resize(at + 1);
+    }
+    const Row& r = rows_[at];
+    // Every cell of the run absent, and nothing but long texts after it.
+    for (int c = column; c < column + count; ++c) {
+        if (r.length[static_cast<std::size_t>(c)] != kAbsent) {
+            return nullptr;
+        }
+    }
+    if (!laterColumnsFree(r, column + count - 1)) {
+        return nullptr;
+    }
+    const std::size_t room = capacity * static_cast<std::size_t>(count);
+    if (r.start != kNoText && (openRow_ != at || kBlockSize - used_ < room)) {
+        return nullptr;
+    }
+    if (kBlockSize - used_ < room) {
+        reserveBytes(room);
+        used_ = 0;
+    }
+    return blocks_.back().get() + used_;
+}
+
 std::string_view ReferenceTable::get(int column, int row) const {
     if (column < 0 || row < 0) {
         return {};

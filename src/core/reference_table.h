@@ -65,6 +65,35 @@ public:
         liveBytes_ += length;
         openRow_ = at;
     }
+    // The same for the cells of `row` from `column` on, `count` of them, as one record of a row
+    // brings them: room for `count` texts of at most `capacity` bytes each, written one after the
+    // other; then commitRun with their lengths. Null when the cells must go one by one.
+    char* beginRun(int column, int count, int row, std::size_t capacity) {
+        // A new row at the end of the table, inline: a workbook brings tens of thousands.
+        const auto at = static_cast<std::size_t>(row);
+        if (at == rows_.size() && at < rows_.capacity() && column >= 0 && count > 0 &&
+            count <= kDenseColumns - column && capacity < kLong &&
+            kBlockSize - used_ >= capacity * static_cast<std::size_t>(count)) {
+            rows_.emplace_back();
+            return blocks_.back().get() + used_;
+        }
+        return beginRunSlow(column, count, row, capacity);
+    }
+    void commitRun(int column, int row, const std::uint8_t* lengths, int count) {
+        const auto at = static_cast<std::size_t>(row);
+        Row& r = rows_[at];
+        if (r.start == kNoText) {
+            r.start = static_cast<std::uint32_t>(((blocks_.size() - 1) << 16) | used_);
+        }
+        std::size_t total = 0;
+        for (int i = 0; i < count; ++i) {
+            r.length[static_cast<std::size_t>(column + i)] = lengths[i];
+            total += lengths[i];
+        }
+        used_ += total;
+        liveBytes_ += total;
+        openRow_ = at;
+    }
     // The cell's text, empty for a cell never stored. The view lasts until the table next changes.
     std::string_view get(int column, int row) const;
     std::string_view get(TableColumn column, int row) const { return get(static_cast<int>(column), row); }
@@ -179,6 +208,7 @@ private:
         return mine == kAbsent && (lengths & later & kTop7) == (later & kTop7);
     }
     char* beginAppendSlow(int column, int row, std::size_t capacity);
+    char* beginRunSlow(int column, int count, int row, std::size_t capacity);
     std::array<std::string_view, kDenseColumns> rowCellsSlow(int row) const;
     static double cellValueSlow(std::string_view cell);
     const char* rowText(const Row& r) const { return blocks_[r.start >> 16].get() + (r.start & 0xFFFFU); }

@@ -96,6 +96,15 @@ std::span<const std::uint8_t> StreamView::read(std::uint64_t pos, std::size_t le
     return {scratch.data(), length};
 }
 
+std::span<const std::uint8_t> StreamView::runFrom(std::uint64_t pos) {
+    if (pos >= size_) {
+        return {};
+    }
+    const Extent& e = extents_[extentAt(pos)];
+    const std::uint64_t in = pos - e.streamPos;
+    return file_.subspan(static_cast<std::size_t>(e.filePos + in), static_cast<std::size_t>(e.length - in));
+}
+
 CompoundFile::CompoundFile(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
     if (bytes.size() < 512 || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0) {
         throw FormatError("not an Excel 97-2003 workbook (no compound document signature)");

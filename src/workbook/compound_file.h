@@ -34,6 +34,9 @@ public:
     // next read with the same scratch buffer.
     std::span<const std::uint8_t> read(std::uint64_t pos, std::size_t length,
                                        std::vector<std::uint8_t>& scratch);
+    // The bytes from `pos` to the end of the run of file bytes that holds it; empty at the end of
+    // the stream. A reader walking in order takes its records from there while they fit.
+    std::span<const std::uint8_t> runFrom(std::uint64_t pos);
 
 private:
     std::size_t extentAt(std::uint64_t pos);

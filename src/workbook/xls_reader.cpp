@@ -75,6 +75,37 @@ public:
     explicit RecordStream(xls::StreamView stream) : s_(std::move(stream)) {}
 
     bool next(Record& r) {
+        // Most records lie inside the run of file bytes the last one came from.
+        const std::uint64_t in = pos_ - runStart_;
+        if (pos_ >= runStart_ && in + 4 <= run_.size()) {
+            const std::uint8_t* head = run_.data() + in;
+            const std::uint16_t length = le16(head + 2);
+            if (in + 4 + length <= run_.size()) {
+                r.type = le16(head);
+                r.offset = pos_;
+                r.body = {head + 4, length};
+                pos_ += 4U + length;
+                return true;
+            }
+        }
+        if (!nextAcrossRuns(r)) {
+            return false;
+        }
+        run_ = s_.runFrom(pos_);
+        runStart_ = pos_;
+        return true;
+    }
+
+    void seek(std::uint64_t pos) {
+        if (pos >= s_.size()) {
+            throw FormatError("a sheet starts at offset " + std::to_string(pos) +
+                              ", past the end of the workbook stream");
+        }
+        pos_ = pos;
+    }
+
+private:
+    bool nextAcrossRuns(Record& r) {
         if (pos_ == s_.size()) {
             return false;
         }
@@ -95,18 +126,11 @@ public:
         return true;
     }
 
-    void seek(std::uint64_t pos) {
-        if (pos >= s_.size()) {
-            throw FormatError("a sheet starts at offset " + std::to_string(pos) +
-                              ", past the end of the workbook stream");
-        }
-        pos_ = pos;
-    }
-
-private:
     xls::StreamView s_;
     std::uint64_t pos_ = 0;
     std::vector<std::uint8_t> scratch_;
+    std::span<const std::uint8_t> run_; // file bytes of the stream from runStart_ on
+    std::uint64_t runStart_ = 0;
 };
 
 void requireLength(const Record& r, std::size_t n, const char* what) {
@@ -546,6 +570,13 @@ private:
         }
     }
 
+    static XlsNumber rkNumber(std::uint32_t rk) {
+        if ((rk & 2U) != 0) {
+            return {0.0, static_cast<std::int32_t>(rk) >> 2, (rk & 1U) != 0 ? 2 : 0};
+        }
+        return {rkValue(rk), 0, -1};
+    }
+
     void cell(const Record& r) {
         const std::uint8_t* b = r.body.data();
         switch (r.type) {
@@ -566,8 +597,15 @@ private:
             const int row = le16(b);
             const int first = le16(b + 2);
             const std::size_t count = (r.body.size() - 6) / 6;
-            for (std::size_t i = 0; i < count; ++i) {
-                rkCell(first + static_cast<int>(i), row, le32(b + 4 + 6 * i + 2));
+            // A row's numbers go out together, in pieces of a size that fits on the stack.
+            std::array<XlsNumber, 32> piece;
+            for (std::size_t done = 0; done < count;) {
+                const std::size_t n = std::min(piece.size(), count - done);
+                for (std::size_t i = 0; i < n; ++i) {
+                    piece[i] = rkNumber(le32(b + 4 + 6 * (done + i) + 2));
+                }
+                events_.onNumberRun(first + static_cast<int>(done), row, std::span(piece.data(), n));
+                done += n;
             }
             break;
         }

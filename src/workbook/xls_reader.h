@@ -9,6 +9,15 @@
 
 namespace spr {
 
+// A number cell as a record of several numbers holds it: `decimals` 0 or 2 when the file holds an
+// integer or an integer in hundredths (`integer` / 10^decimals), -1 when `value` (set only then)
+// holds it. No defaults: the reader fills every field, and a row brings hundreds of thousands.
+struct XlsNumber {
+    double value;
+    std::int32_t integer;
+    int decimals;
+};
+
 // Receives the cells in the order they stand in the file; column and row count from 0. A formula
 // cell comes first as its formula text, then its cached value (if the file holds one) as a value
 // event flagged as a formula result. Texts are UTF-8; booleans are "TRUE" and "FALSE", errors
@@ -24,6 +33,18 @@ public:
     virtual void onScaledIntegerCell(int column, int row, std::int32_t integer, int decimals) {
         const auto value = static_cast<double>(integer);
         onNumberCell(column, row, decimals == 2 ? value / 100.0 : value, false);
+    }
+    // Number cells of one row side by side, the first in `column`, as one record holds them.
+    // Taken cell by cell unless overridden.
+    virtual void onNumberRun(int column, int row, std::span<const XlsNumber> numbers) {
+        for (const XlsNumber& n : numbers) {
+            if (n.decimals >= 0) {
+                onScaledIntegerCell(column, row, n.integer, n.decimals);
+            } else {
+                onNumberCell(column, row, n.value, false);
+            }
+            ++column;
+        }
     }
     // The worksheet's own claim of its extent (one past its last row and column), before its cells;
     // a hint for sizing, which a damaged file may get wrong.

@@ -183,7 +183,7 @@ TEST(NumberText, ScaledIntegersWriteWhatTheirValuesWrite) {
                     {999999999999999LL, 1000000000000000LL, -1000000000000001LL, INT64_MAX, INT64_MIN});
     const double powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
     for (const std::int64_t integer : integers) {
-        for (const int decimals : {0, 2, 6}) {
+        for (const int decimals : {0, 1, 2, 4, 6}) {
             char fast[kGeneralTextCapacity];
             char slow[kGeneralTextCapacity];
             const double value = static_cast<double>(integer) / powers[decimals];

@@ -56,12 +56,45 @@ void write(ReferenceTable& table, Model& model, int column, int row, const std::
     model[{row, column}] = text;
 }
 
-// Row by row and left to right as a workbook writes, then every order and length at random: the
-// store moves rows, keeps long texts apart and compacts itself, and must never lose or mix a text.
+// A record of several cells of a row, in one piece where the store allows it, else cell by cell.
+void writeRun(ReferenceTable& table, Model& model, int column, int row,
+              const std::vector<std::string>& texts) {
+    const auto count = static_cast<int>(texts.size());
+    if (char* at = table.beginRun(column, count, row, 32)) {
+        std::vector<std::uint8_t> lengths;
+        for (const auto& text : texts) {
+            std::memcpy(at, text.data(), text.size());
+            std::memset(at + text.size(), '?', 32 - text.size()); // a writer may scribble past its text
+            at += text.size();
+            lengths.push_back(static_cast<std::uint8_t>(text.size()));
+        }
+        table.commitRun(column, row, lengths.data(), count);
+    } else {
+        for (int i = 0; i < count; ++i) {
+            table.set(column + i, row, texts[static_cast<std::size_t>(i)]);
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        model[{row, column + i}] = texts[static_cast<std::size_t>(i)];
+    }
+}
+
+// Row by row and left to right as a workbook writes, cell by cell and in runs, then every order,
+// length and run at random: the store moves rows, keeps long texts apart and compacts itself, and
+// must never lose or mix a text.
 TEST(ReferenceTable, HoldsWhatAPlainMapHolds) {
     ReferenceTable table;
     Model model;
+    table.reserveRows(2000);
     for (int row = 0; row < 3000; ++row) {
+        if (row % 3 == 1) {
+            std::vector<std::string> texts;
+            for (int column = 0; column < 7; ++column) {
+                texts.push_back(std::to_string(row * 10 + column) + (column == 3 ? ",25" : ""));
+            }
+            writeRun(table, model, row % 2, row, texts); // from the first column or the second
+            continue;
+        }
         for (int column = 0; column < 7; ++column) {
             const std::string text = std::to_string(row * 10 + column) + (column == 3 ? ",5" : "");
             write(table, model, column, row, text, column % 2 == 0);
@@ -88,7 +121,16 @@ TEST(ReferenceTable, HoldsWhatAPlainMapHolds) {
         default:
             text = "т" + std::to_string(step);
         }
-        write(table, model, column, row, text, rnd() % 2 == 0 && text.size() < 32);
+        if (rnd() % 8 == 0 && text.size() < 32) {
+            // Runs that fit the dense columns, cross their end, or meet cells already stored.
+            const int first = static_cast<int>(rnd() % 9);
+            const std::size_t count = 1 + rnd() % 4;
+            std::vector<std::string> texts(count, text);
+            texts.back() = std::to_string(step);
+            writeRun(table, model, first, static_cast<int>(rnd() % 48), texts);
+        } else {
+            write(table, model, column, row, text, rnd() % 2 == 0 && text.size() < 32);
+        }
         if (step % 5000 == 4999) {
             expectSame(table, model, "after random writes");
         }
