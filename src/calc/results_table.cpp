@@ -48,13 +48,10 @@ std::int32_t rowNumber(std::string_view text) {
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
-// Data rows run from row 1 to the first row whose number cell is empty.
-int countListedRows(const ReferenceTable& table) {
-    int row = 1;
-    while (!table.get(TableColumn::number, row).empty()) {
-        ++row;
-    }
-    return row - 1;
+// Data rows run from row 1 to the first row whose number cell is empty; the listing finds that row
+// as it goes, and makes room for every row the table holds.
+std::size_t listedRowsAtMost(const ReferenceTable& table) {
+    return static_cast<std::size_t>(std::max(0, table.rowsHeld() - 1));
 }
 
 // The first 20 characters of a cell, where they end; a UTF-8 sequence is never cut.
@@ -89,9 +86,9 @@ void pointsForCommas(char* p, std::size_t n) {
 }
 
 // Room for every row up front: growing a long listing row by row would copy it again and again.
-void resetTable(ResultsTable& results, int expectedRows = 0) {
+void resetTable(ResultsTable& results, std::size_t expectedRows = 0) {
     results.rows.clear();
-    results.rows.reserve(static_cast<std::size_t>(expectedRows));
+    results.rows.reserve(expectedRows);
     results.current = 0;
 }
 
@@ -215,7 +212,6 @@ public:
             return false;
         }
         goodRow_ = row;
-        goodResult_ = last_;
         haveGood_ = true;
         stale_ = false;
         return true;
@@ -231,9 +227,8 @@ public:
             return;
         }
         const Values good = valuesOf(goodRow_);
-        if (stale_) {
-            goodResult_ = evaluator_.stresses(geometry(good), flats_);
-        }
+        // The kept row is the last one evaluated, or it is evaluated again as the state would have it.
+        const GostStresses kept = stale_ ? evaluator_.stresses(geometry(good), flats_) : last_;
         spring_t& r = design_.paramBlock;
         if (good.withRowNumber) {
             r.selectedRowNumber = good.rowNumber;
@@ -244,7 +239,7 @@ public:
         r.thickness = good.thickness;
         r.maxTravel = good.travel;
         r.freeHeight = good.height;
-        writeGostStresses(design_, goodResult_);
+        writeGostStresses(design_, kept);
         // Only the kept row's proportions are ever read.
         writeGostProportions(design_, evaluator_.proportions(geometry(good)));
     }
@@ -261,7 +256,6 @@ private:
     DiscStresses stresses_;
     GostStresses last_;
     int goodRow_ = 0;
-    GostStresses goodResult_;
     bool haveGood_ = false;
     bool stale_ = false;
 };
@@ -415,16 +409,18 @@ const ResultsRow* ResultsTable::currentRow() const {
 FillOutcome fillDesignResults(SpringDesign& design, const LoadedData& data, ResultsTable& results) {
     spring_t& r = design.paramBlock;
     const ReferenceTable& table = data.referenceTable;
-    const int count = countListedRows(table);
     if (r.springClass == 1) {
         design.requiredMaxForce = r.workingForce / 0.6;
     } else if (r.springClass == 2) {
         design.requiredMaxForce = r.workingForce / 0.8;
     }
-    resetTable(results, count);
+    resetTable(results, listedRowsAtMost(table));
     ListingState state(design);
-    for (int row = 1; row <= count; ++row) {
+    for (int row = 1;; ++row) {
         const auto cells = table.rowCells(row);
+        if (cells[static_cast<std::size_t>(TableColumn::number)].empty()) {
+            break; // data rows end at the first row whose number cell is empty
+        }
         const auto cell = [&](TableColumn c) { return cellNumber(cells[static_cast<std::size_t>(c)]); };
         const double outer = cell(TableColumn::outer);
         const double inner = cell(TableColumn::inner);
@@ -463,13 +459,15 @@ FillOutcome fillDesignResults(SpringDesign& design, const LoadedData& data, Resu
 
 FillOutcome fillVerificationResults(SpringDesign& design, const LoadedData& data, ResultsTable& results) {
     const ReferenceTable& table = data.referenceTable;
-    const int count = countListedRows(table);
-    resetTable(results, count);
+    resetTable(results, listedRowsAtMost(table));
     // The travel entered in the verification window; every listed row overwrites maxTravel.
     const double enteredTravel = design.paramBlock.maxTravel;
     ListingState state(design);
-    for (int row = 1; row <= count; ++row) {
+    for (int row = 1;; ++row) {
         const auto cells = table.rowCells(row);
+        if (cells[static_cast<std::size_t>(TableColumn::number)].empty()) {
+            break; // data rows end at the first row whose number cell is empty
+        }
         const auto cellOf = [&](TableColumn c) { return cells[static_cast<std::size_t>(c)]; };
         const double outer = cellNumber(cellOf(TableColumn::outer));
         const double inner = cellNumber(cellOf(TableColumn::inner));
