@@ -226,6 +226,24 @@ TEST_F(CalcWindowsTest, VerificationRunListsTheStandardWorkbook) {
     }
 }
 
+TEST_F(CalcWindowsTest, WithoutTheMainWindowOkReloadsAsTheMainWindowDoes) {
+    // A calculation window opened on its own (the pictures' tool does so) reloads the run's data
+    // as the main window does: from the run's folder, with its dictionary, and a workbook that
+    // cannot be read is named under the same headline; nothing is listed.
+    writeDictionary({"\"Проектный расчет\"=\"Design calculation\""});
+    std::filesystem::remove(libraryFile("Base/book1_3.xls"));
+    platform.expectMessageContaining("Справочная таблица пружин не прочитана.");
+    TFr_proj_sch w(run, nullptr);
+    w.show();
+    click(&w, "ButtonOk");
+    ASSERT_EQ(platform.messages().size(), 1U);
+    EXPECT_TRUE(
+        platform.messages()[0].text.contains(QString::fromStdString(libraryFile("Base/book1_3.xls"))));
+    EXPECT_EQ(resultsOpened, 0);
+    EXPECT_EQ(run.loaded.libraryDir, run.libraryDirectory);
+    EXPECT_EQ(run.loaded.translate("Проектный расчет"), "Design calculation");
+}
+
 TEST_F(CalcWindowsTest, TheNextRunShowsTheLastInputs) {
     inVerifyWindow([&](QDialog& w) {
         verify40By20(w);
