@@ -30,7 +30,7 @@ void placeDetailSpring(SpringDesign& design, const BuildChoices& choices);
 
 // Writes the requirements from the template beside the module. Returns an empty text, or why the
 // template could not be used (then nothing was opened in the host).
-std::string writeTechnicalRequirements(SpringDesign& design, const LoadedData& data);
+std::string writeTechnicalRequirements(const SpringDesign& design, const LoadedData& data);
 void removeTechnicalRequirements();
 void fillTitleBlock(const SpringDesign& design, const Dictionary& words);
 

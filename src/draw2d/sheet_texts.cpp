@@ -44,7 +44,7 @@ void textLine(const std::string& cp1251) {
 
 } // namespace
 
-std::string writeTechnicalRequirements(SpringDesign& design, const LoadedData& data) {
+std::string writeTechnicalRequirements(const SpringDesign& design, const LoadedData& data) {
     // The template is read before anything is opened in the host, so that an unreadable one leaves
     // the sheet as it was.
     const std::string path = libraryPath(data.libraryDir, "Base\\spr_tlv.ttt");
