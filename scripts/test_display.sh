@@ -66,10 +66,13 @@ window() {
 }
 visible() { [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ]; }
 # keys WINDOW: waits until WINDOW has the keyboard, asking the window manager for it meanwhile; a key
-# sent while a new window is still being mapped and focused would go elsewhere.
+# sent while a new window is still being mapped and focused would go elsewhere. Both are asked: the
+# window manager names the active window before it moves the X input focus there, and a key goes
+# where the input focus is.
 keys() {
   until_ok "the keyboard in window $1" sh -c \
-    "[ \"\$(xdotool getactivewindow 2>/dev/null)\" = $1 ] || { xdotool windowactivate $1; false; }"
+    "[ \"\$(xdotool getactivewindow 2>/dev/null)\" = $1 ] && [ \"\$(xdotool getwindowfocus 2>/dev/null)\" = $1 ] ||
+      { xdotool windowactivate $1; false; }"
 }
 gone() { ! visible "$1"; }
 
