@@ -17,8 +17,10 @@
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace spr::bench {
 namespace {
@@ -121,29 +123,69 @@ void BM_Paint20(benchmark::State& state) {
 }
 BENCHMARK(BM_Paint20)->Unit(benchmark::kMillisecond);
 
-// One placement as the sheet widget sees it: the drawing gains a spring, the widget is told and
-// paints. The cost should not grow with the springs already there (compare 5 and 100).
+// One click of a placement in the program, with `placed` springs already on the sheet: from the
+// answer to Placement (the module moves the group there, stores it and draws the next one) to the
+// sheet painted again with the next phantom, as InteractivePlacement::ask shows it. The cost should
+// not grow with the springs already there (compare 5 and 100).
 void BM_PlaceOneMore(benchmark::State& state) {
     const int placed = static_cast<int>(state.range(0));
-    const host::Document before = drawingOf(placed);
-    const host::Document after = drawingOf(placed + 1);
-    host::Document shown = before;
+    SpringDesign d = designState();
+    computeGostSpring(d);
+    d.paramBlock.seriesCount = 1;
+    d.paramBlock.assemblyScheme = 1;
+    d.scaleNumerator = d.scaleDenominator = d.scaleRatio = 1;
+    BuildChoices c;
+    c.drawingKind = DrawingKind::Assembly;
+    c.imageKind = ImageKind::Section;
+    c.dimensions = true;
+    c.axialLine = true;
+    c.specification = true;
     program::SheetView view;
     view.resize(kWidth, kHeight);
     view.show();
-    view.setDocument(&shown);
+    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
-        state.PauseTiming();
-        shown = before;
-        view.documentChanged();
-        view.grab();
-        shown = after;
-        state.ResumeTiming();
-        view.documentChanged();
-        benchmark::DoNotOptimize(view.grab().toImage().constBits());
+        host::resetHost();
+        int asked = 0;
+        Clock::time_point clicked;
+        double seconds = 0.0;
+        host::setPlacementProvider([&](const host::PlacementQuery& q)
+                                       -> std::optional<host::PlacementAnswer> {
+            const int i = asked++;
+            if (i < placed) {
+                return host::PlacementAnswer{30.0 + 38.0 * (i % 10), 40.0 + 24.0 * (i / 10), (i % 2) * 90.0};
+            }
+            if (view.document() != &host::currentDocument()) {
+                view.setDocument(&host::currentDocument());
+            } else {
+                view.documentChanged();
+            }
+            view.beginPlacement(q.group, q.angle);
+            benchmark::DoNotOptimize(view.grab().toImage().constBits());
+            if (i == placed) {
+                const host::PlacementAnswer at{30.0 + 38.0 * (i % 10), 40.0 + 24.0 * (i / 10),
+                                               (i % 2) * 90.0};
+                view.finishPlacement({at.x, at.y});
+                clicked = Clock::now();
+                return at;
+            }
+            seconds = std::chrono::duration<double>(Clock::now() - clicked).count();
+            view.cancelPlacement();
+            return std::nullopt;
+        });
+        SpringDesign design = d;
+        BuildChoices choices = c;
+        runBuild2D(design, choices);
+        host::setPlacementProvider({});
+        view.setDocument(nullptr);
+        if (asked != placed + 2) {
+            state.SkipWithError("the module did not ask for the next place");
+            break;
+        }
+        state.SetIterationTime(seconds);
     }
 }
-BENCHMARK(BM_PlaceOneMore)->Arg(5)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaceOneMore)->Arg(5)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 SpringDesign packageOf20() {
     SpringDesign d = designState();
