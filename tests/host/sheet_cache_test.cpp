@@ -101,6 +101,7 @@ TEST(SheetCache, WhatIsShownAfterAnEditIsTheDrawingAsItIsNow) {
          [&](SheetView& view, vlRef, vlRef b) {
              vapi2d5::setEditMacro(b);
              DeleteObj(b);
+             LineSeg(60.0, 200.0, 300.0, 200.0, VL_STYLE_MAIN);
              paintNow(view);
              vapi2d5::finishEditRun();
          },
