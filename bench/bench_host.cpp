@@ -1,6 +1,6 @@
 // The host program's sheet: opening a drawing of 20 placed springs and painting it as the sheet
 // widget does (the picture of the document, then the paint of a whole sheet at the fitted zoom);
-// what the sheet widget spends on one more placed spring with few or many already on the sheet;
+// one click of a placement in the program with few or many springs already on the sheet;
 // the 3D window of a package of 20, from the module's build to the window shown, and its repaint.
 #include "calc/spring_methods.h"
 #include "draw2d/drawing_operations.h"
@@ -28,10 +28,9 @@ namespace {
 namespace host = spr::vapi2d5;
 namespace program = spr::host;
 
-// The drawing of `count` springs placed one by one, `perRow` to a row at the given pitches, as the
-// host holds it.
-host::Document drawingOf(int count, int perRow = 10, double x0 = 30.0, double dx = 38.0, double y0 = 40.0,
-                         double dy = 24.0) {
+// The module's assembly drawing, one spring at a time, each placed where the host's placement
+// answers, until it cancels.
+void placeSprings() {
     SpringDesign d = designState();
     computeGostSpring(d);
     d.paramBlock.seriesCount = 1;
@@ -43,12 +42,19 @@ host::Document drawingOf(int count, int perRow = 10, double x0 = 30.0, double dx
     c.dimensions = true;
     c.axialLine = true;
     c.specification = true;
+    runBuild2D(d, benchData(), c);
+}
+
+// The drawing of `count` springs placed one by one, `perRow` to a row at the given pitches, as the
+// host holds it.
+host::Document drawingOf(int count, int perRow = 10, double x0 = 30.0, double dx = 38.0, double y0 = 40.0,
+                         double dy = 24.0) {
     host::resetHost();
     for (int i = 0; i < count; ++i) {
         host::queuePlacement({x0 + dx * (i % perRow), y0 + dy * (i / perRow), (i % 2) * 90.0});
     }
     host::queuePlacementCancel();
-    runBuild2D(d, benchData(), c);
+    placeSprings();
     return host::currentDocument();
 }
 
@@ -129,17 +135,6 @@ BENCHMARK(BM_Paint20)->Unit(benchmark::kMillisecond);
 // not grow with the springs already there (compare 5 and 100).
 void BM_PlaceOneMore(benchmark::State& state) {
     const int placed = static_cast<int>(state.range(0));
-    SpringDesign d = designState();
-    computeGostSpring(d);
-    d.paramBlock.seriesCount = 1;
-    d.paramBlock.assemblyScheme = 1;
-    d.scaleNumerator = d.scaleDenominator = d.scaleRatio = 1;
-    BuildChoices c;
-    c.drawingKind = DrawingKind::Assembly;
-    c.imageKind = ImageKind::Section;
-    c.dimensions = true;
-    c.axialLine = true;
-    c.specification = true;
     program::SheetView view;
     view.resize(kWidth, kHeight);
     view.show();
@@ -163,8 +158,8 @@ void BM_PlaceOneMore(benchmark::State& state) {
             view.beginPlacement(q.group, q.angle);
             benchmark::DoNotOptimize(view.grab().toImage().constBits());
             if (i == placed) {
-                const host::PlacementAnswer at{30.0 + 38.0 * (i % 10), 40.0 + 24.0 * (i / 10),
-                                               (i % 2) * 90.0};
+                // The same click for any count: on the row above the hundred springs, not turned.
+                const host::PlacementAnswer at{30.0, 280.0, 0.0};
                 view.finishPlacement({at.x, at.y});
                 clicked = Clock::now();
                 return at;
@@ -173,9 +168,7 @@ void BM_PlaceOneMore(benchmark::State& state) {
             view.cancelPlacement();
             return std::nullopt;
         });
-        SpringDesign design = d;
-        BuildChoices choices = c;
-        runBuild2D(design, choices);
+        placeSprings();
         host::setPlacementProvider({});
         view.setDocument(nullptr);
         if (asked != placed + 2) {
