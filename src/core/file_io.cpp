@@ -2,6 +2,8 @@
 // and a save through a temporary file of its own that is flushed and renamed over the target.
 #include "core/file_io.h"
 
+#include "core/save_leftovers.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -181,34 +183,6 @@ std::string leftoverPrefix(const std::string& base) {
     return "." + base.substr(0, std::min<std::size_t>(base.size(), 180)) + ".";
 }
 
-// The process that made `name`, when it is a save's leftover named after `prefix`
-// (prefix, process id, '.', then letters, digits, dots and at least one '~'); 0 when it is not.
-long leftoverOwner(std::string_view name, std::string_view prefix) {
-    if (name.substr(0, prefix.size()) != prefix) {
-        return 0;
-    }
-    name.remove_prefix(prefix.size());
-    std::size_t digits = 0;
-    while (digits < name.size() && digits < 10 && name[digits] >= '0' && name[digits] <= '9') {
-        ++digits;
-    }
-    if (digits == 0 || digits == name.size() || name[digits] != '.') {
-        return 0;
-    }
-    const std::string_view tail = name.substr(digits + 1);
-    if (tail.find('~') == std::string_view::npos) {
-        return 0;
-    }
-    for (const char c : tail) {
-        const bool allowed = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                             c == '.' || c == '~';
-        if (!allowed) {
-            return 0;
-        }
-    }
-    return std::stol(std::string(name.substr(0, digits)));
-}
-
 // The names in a directory, "." and ".." left out; none when it cannot be listed.
 std::vector<std::string> namesIn(int dirFd) {
     std::vector<std::string> names;
@@ -275,8 +249,10 @@ void removeDeadLeftovers(int dirFd, const std::string& prefix) {
     const uid_t me = ::geteuid();
     const pid_t self = ::getpid();
     for (const std::string& name : namesIn(dirFd)) {
-        const long owner = leftoverOwner(name, prefix);
-        if (owner <= 0 || owner == self || !processEnded(owner)) {
+        const std::uint64_t owner = saveLeftoverOwner(name, prefix);
+        // A number no process id can be is no save's of ours (and must not reach kill() cut short).
+        if (owner == 0 || owner > 0x7FFFFFFFULL || owner == static_cast<std::uint64_t>(self) ||
+            !processEnded(static_cast<long>(owner))) {
             continue;
         }
         struct stat st {};

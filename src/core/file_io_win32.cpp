@@ -4,6 +4,7 @@
 // MoveFileExW (replace, write through); what killed saves left beside a target is cleared by its
 // next save. The same promises and messages as the POSIX branch.
 #include "core/file_io.h"
+#include "core/save_leftovers.h"
 #include "core/win32_text.h"
 
 #include <atomic>
@@ -118,39 +119,9 @@ std::string temporaryName(const std::string& path, unsigned attempt) {
     return dir + "." + base + suffix;
 }
 
-// The process that made `name`, when it is a save's leftover of the target named `base` (".",
-// base, ".", process id, ".", then letters, digits, dots and at least one '~', the pattern of
-// temporaryName); 0 when it is not.
-unsigned long leftoverOwner(std::string_view name, std::string_view base) {
-    if (name.size() < base.size() + 2 || name[0] != '.' || name.substr(1, base.size()) != base ||
-        name[base.size() + 1] != '.') {
-        return 0;
-    }
-    name.remove_prefix(base.size() + 2);
-    std::size_t digits = 0;
-    while (digits < name.size() && digits < 10 && name[digits] >= '0' && name[digits] <= '9') {
-        ++digits;
-    }
-    if (digits == 0 || digits == name.size() || name[digits] != '.') {
-        return 0;
-    }
-    const std::string_view tail = name.substr(digits + 1);
-    if (tail.find('~') == std::string_view::npos) {
-        return 0;
-    }
-    for (const char c : tail) {
-        const bool allowed = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                             c == '.' || c == '~';
-        if (!allowed) {
-            return 0;
-        }
-    }
-    return std::stoul(std::string(name.substr(0, digits)));
-}
-
 // Whether process `pid` has ended: no process of that number any more, or one that has exited and
 // is only kept by someone's handle. A process this one may not look at counts as running.
-bool processEnded(unsigned long pid) {
+bool processEnded(std::uint64_t pid) {
     HANDLE process =
         OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
     if (process == nullptr) {
@@ -200,12 +171,12 @@ void removeDeadLeftovers(const std::string& path) {
         return;
     }
     std::vector<std::pair<std::string, bool>> dead;
-    const unsigned long self = GetCurrentProcessId();
+    const std::uint64_t self = GetCurrentProcessId();
     do {
         const std::string name = win32::narrow(found.cFileName);
-        const unsigned long owner = leftoverOwner(name, base);
-        if (owner == 0 || owner == self || (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
-            !processEnded(owner)) {
+        const std::uint64_t owner = saveLeftoverOwner(name, "." + base + ".");
+        if (owner == 0 || owner > 0xFFFFFFFFULL || owner == self ||
+            (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || !processEnded(owner)) {
             continue;
         }
         dead.emplace_back(dir + name, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);

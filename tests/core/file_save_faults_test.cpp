@@ -180,6 +180,7 @@ TEST(FileSaveLeftovers, TheNextSaveRemovesWhatDeadSavesOfItsTargetLeft) {
         {".T.rec." + dead + ".0.99ff.0~Ab12Cd", true, true}, // an exporter's private directory
         {".T.rec." + dead + ".7f3e21~", true, true},         // a private directory of a save
         {".T.rec." + alive + ".7f3e21~", true, false},       // a save still running
+        {".T.rec.9999999999.7f3e21~", false, false},         // a number no process id can be
         {".T.rec.notes", false, false},                      // not a save's at all
         {".T.recent." + dead + ".5~", false, false},         // another target's
         {"T.rec." + dead + ".5~", false, false},             // no leading dot: the user's own

@@ -80,6 +80,7 @@ TEST(FileSaveLeftovers, TheNextSaveRemovesWhatDeadSavesOfItsTargetLeft) {
         {".T.rec." + dead.id() + ".0.99ff.0~", true, true},    // an exporter's private folder
         {".T.rec." + alive.id() + ".1.77aa.0~", false, false}, // a save still running
         {".T.rec." + alive.id() + ".2.77ab.0~", true, false},  // an exporter still writing
+        {".T.rec.9999999999.1.77ac.0~", false, false},         // a number no process id can be
         {".T.rec.notes~", false, false},                       // not a save's at all
         {".T.recent." + dead.id() + ".5.1.0~", false, false},  // another target's
         {"T.rec." + dead.id() + ".5.1.0~", false, false},      // no leading dot: the user's own
