@@ -140,16 +140,16 @@ road() {
   # Places in the windows' client areas, as the windows lay themselves out (DejaVu Sans 9 pt); a
   # window that changes its layout changes them (the failure's screenshot shows where things are).
   keys "$main"
-  # "Проектный расчет", the button the window opens with the focus on. A window the window manager
-  # has just given the keyboard may take the first key before its button has the focus (seen now and
-  # then under icewm on a loaded machine): the key is pressed once more if, after a while, the
-  # window it opens is not there and the main window still has the keyboard.
+  # "Проектный расчет", the button the window opens with the focus on. Now and then under icewm on a
+  # loaded machine the window, active and with the X input focus, takes no key at all at first (a
+  # second Return is lost too); the road then presses the button with the mouse, says so on stderr,
+  # and goes on, so that the rest of the road is still walked.
   xdotool key Return
   local deadline=$((SECONDS + 5))
   until visible "Проектный расчет тарельчатых пружин" || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
-  if ! visible "Проектный расчет тарельчатых пружин" && [ "$(xdotool getactivewindow 2>/dev/null)" = "$main" ]; then
-    echo "test_display [$wm]: the first Return was not taken; pressed again" >&2
-    xdotool key Return
+  if ! visible "Проектный расчет тарельчатых пружин"; then
+    echo "test_display [$wm]: the main window took no Return; \"Проектный расчет\" clicked instead" >&2
+    click "$main" 371 117
   fi
   local design
   design=$(window "Проектный расчет тарельчатых пружин")
