@@ -19,14 +19,10 @@ void forgetMember(Document& doc, vlRef ref) {
         if (o.deleted) {
             continue;
         }
-        std::size_t erased = 0;
         if (o.kind == ObjectKind::Group || o.kind == ObjectKind::PlacedSet) {
-            erased = std::erase(o.members, ref);
+            std::erase(o.members, ref);
         } else if (o.kind == ObjectKind::Macro) {
-            erased = std::erase(o.children, ref);
-        }
-        if (erased != 0) {
-            objectChanged(doc, o);
+            std::erase(o.children, ref);
         }
     }
 }
