@@ -133,24 +133,18 @@ road() {
   ) >"$run/host-states.log" &
   pids+=($!)
 
-  xdotool windowactivate --sync "$host" >/dev/null 2>&1 || true
-  xdotool key --window "$host" ctrl+t
+  # A shortcut goes by XTEST to the window with the input focus. Aimed at a window (--window), xdotool
+  # picks XTEST or a sent event per key event: when the press opens a window that takes the focus
+  # before the release, the releases go as sent events, which the server does not count, and Ctrl
+  # stays held for every key after it.
+  keys "$host"
+  xdotool key ctrl+t
   local main
   main=$(window "Проектирование тарельчатых пружин")
   # Places in the windows' client areas, as the windows lay themselves out (DejaVu Sans 9 pt); a
   # window that changes its layout changes them (the failure's screenshot shows where things are).
   keys "$main"
-  # "Проектный расчет", the button the window opens with the focus on. Now and then under icewm on a
-  # loaded machine the window, active and with the X input focus, takes no key at all at first (a
-  # second Return is lost too); the road then presses the button with the mouse, says so on stderr,
-  # and goes on, so that the rest of the road is still walked.
-  xdotool key Return
-  local deadline=$((SECONDS + 5))
-  until visible "Проектный расчет тарельчатых пружин" || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
-  if ! visible "Проектный расчет тарельчатых пружин"; then
-    echo "test_display [$wm]: the main window took no Return; \"Проектный расчет\" clicked instead" >&2
-    click "$main" 371 117
-  fi
+  xdotool key Return # "Проектный расчет", the button the window opens with the focus on
   local design
   design=$(window "Проектный расчет тарельчатых пружин")
   keys "$design"
@@ -195,8 +189,8 @@ road() {
 
   # Saved as the user saves: Ctrl+S, the file name typed into the save dialog.
   local drawing=$run/drawing.vdoc
-  xdotool windowactivate --sync "$host" >/dev/null 2>&1 || true
-  xdotool key --window "$host" ctrl+s
+  keys "$host"
+  xdotool key ctrl+s
   local dialog
   dialog=$(window "Сохранить")
   keys "$dialog"
