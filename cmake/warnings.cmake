@@ -12,6 +12,10 @@ if(SPR_WERROR)
   target_compile_options(spr_warnings INTERFACE -Werror)
 endif()
 if(SPR_SANITIZE)
+  # A sanitizer build is there to find faults, not to be fast: unoptimised (the -O0 comes after the
+  # build type's level) it compiles in about a third of the time, and nothing is optimised out of
+  # its checks. The build type's other flags (NDEBUG) stay, so it runs the code that ships.
+  add_compile_options(-O0)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
