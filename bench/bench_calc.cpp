@@ -56,8 +56,9 @@ void BM_VerificationListing100k(benchmark::State& state) {
 }
 BENCHMARK(BM_DesignListing87)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VerificationListing87)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DesignListing100k)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VerificationListing100k)->Unit(benchmark::kMillisecond);
+// Tables this long are listed on a few threads: the wall time counts, not the calling thread's.
+BENCHMARK(BM_DesignListing100k)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VerificationListing100k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The GOST arithmetic of the design listing alone, on the 100 000 geometries read beforehand: what
 // the listing costs beyond it is reading the table and keeping the rows.

@@ -6,9 +6,18 @@
 #include "core/record_kinds.h"
 
 #include <algorithm>
+#include <cfenv>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <thread>
+#include <vector>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace spr {
 namespace {
@@ -199,8 +208,32 @@ public:
         bool withRowNumber = false;
     };
 
+    // Whether a row's results depend on that row alone. An execution type without a flats rule
+    // inherits the flats the row before left, which chains every row to the ones before it.
+    bool rowsIndependent() const { return hasPlainEdges(executionType_) || hasBearingFlats(executionType_); }
+
+    // Takes over where `later`, a copy of this state that went on with the rows after this one's,
+    // stopped: the state is as if this one had evaluated those rows itself. Rows must be independent.
+    void continueWith(const ListingState& later) {
+        if (!later.evaluated_) {
+            return;
+        }
+        flats_ = later.flats_;
+        stresses_ = later.stresses_;
+        evaluated_ = true;
+        if (later.haveGood_) {
+            last_ = later.last_;
+            goodRow_ = later.goodRow_;
+            haveGood_ = true;
+            stale_ = later.stale_;
+        } else {
+            stale_ = stale_ || later.stale_;
+        }
+    }
+
     // Evaluates row `row` of the geometry given; false when the results are not numbers.
     bool evaluate(int row, double outer, double inner, double thickness, double travel) {
+        evaluated_ = true;
         last_ = evaluator_.stresses({outer, inner, thickness, travel, executionType_}, flats_);
         // An execution type without a flats rule keeps the flats the row before left.
         flats_ = last_.flats;
@@ -256,9 +289,133 @@ private:
     DiscStresses stresses_;
     GostStresses last_;
     int goodRow_ = 0;
+    bool evaluated_ = false;
     bool haveGood_ = false;
     bool stale_ = false;
 };
+
+// Tables from this many rows on are listed on a few threads, each taking a run of rows: below it,
+// starting threads costs more than they save. More than four gain little, as the rows they list are
+// then copied into one store by one thread.
+constexpr int kThreadedRows = 10000;
+constexpr int kRowsPerThreadAtLeast = 5000;
+constexpr unsigned kMostThreads = 4;
+
+// The processors this process may run on (a process pinned to one gets one thread).
+unsigned usableProcessors() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    }
+#endif
+    return std::thread::hardware_concurrency();
+}
+
+// Lists rows from `first` up to `last` (exclusive) by `listRow`, or up to the first row whose number
+// cell is empty, whose index goes to `end`. `listRow(row, cells, state)` says whether the row is listed.
+template <typename ListRow>
+void listRowsFrom(const ReferenceTable& table, int first, int last, ListingState& state, ResultsRows& rows,
+                  const ListRow& listRow, int& end) {
+    for (int row = first; row < last; ++row) {
+        const auto cells = table.rowCells(row);
+        if (cells[static_cast<std::size_t>(TableColumn::number)].empty()) {
+            end = row; // data rows end at the first row whose number cell is empty
+            return;
+        }
+        if (listRow(row, cells, state)) {
+            rows.appendTableRow(cells);
+        }
+    }
+}
+
+// Lists the table's data rows into `rows` (reserved for them) as one pass from row 1 would, and
+// leaves `state` as that pass would. Rows whose results depend on themselves alone are split into
+// runs listed at once, each by a copy of the state, the first by the calling thread; the runs'
+// rows and states are then joined in table order. Each thread computes in the caller's
+// floating-point environment (a new thread of some systems starts with a shorter x87 precision),
+// so that a value does not depend on the thread that computed it.
+template <typename ListRow>
+void listTableRows(const ReferenceTable& table, ListingState& state, ResultsRows& rows,
+                   const ListRow& listRow) {
+    const int held = table.rowsHeld();
+    int end = -1;
+    const unsigned threads = held < kThreadedRows || !state.rowsIndependent()
+                                 ? 1U
+                                 : std::min({usableProcessors(), kMostThreads,
+                                             static_cast<unsigned>(held / kRowsPerThreadAtLeast)});
+    if (threads <= 1) {
+        // The row past the last one held has an empty number cell, so the pass ends by itself.
+        listRowsFrom(table, 1, INT_MAX, state, rows, listRow, end);
+        return;
+    }
+    struct Run {
+        int first = 0;
+        int last = 0;
+        ListingState state;
+        ResultsRows rows;
+        int end = -1;
+        std::exception_ptr failure;
+    };
+    std::vector<Run> runs;
+    runs.reserve(threads);
+    const int dataRows = held - 1; // rows 1 to held - 1; the pass may end earlier
+    for (unsigned i = 0; i < threads; ++i) {
+        const auto first = static_cast<int>(1 + static_cast<long long>(dataRows) * i / threads);
+        const auto last = static_cast<int>(1 + static_cast<long long>(dataRows) * (i + 1) / threads);
+        // The last run goes on to the row past the last one held, whose number cell is empty.
+        runs.push_back({first, i + 1 == threads ? held + 1 : last, state, {}, -1, {}});
+    }
+    std::fenv_t environment;
+    std::fegetenv(&environment);
+    const auto list = [&](Run& run, ResultsRows& into) {
+        try {
+            if (&into != &rows) {
+                into.reserve(static_cast<std::size_t>(run.last - run.first));
+            }
+            listRowsFrom(table, run.first, run.last, run.state, into, listRow, run.end);
+        } catch (...) {
+            run.failure = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> workers;
+        workers.reserve(threads - 1);
+        std::vector<Run*> unstarted;
+        unstarted.reserve(threads);
+        for (unsigned i = 1; i < threads; ++i) {
+            Run& run = runs[i];
+            try {
+                workers.emplace_back([&run, &list, &environment] {
+                    std::fesetenv(&environment);
+                    list(run, run.rows);
+                });
+            } catch (const std::exception&) {
+                unstarted.push_back(&run); // no thread to be had: this one lists it after its own
+            }
+        }
+        list(runs[0], rows);
+        for (Run* run : unstarted) {
+            list(*run, run->rows);
+        }
+    } // the workers are joined here
+    for (Run& run : runs) {
+        if (run.failure) {
+            std::rethrow_exception(run.failure);
+        }
+    }
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        Run& run = runs[i];
+        if (i != 0) {
+            rows.append(std::move(run.rows));
+        }
+        state.continueWith(run.state);
+        if (run.end >= 0) {
+            break; // the rows after the first without a number are not the listing's
+        }
+    }
+}
 
 // A cell of a row read back as the grid holds it: a cell longer than a field reads as its first 20
 // characters; one that fits reads as the cell itself (`whole`, when it was read already).
@@ -312,6 +469,32 @@ void ResultsRows::reserve(std::size_t rows) {
     entries_.reserve(rows);
     // A row of the usual sizes takes some 30 bytes; room that is never written costs nothing.
     text_.reserve(rows * 48);
+}
+
+void ResultsRows::append(ResultsRows&& later) {
+    const std::size_t textBase = text_.size();
+    const std::size_t heldBase = held_.size();
+    // Starts are 32 bits: rows whose texts would lie beyond are held whole instead.
+    if (textBase + later.text_.size() > UINT32_MAX) {
+        for (std::size_t i = 0; i < later.size(); ++i) {
+            push_back(later[i]);
+        }
+        later.clear();
+        return;
+    }
+    if (empty()) {
+        *this = std::move(later);
+        return;
+    }
+    text_.insert(text_.end(), later.text_.begin(), later.text_.end());
+    held_.insert(held_.end(), std::make_move_iterator(later.held_.begin()),
+                 std::make_move_iterator(later.held_.end()));
+    entries_.reserve(entries_.size() + later.entries_.size());
+    for (Entry e : later.entries_) {
+        e.start += static_cast<std::uint32_t>(e.length[0] == kHeld ? heldBase : textBase);
+        entries_.push_back(e);
+    }
+    later.clear();
 }
 
 void ResultsRows::appendGost(const std::array<std::string_view, 7>& fields) {
@@ -416,32 +599,27 @@ FillOutcome fillDesignResults(SpringDesign& design, const LoadedData& data, Resu
     }
     resetTable(results, listedRowsAtMost(table));
     ListingState state(design);
-    for (int row = 1;; ++row) {
-        const auto cells = table.rowCells(row);
-        if (cells[static_cast<std::size_t>(TableColumn::number)].empty()) {
-            break; // data rows end at the first row whose number cell is empty
-        }
+    const double outerLimit = design.outerDiameterLimit;
+    const double innerLimit = design.innerDiameterLimit;
+    const double requiredForce = design.requiredMaxForce;
+    listTableRows(table, state, results.rows, [&](int row, const auto& cells, ListingState& at) {
         const auto cell = [&](TableColumn c) { return cellNumber(cells[static_cast<std::size_t>(c)]); };
         const double outer = cell(TableColumn::outer);
         const double inner = cell(TableColumn::inner);
         const double force = cell(TableColumn::force);
-        if (outer < design.outerDiameterLimit || inner > design.innerDiameterLimit ||
-            force < design.requiredMaxForce) {
-            continue;
+        if (outer < outerLimit || inner > innerLimit || force < requiredForce) {
+            return false;
         }
         const double thickness = cell(TableColumn::thickness);
         const double travel = cell(TableColumn::travel);
         if (!gostGeometryValid(outer, inner, thickness, travel) ||
-            !state.evaluate(row, outer, inner, thickness, travel)) {
-            continue;
+            !at.evaluate(row, outer, inner, thickness, travel)) {
+            return false;
         }
-        const DiscStresses& stress = state.stresses();
-        if (std::fabs(stress.edge1) > kCompressiveLimit || stress.edge2 > kTensileLimit ||
-            stress.edge3 > kTensileLimit) {
-            continue;
-        }
-        results.rows.appendTableRow(cells);
-    }
+        const DiscStresses& stress = at.stresses();
+        return !(std::fabs(stress.edge1) > kCompressiveLimit || stress.edge2 > kTensileLimit ||
+                 stress.edge3 > kTensileLimit);
+    });
     state.finish([&](int row) {
         const auto cells = table.rowCells(row);
         const auto cell = [&](TableColumn c) { return cellNumber(cells[static_cast<std::size_t>(c)]); };
@@ -463,29 +641,23 @@ FillOutcome fillVerificationResults(SpringDesign& design, const LoadedData& data
     // The travel entered in the verification window; every listed row overwrites maxTravel.
     const double enteredTravel = design.paramBlock.maxTravel;
     ListingState state(design);
-    for (int row = 1;; ++row) {
-        const auto cells = table.rowCells(row);
-        if (cells[static_cast<std::size_t>(TableColumn::number)].empty()) {
-            break; // data rows end at the first row whose number cell is empty
-        }
+    const double outerLimit = design.outerDiameterLimit;
+    const double innerLimit = design.innerDiameterLimit;
+    listTableRows(table, state, results.rows, [&](int row, const auto& cells, ListingState& at) {
         const auto cellOf = [&](TableColumn c) { return cells[static_cast<std::size_t>(c)]; };
         const double outer = cellNumber(cellOf(TableColumn::outer));
         const double inner = cellNumber(cellOf(TableColumn::inner));
         const double travel = cellNumber(cellOf(TableColumn::travel));
-        if (outer < design.outerDiameterLimit || inner > design.innerDiameterLimit ||
-            travel < enteredTravel) {
-            continue;
+        if (outer < outerLimit || inner > innerLimit || travel < enteredTravel) {
+            return false;
         }
         const double listedOuter = readBack(cells, TableColumn::outer, &outer);
         const double listedInner = readBack(cells, TableColumn::inner, &inner);
         const double listedThickness = readBack(cells, TableColumn::thickness, nullptr);
         const double listedTravel = readBack(cells, TableColumn::travel, &travel);
-        if (!gostGeometryValid(listedOuter, listedInner, listedThickness, listedTravel) ||
-            !state.evaluate(row, listedOuter, listedInner, listedThickness, listedTravel)) {
-            continue;
-        }
-        results.rows.appendTableRow(cells);
-    }
+        return gostGeometryValid(listedOuter, listedInner, listedThickness, listedTravel) &&
+               at.evaluate(row, listedOuter, listedInner, listedThickness, listedTravel);
+    });
     state.finish([&](int row) {
         const auto cells = table.rowCells(row);
         const std::string_view number = cells[static_cast<std::size_t>(TableColumn::number)];

@@ -54,6 +54,8 @@ public:
     // The same for a row of the reference table as rowCells gives it, whose store keeps eight
     // readable bytes after every short text: a short field is moved as one word.
     void appendTableRow(const std::array<std::string_view, ReferenceTable::kDenseColumns>& cells);
+    // The rows of `later` after these, as if they had been appended here one by one.
+    void append(ResultsRows&& later);
 
     class const_iterator {
     public:

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -325,6 +326,110 @@ TEST(Listing, RowsTheGostMethodCannotEvaluateAreNeitherListedNorKept) {
             const AcceptOutcome accepted = acceptCurrentRow(d, data.dictionary, table, 0.9);
             EXPECT_NE(accepted.confirmation.find("число пружин n=6"), std::string::npos)
                 << accepted.confirmation;
+        }
+    }
+}
+
+// Every field of every listed row.
+std::vector<std::vector<std::string>> fieldsOf(const ResultsTable& t) {
+    std::vector<std::vector<std::string>> out;
+    for (const auto& row : t.rows) {
+        out.push_back({row.numer, row.F3, row.D1, row.D2, row.t, row.S3, row.lo, row.Da_No});
+    }
+    return out;
+}
+
+// A long table made of one block of rows over and over: `copies` blocks, the number cell of the first
+// row of block `unnumberedCopy` (if any) left empty, then `tail` rows whose results are beyond a float.
+struct LongTable {
+    int copies = 0;
+    int unnumberedCopy = -1;
+    int tail = 0;
+};
+
+void putLongTable(const ReferenceTable& block, int blockRows, const LongTable& shape, LoadedData& data) {
+    ReferenceTable& table = data.referenceTable;
+    table.clear();
+    table.set(0, 0, "№");
+    int at = 1;
+    const auto put = [&](int from, bool numbered) {
+        for (int c = 0; c < 7; ++c) {
+            table.set(c, at, c == 0 && !numbered ? std::string_view() : block.get(c, from));
+        }
+        ++at;
+    };
+    for (int copy = 0; copy < shape.copies; ++copy) {
+        for (int row = 1; row <= blockRows; ++row) {
+            put(row, !(copy == shape.unnumberedCopy && row == 1));
+        }
+    }
+    for (int i = 0; i < shape.tail; ++i) {
+        const Cells beyondAFloat{"9", "2500", "40", "20,4", "1E300", "0,9", "2,9"};
+        for (int c = 0; c < 7; ++c) {
+            table.set(c, at, beyondAFloat[static_cast<std::size_t>(c)]);
+        }
+        ++at;
+    }
+}
+
+// A table long enough to be listed on several threads lists as one pass over it would. Made of one
+// block again and again, it lists the block's rows as many times over, up to a row without a number
+// wherever that falls, and leaves the state byte for byte as the block alone does: the block's last
+// good row with its results, evaluated again when rows that give no numbers follow it (the unusable
+// rows end with one; a long tail of them fills whole runs of rows).
+TEST(Listing, ALongTableListsAsOnePassOverItWould) {
+    struct Block {
+        const char* name;
+        bool standard; // the standard-size table, or the unusable rows' fixture
+    };
+    for (const Block block : {Block{"standard sizes", true}, Block{"unusable rows", false}}) {
+        for (const std::int32_t kind : {1, 2}) {
+            SpringDesign start;
+            designRun(start);
+            start.paramBlock.calcKind = kind;
+            start.paramBlock.maxTravel = 0;
+            start.outerDiameterLimit = 1;
+            start.innerDiameterLimit = 300;
+            LoadedData blockData;
+            blockData.libraryDir = std::string(SPR_SOURCE_DIR) + "/data/";
+            SpringDesign blockRun = start;
+            ASSERT_FALSE(block.standard
+                             ? loadReferenceTable(blockRun, blockData)
+                             : loadReferenceTableFrom(blockRun, blockData,
+                                                      std::string(SPR_SOURCE_DIR) +
+                                                          "/tests/workbook/fixtures/unusable_rows.xls"));
+            const int blockRows = blockRun.tableRowCount;
+            ResultsTable blockTable;
+            fillResultsTable(blockRun, blockData, blockTable);
+            const auto blockFields = fieldsOf(blockTable);
+            ASSERT_FALSE(blockFields.empty());
+            const int copies = 20000 / blockRows + 1;
+            for (const LongTable shape : {LongTable{copies}, LongTable{copies, 5},
+                                          LongTable{copies, copies * 7 / 10}, LongTable{copies, -1, 8000}}) {
+                const std::string what = std::string(block.name) + ", calcKind " + std::to_string(kind) +
+                                         ", unnumbered copy " + std::to_string(shape.unnumberedCopy) +
+                                         ", tail " + std::to_string(shape.tail);
+                LoadedData data;
+                putLongTable(blockData.referenceTable, blockRows, shape, data);
+                SpringDesign d = start;
+                ResultsTable table;
+                const FillOutcome outcome = fillResultsTable(d, data, table);
+                std::vector<std::vector<std::string>> expected;
+                const int listedCopies = shape.unnumberedCopy >= 0 ? shape.unnumberedCopy : shape.copies;
+                for (int copy = 0; copy < listedCopies; ++copy) {
+                    expected.insert(expected.end(), blockFields.begin(), blockFields.end());
+                }
+                EXPECT_TRUE(fieldsOf(table) == expected)
+                    << what << ": " << table.rows.size() << " rows listed";
+                EXPECT_EQ(table.current, expected.size() - 1) << what;
+                EXPECT_TRUE(outcome.rowButtonsEnabled) << what;
+                EXPECT_EQ(std::memcmp(&d.paramBlock, &blockRun.paramBlock, sizeof(spring_t)), 0) << what;
+                EXPECT_EQ(d.coneAngle, blockRun.coneAngle) << what;
+                EXPECT_EQ(d.effectiveRatio, blockRun.effectiveRatio) << what;
+                EXPECT_EQ(d.coefM, blockRun.coefM) << what;
+                EXPECT_EQ(d.coefC1, blockRun.coefC1) << what;
+                EXPECT_EQ(d.coefC2, blockRun.coefC2) << what;
+            }
         }
     }
 }
