@@ -6,6 +6,7 @@
 #include "core/record_kinds.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfenv>
 #include <climits>
 #include <cmath>
@@ -294,12 +295,14 @@ private:
     bool stale_ = false;
 };
 
-// Tables from this many rows on are listed on a few threads, each taking a run of rows: below it,
-// starting threads costs more than they save. More than four gain little, as the rows they list are
-// then copied into one store by one thread.
+// Tables from this many rows on are listed on a few threads: below it, starting threads costs more
+// than they save. The rows go in pieces to whichever thread is free, so that a thread the system
+// starts late or shares with other work takes fewer of them. More than four threads gain little, as
+// the rows they list are then copied into one store by one thread.
 constexpr int kThreadedRows = 10000;
 constexpr int kRowsPerThreadAtLeast = 5000;
 constexpr unsigned kMostThreads = 4;
+constexpr int kRowsPerPiece = 2048;
 
 // The processors this process may run on (a process pinned to one gets one thread).
 unsigned usableProcessors() {
@@ -332,10 +335,10 @@ void listRowsFrom(const ReferenceTable& table, int first, int last, ListingState
 
 // Lists the table's data rows into `rows` (reserved for them) as one pass from row 1 would, and
 // leaves `state` as that pass would. Rows whose results depend on themselves alone are split into
-// runs listed at once, each by a copy of the state, the first by the calling thread; the runs'
-// rows and states are then joined in table order. Each thread computes in the caller's
-// floating-point environment (a new thread of some systems starts with a shorter x87 precision),
-// so that a value does not depend on the thread that computed it.
+// pieces listed at once, each by a copy of the state, the first by the calling thread; the pieces'
+// rows and states are then joined in table order, up to the piece that met the end. Each thread
+// computes in the caller's floating-point environment (a new thread of some systems starts with a
+// shorter x87 precision), so that no value depends on the thread that computed it.
 template <typename ListRow>
 void listTableRows(const ReferenceTable& table, ListingState& state, ResultsRows& rows,
                    const ListRow& listRow) {
@@ -350,7 +353,7 @@ void listTableRows(const ReferenceTable& table, ListingState& state, ResultsRows
         listRowsFrom(table, 1, INT_MAX, state, rows, listRow, end);
         return;
     }
-    struct Run {
+    struct Piece {
         int first = 0;
         int last = 0;
         ListingState state;
@@ -358,60 +361,70 @@ void listTableRows(const ReferenceTable& table, ListingState& state, ResultsRows
         int end = -1;
         std::exception_ptr failure;
     };
-    std::vector<Run> runs;
-    runs.reserve(threads);
-    const int dataRows = held - 1; // rows 1 to held - 1; the pass may end earlier
-    for (unsigned i = 0; i < threads; ++i) {
-        const auto first = static_cast<int>(1 + static_cast<long long>(dataRows) * i / threads);
-        const auto last = static_cast<int>(1 + static_cast<long long>(dataRows) * (i + 1) / threads);
-        // The last run goes on to the row past the last one held, whose number cell is empty.
-        runs.push_back({first, i + 1 == threads ? held + 1 : last, state, {}, -1, {}});
+    std::vector<Piece> pieces;
+    const std::size_t count = static_cast<std::size_t>((held - 1 + kRowsPerPiece - 1) / kRowsPerPiece);
+    pieces.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int first = 1 + static_cast<int>(i) * kRowsPerPiece;
+        // The last piece goes on to the row past the last one held, whose number cell is empty.
+        const int last = i + 1 == count ? held + 1 : first + kRowsPerPiece;
+        pieces.push_back({first, last, state, {}, -1, {}});
     }
-    std::fenv_t environment;
-    std::fegetenv(&environment);
-    const auto list = [&](Run& run, ResultsRows& into) {
+    // The next piece to list, and the first known to hold the end: the pieces after it are not listed.
+    std::atomic<std::size_t> next{1};
+    std::atomic<std::size_t> endPiece{count};
+    const auto list = [&](std::size_t i) {
+        Piece& piece = pieces[i];
         try {
-            if (&into != &rows) {
-                into.reserve(static_cast<std::size_t>(run.last - run.first));
+            ResultsRows& into = i == 0 ? rows : piece.rows;
+            if (i != 0) {
+                into.reserve(static_cast<std::size_t>(piece.last - piece.first));
             }
-            listRowsFrom(table, run.first, run.last, run.state, into, listRow, run.end);
+            listRowsFrom(table, piece.first, piece.last, piece.state, into, listRow, piece.end);
         } catch (...) {
-            run.failure = std::current_exception();
+            piece.failure = std::current_exception();
+        }
+        if (piece.end >= 0) {
+            std::size_t known = endPiece.load(std::memory_order_relaxed);
+            while (i < known && !endPiece.compare_exchange_weak(known, i, std::memory_order_relaxed)) {
+            }
         }
     };
+    const auto listPieces = [&] {
+        for (std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
+             i < count && i <= endPiece.load(std::memory_order_relaxed);
+             i = next.fetch_add(1, std::memory_order_relaxed)) {
+            list(i);
+        }
+    };
+    std::fenv_t environment;
+    std::fegetenv(&environment);
     {
         std::vector<std::jthread> workers;
         workers.reserve(threads - 1);
-        std::vector<Run*> unstarted;
-        unstarted.reserve(threads);
         for (unsigned i = 1; i < threads; ++i) {
-            Run& run = runs[i];
             try {
-                workers.emplace_back([&run, &list, &environment] {
+                workers.emplace_back([&listPieces, &environment] {
                     std::fesetenv(&environment);
-                    list(run, run.rows);
+                    listPieces();
                 });
             } catch (const std::exception&) {
-                unstarted.push_back(&run); // no thread to be had: this one lists it after its own
+                break; // no more threads to be had: the pieces go to those there are
             }
         }
-        list(runs[0], rows);
-        for (Run* run : unstarted) {
-            list(*run, run->rows);
-        }
+        list(0);
+        listPieces();
     } // the workers are joined here
-    for (Run& run : runs) {
-        if (run.failure) {
-            std::rethrow_exception(run.failure);
+    for (std::size_t i = 0; i < count; ++i) {
+        Piece& piece = pieces[i];
+        if (piece.failure) {
+            std::rethrow_exception(piece.failure);
         }
-    }
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        Run& run = runs[i];
         if (i != 0) {
-            rows.append(std::move(run.rows));
+            rows.append(std::move(piece.rows));
         }
-        state.continueWith(run.state);
-        if (run.end >= 0) {
+        state.continueWith(piece.state);
+        if (piece.end >= 0) {
             break; // the rows after the first without a number are not the listing's
         }
     }
