@@ -337,8 +337,9 @@ void listRowsFrom(const ReferenceTable& table, int first, int last, ListingState
 // leaves `state` as that pass would. Rows whose results depend on themselves alone are split into
 // pieces listed at once, each by a copy of the state, the first by the calling thread; the pieces'
 // rows and states are then joined in table order, up to the piece that met the end. Each thread
-// computes in the caller's floating-point environment (a new thread of some systems starts with a
-// shorter x87 precision), so that no value depends on the thread that computed it.
+// computes in the caller's floating-point environment, so that no value depends on the thread that
+// computed it: a new thread starts with the system's default x87 precision and rounding, and a
+// host program may have set others for the thread that calls the module.
 template <typename ListRow>
 void listTableRows(const ReferenceTable& table, ListingState& state, ResultsRows& rows,
                    const ListRow& listRow) {
