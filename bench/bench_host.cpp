@@ -1,6 +1,6 @@
 // The host program's sheet: opening a drawing of 20 placed springs and painting it as the sheet
 // widget does (the picture of the document, then the paint of a whole sheet at the fitted zoom);
-// what the sheet widget spends on one more placed spring with few or many already on the sheet;
+// one click of a placement in the program with few or many springs already on the sheet;
 // the 3D window of a package of 20, from the module's build to the window shown, and its repaint.
 #include "calc/spring_methods.h"
 #include "draw2d/drawing_operations.h"
@@ -17,8 +17,10 @@
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace spr::bench {
 namespace {
@@ -26,10 +28,9 @@ namespace {
 namespace host = spr::vapi2d5;
 namespace program = spr::host;
 
-// The drawing of `count` springs placed one by one, `perRow` to a row at the given pitches, as the
-// host holds it.
-host::Document drawingOf(int count, int perRow = 10, double x0 = 30.0, double dx = 38.0, double y0 = 40.0,
-                         double dy = 24.0) {
+// The module's assembly drawing, one spring at a time, each placed where the host's placement
+// answers, until it cancels.
+void placeSprings() {
     SpringDesign d = designState();
     computeGostSpring(d);
     d.paramBlock.seriesCount = 1;
@@ -41,12 +42,19 @@ host::Document drawingOf(int count, int perRow = 10, double x0 = 30.0, double dx
     c.dimensions = true;
     c.axialLine = true;
     c.specification = true;
+    runBuild2D(d, benchData(), c);
+}
+
+// The drawing of `count` springs placed one by one, `perRow` to a row at the given pitches, as the
+// host holds it.
+host::Document drawingOf(int count, int perRow = 10, double x0 = 30.0, double dx = 38.0, double y0 = 40.0,
+                         double dy = 24.0) {
     host::resetHost();
     for (int i = 0; i < count; ++i) {
         host::queuePlacement({x0 + dx * (i % perRow), y0 + dy * (i / perRow), (i % 2) * 90.0});
     }
     host::queuePlacementCancel();
-    runBuild2D(d, benchData(), c);
+    placeSprings();
     return host::currentDocument();
 }
 
@@ -121,29 +129,56 @@ void BM_Paint20(benchmark::State& state) {
 }
 BENCHMARK(BM_Paint20)->Unit(benchmark::kMillisecond);
 
-// One placement as the sheet widget sees it: the drawing gains a spring, the widget is told and
-// paints. The cost should not grow with the springs already there (compare 5 and 100).
+// One click of a placement in the program, with `placed` springs already on the sheet: from the
+// answer to Placement (the module moves the group there, stores it and draws the next one) to the
+// sheet painted again with the next phantom, as InteractivePlacement::ask shows it. The cost should
+// not grow with the springs already there (compare 5 and 100).
 void BM_PlaceOneMore(benchmark::State& state) {
     const int placed = static_cast<int>(state.range(0));
-    const host::Document before = drawingOf(placed);
-    const host::Document after = drawingOf(placed + 1);
-    host::Document shown = before;
     program::SheetView view;
     view.resize(kWidth, kHeight);
     view.show();
-    view.setDocument(&shown);
+    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
-        state.PauseTiming();
-        shown = before;
-        view.documentChanged();
-        view.grab();
-        shown = after;
-        state.ResumeTiming();
-        view.documentChanged();
-        benchmark::DoNotOptimize(view.grab().toImage().constBits());
+        host::resetHost();
+        int asked = 0;
+        Clock::time_point clicked;
+        double seconds = 0.0;
+        host::setPlacementProvider([&](const host::PlacementQuery& q)
+                                       -> std::optional<host::PlacementAnswer> {
+            const int i = asked++;
+            if (i < placed) {
+                return host::PlacementAnswer{30.0 + 38.0 * (i % 10), 40.0 + 24.0 * (i / 10), (i % 2) * 90.0};
+            }
+            if (view.document() != &host::currentDocument()) {
+                view.setDocument(&host::currentDocument());
+            } else {
+                view.documentChanged();
+            }
+            view.beginPlacement(q.group, q.angle);
+            benchmark::DoNotOptimize(view.grab().toImage().constBits());
+            if (i == placed) {
+                // The same click for any count: on the row above the hundred springs, not turned.
+                const host::PlacementAnswer at{30.0, 280.0, 0.0};
+                view.finishPlacement({at.x, at.y});
+                clicked = Clock::now();
+                return at;
+            }
+            seconds = std::chrono::duration<double>(Clock::now() - clicked).count();
+            view.cancelPlacement();
+            return std::nullopt;
+        });
+        placeSprings();
+        host::setPlacementProvider({});
+        view.setDocument(nullptr);
+        if (asked != placed + 2) {
+            state.SkipWithError("the module did not ask for the next place");
+            break;
+        }
+        state.SetIterationTime(seconds);
     }
 }
-BENCHMARK(BM_PlaceOneMore)->Arg(5)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaceOneMore)->Arg(5)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 SpringDesign packageOf20() {
     SpringDesign d = designState();

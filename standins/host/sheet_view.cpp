@@ -21,43 +21,14 @@ constexpr double kDragToTurn = 6.0; // pixels a press must move before it turns 
 constexpr double kPickMargin = 2.0; // mm round a macro's box that still picks it...
 constexpr double kPickPixels = 8.0; // ...and at least this many pixels
 
-bool samePoint(vapi2d5::Point a, vapi2d5::Point b) {
-    return a.x == b.x && a.y == b.y;
-}
-
-bool sameItem(const vapi2d5::PictureItem& a, const vapi2d5::PictureItem& b) {
-    if (a.kind != b.kind) {
-        return false;
+// How many leading objects a picture of the document shows: those after drew nothing, and an
+// edit that only changes or adds objects after them leaves the picture of the others as it is.
+std::size_t objectsShown(const vapi2d5::Document& doc) {
+    std::size_t n = doc.objects.size();
+    while (n > 0 && (doc.objects[n - 1].deleted || doc.objects[n - 1].temporary)) {
+        --n;
     }
-    switch (a.kind) {
-    case vapi2d5::PictureItem::Kind::Line:
-        return a.pen == b.pen && a.line.x1 == b.line.x1 && a.line.y1 == b.line.y1 && a.line.x2 == b.line.x2 &&
-               a.line.y2 == b.line.y2;
-    case vapi2d5::PictureItem::Kind::Arrow:
-        return samePoint(a.arrow[0], b.arrow[0]) && samePoint(a.arrow[1], b.arrow[1]) &&
-               samePoint(a.arrow[2], b.arrow[2]);
-    case vapi2d5::PictureItem::Kind::Text:
-        return samePoint(a.at, b.at) && a.height == b.height && a.angle == b.angle && a.anchor == b.anchor &&
-               a.text == b.text;
-    }
-    return false;
-}
-
-// True when every layer of `before` begins `after`: what was painted of `before` stays right and
-// only the rest of `after` is missing.
-bool grewByAppending(const vapi2d5::SheetPicture& before, const vapi2d5::SheetPicture& after) {
-    if (!samePoint(before.size, after.size) || before.layers.size() != after.layers.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < before.layers.size(); ++i) {
-        const auto& old = before.layers[i].items;
-        const auto& now = after.layers[i].items;
-        if (before.layers[i].id != after.layers[i].id || old.size() > now.size() ||
-            !std::equal(old.begin(), old.end(), now.begin(), sameItem)) {
-            return false;
-        }
-    }
-    return true;
+    return n;
 }
 
 } // namespace
@@ -72,22 +43,44 @@ SheetView::SheetView(QWidget* parent) : QWidget(parent) {
 
 void SheetView::setDocument(const vapi2d5::Document* document) {
     document_ = document;
+    pictured_ = nullptr;
     selected_ = 0;
     documentChanged();
     fitToSheet();
 }
 
 void SheetView::documentChanged() {
-    vapi2d5::SheetPicture before = std::move(picture_);
-    if (document_ != nullptr) {
-        picture_ = vapi2d5::drawSheet(*document_);
-        boxes_ = vapi2d5::macroBoxes(*document_);
-    } else {
+    if (document_ == nullptr) {
         picture_ = {};
         boxes_.clear();
-    }
-    if (!grewByAppending(before, picture_)) {
         cacheValid_ = false;
+    } else if (document_ == pictured_ &&
+               document_->changes.keptSince(picturedRevision_) >= picturedObjects_) {
+        // Only objects after those pictured changed or came: the picture and the boxes grow by
+        // theirs, and the kept image gets only the new items painted.
+        vapi2d5::SheetPicture more = vapi2d5::drawObjectsFrom(*document_, picturedObjects_);
+        for (std::size_t i = 0; i < picture_.layers.size() && i < more.layers.size(); ++i) {
+            auto& items = picture_.layers[i].items;
+            auto& added = more.layers[i].items;
+            items.insert(items.end(), std::make_move_iterator(added.begin()),
+                         std::make_move_iterator(added.end()));
+        }
+        std::vector<vapi2d5::MacroBox> boxes = vapi2d5::macroBoxes(*document_, picturedObjects_);
+        boxes_.insert(boxes_.end(), boxes.begin(), boxes.end());
+    } else {
+        picture_ = vapi2d5::drawSheet(*document_);
+        boxes_ = vapi2d5::macroBoxes(*document_);
+        // Room for as much again: the springs placed next grow the layers without moving them.
+        for (vapi2d5::PictureLayer& layer : picture_.layers) {
+            layer.items.reserve(2 * layer.items.size());
+        }
+        boxes_.reserve(2 * boxes_.size());
+        cacheValid_ = false;
+    }
+    pictured_ = document_;
+    if (document_ != nullptr) {
+        picturedRevision_ = document_->changes.revision();
+        picturedObjects_ = objectsShown(*document_);
     }
     if (selected_ != 0 && (document_ == nullptr || document_->find(selected_) == nullptr)) {
         setSelectedMacro(0);

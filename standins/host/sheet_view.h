@@ -82,6 +82,11 @@ private:
     const vapi2d5::Document* document_ = nullptr;
     vapi2d5::SheetPicture picture_;
     std::vector<vapi2d5::MacroBox> boxes_;
+    // What picture_ and boxes_ were made of: the document at a revision, and how many leading
+    // objects they show; the objects after those drew nothing then (a group being placed).
+    const vapi2d5::Document* pictured_ = nullptr;
+    std::uint64_t picturedRevision_ = 0;
+    std::size_t picturedObjects_ = 0;
     double zoom_ = 1.0;       // pixels per mm
     vapi2d5::Point centre_{}; // sheet point at the middle of the widget
     bool fitted_ = false;     // keep the sheet fitted while the widget is resized

@@ -154,6 +154,7 @@ std::vector<vlRef> finishEditRun() {
                 for (const Object& saved : h.editSaved) {
                     if (Object* o = anyObject(*doc, saved.ref)) {
                         *o = saved;
+                        objectChanged(*doc, *o);
                     }
                 }
             }

@@ -3,9 +3,11 @@
 #include "host_state.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <numbers>
@@ -73,8 +75,74 @@ Frame frameOf(const Document& doc, const Object& o) {
 
 } // namespace
 
+namespace {
+
+// Every state of every document gets a revision of its own, so that a reader never takes one
+// document, or a copy put back, for the state it saw.
+std::atomic<std::uint64_t> lastRevision{0};
+
+std::uint64_t nextRevision() {
+    return ++lastRevision;
+}
+
+constexpr std::size_t kMaxMarks = 64;
+
+} // namespace
+
+DocumentChanges::DocumentChanges() : revision_(nextRevision()), marks_{{revision_, 0}} {}
+
+DocumentChanges::DocumentChanges(const DocumentChanges&) : DocumentChanges() {}
+
+DocumentChanges& DocumentChanges::operator=(const DocumentChanges& other) {
+    if (this != &other) {
+        revision_ = nextRevision();
+        marks_.assign(1, {revision_, 0});
+    }
+    return *this;
+}
+
+std::size_t DocumentChanges::keptSince(std::uint64_t revision) const {
+    if (revision == revision_) {
+        return SIZE_MAX;
+    }
+    if (revision > revision_) {
+        return 0;
+    }
+    const auto after = std::upper_bound(marks_.begin(), marks_.end(), revision,
+                                        [](std::uint64_t r, const Mark& m) { return r < m.revision; });
+    return after == marks_.end() ? SIZE_MAX : after->from;
+}
+
+void DocumentChanges::objectsFrom(std::size_t index) {
+    revision_ = nextRevision();
+    while (!marks_.empty() && marks_.back().from >= index) {
+        marks_.pop_back();
+    }
+    marks_.push_back({revision_, index});
+    if (marks_.size() > kMaxMarks) {
+        // The oldest two become one: a reader that looked between them learns less than it could.
+        marks_[1].from = marks_[0].from;
+        marks_.erase(marks_.begin());
+    }
+}
+
 Object* findObject(Document& doc, vlRef ref) {
-    return const_cast<Object*>(findIn(doc.objects, ref));
+    auto* o = const_cast<Object*>(findIn(doc.objects, ref));
+    if (o != nullptr) {
+        // Whoever asks for an object to change may change it.
+        objectChanged(doc, *o);
+    }
+    return o;
+}
+
+void objectChanged(Document& doc, const Object& o) {
+    doc.changes.objectsFrom(static_cast<std::size_t>(&o - doc.objects.data()));
+}
+
+Object& appendObject(Document& doc, Object o) {
+    doc.changes.objectsFrom(doc.objects.size());
+    doc.objects.push_back(std::move(o));
+    return doc.objects.back();
 }
 
 const Object* Document::find(vlRef r) const {
@@ -335,8 +403,7 @@ Object& addObject(HostState& h, Object o) {
             group->members.push_back(o.ref);
         }
     }
-    doc.objects.push_back(std::move(o));
-    return doc.objects.back();
+    return appendObject(doc, std::move(o));
 }
 
 Object* openTop(HostState& h) {

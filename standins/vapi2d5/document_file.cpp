@@ -578,6 +578,7 @@ void setDocumentFileName(Document& document, const std::string& path) {
     if (path.size() < sizeof document.record.fileName) {
         std::memcpy(document.record.fileName, path.data(), path.size());
     }
+    document.changes.undrawn();
 }
 
 } // namespace

@@ -19,10 +19,14 @@ void forgetMember(Document& doc, vlRef ref) {
         if (o.deleted) {
             continue;
         }
+        std::size_t erased = 0;
         if (o.kind == ObjectKind::Group || o.kind == ObjectKind::PlacedSet) {
-            std::erase(o.members, ref);
+            erased = std::erase(o.members, ref);
         } else if (o.kind == ObjectKind::Macro) {
-            std::erase(o.children, ref);
+            erased = std::erase(o.children, ref);
+        }
+        if (erased != 0) {
+            objectChanged(doc, o);
         }
     }
 }

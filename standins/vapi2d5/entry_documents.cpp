@@ -53,6 +53,8 @@ vlRef VAPI2D5_CALL CreateSheetView(const VlViewRecord* view, int32_t* viewNumber
     v.name = boundedText(view->name, sizeof view->name);
     h.current->views.push_back(v);
     h.current->currentView = v.ref;
+    // A view holds nothing yet, and what is drawn in the others stays where it is.
+    h.current->changes.undrawn();
     if (viewNumber != nullptr) {
         *viewNumber = v.number;
     }
@@ -71,6 +73,7 @@ int32_t VAPI2D5_CALL SetObjParam(vlRef ref, const void* buffer, int32_t size, in
             return h.refuse("SetObjParam: kind -3 needs a document reference", 0);
         }
         std::memcpy(&doc->record, buffer, std::min<std::size_t>(size, sizeof(VlDocumentRecord)));
+        doc->changes.all();
         return 1;
     }
     if (h.current == nullptr) {
@@ -82,13 +85,15 @@ int32_t VAPI2D5_CALL SetObjParam(vlRef ref, const void* buffer, int32_t size, in
         int32_t value = 0;
         std::memcpy(&value, buffer, 4);
         view->kindParam = value;
+        doc.changes.undrawn();
         return 1;
     }
-    if (view == nullptr && findObject(doc, ref) == nullptr && ref != doc.ref) {
+    if (view == nullptr && doc.find(ref) == nullptr && ref != doc.ref) {
         return h.refuse("SetObjParam: unknown reference", 0);
     }
     const auto* p = static_cast<const std::uint8_t*>(buffer);
     doc.params[{ref, kind}] = std::vector<std::uint8_t>(p, p + size);
+    doc.changes.undrawn();
     return 1;
 }
 

@@ -90,8 +90,7 @@ vlRef VAPI2D5_CALL NewGroup(int32_t type) {
     o.temporary = true;
     o.ref = h.newRef();
     o.view = h.current->currentView;
-    h.current->objects.push_back(std::move(o));
-    h.openGroups.push_back(h.current->objects.back().ref);
+    h.openGroups.push_back(appendObject(*h.current, std::move(o)).ref);
     return h.openGroups.back();
 }
 
@@ -199,8 +198,7 @@ int32_t VAPI2D5_CALL StoreTmpGroup(vlRef group) {
     set.ref = h.newRef();
     set.view = g->view;
     set.members = members;
-    h.current->objects.push_back(std::move(set));
-    return h.current->objects.back().ref;
+    return appendObject(*h.current, std::move(set)).ref;
 }
 
 int32_t VAPI2D5_CALL ClearGroup(vlRef group) {
@@ -227,22 +225,26 @@ int32_t VAPI2D5_CALL DeleteObj(vlRef ref) {
     Document& doc = *h.current;
     if (doc.requirements && doc.requirements->ref == ref) {
         doc.requirements.reset();
+        doc.changes.all();
         h.requirementsOpen = false;
         return 1;
     }
     if (doc.titleBlock && doc.titleBlock->ref == ref) {
         doc.titleBlock.reset();
+        doc.changes.all();
         h.stampOpen = false;
         return 1;
     }
     if (doc.roughness && doc.roughness->ref == ref) {
         doc.roughness.reset();
+        doc.changes.all();
         return 1;
     }
     const auto spc = std::find_if(doc.specification.begin(), doc.specification.end(),
                                   [ref](const SpcObject& s) { return s.ref == ref; });
     if (spc != doc.specification.end()) {
         doc.specification.erase(spc);
+        doc.changes.undrawn();
         return 1;
     }
     if (doc.find(ref) == nullptr) {

@@ -16,6 +16,7 @@ vlRef VAPI2D5_CALL SpecRough(int32_t kind, int32_t flag, const char* text) {
         return h.refuse("SpecRough: no current document", 0);
     }
     h.current->roughness = Roughness{h.newRef(), kind, flag, text != nullptr ? text : ""};
+    h.current->changes.all();
     return h.current->roughness->ref;
 }
 
@@ -91,6 +92,7 @@ vlRef VAPI2D5_CALL OpenTechnicalDemand(vlRef areaArray, int32_t mode) {
     }
     std::memcpy(&doc.requirements->area, a->items.front().data(), sizeof(VlAreaItem));
     doc.requirements->lines.clear();
+    doc.changes.all();
     h.requirementsOpen = true;
     return doc.requirements->ref;
 }
@@ -102,10 +104,12 @@ int32_t VAPI2D5_CALL TextLine(int32_t flags, int32_t option1, int32_t option2, c
     }
     if (h.requirementsOpen && h.current->requirements) {
         h.current->requirements->lines.emplace_back(text);
+        h.current->changes.all();
         return 1;
     }
     if (h.stampOpen && h.stampColumn > 0 && h.current->titleBlock) {
         h.current->titleBlock->cells[h.stampColumn].emplace_back(text);
+        h.current->changes.all();
         return 1;
     }
     return h.refuse("TextLine: no requirements or title-block cell is open", 0);
@@ -130,6 +134,7 @@ vlRef VAPI2D5_CALL OpenStamp(void) {
     }
     if (!h.current->titleBlock) {
         h.current->titleBlock = TitleBlock{h.newRef(), {}};
+        h.current->changes.all();
     }
     h.stampOpen = true;
     h.stampColumn = 0;
@@ -143,6 +148,7 @@ int32_t VAPI2D5_CALL ColumnNumber(int32_t column) {
     }
     h.stampColumn = column;
     h.current->titleBlock->cells[column].clear(); // a column written again is replaced
+    h.current->changes.all();
     return 1;
 }
 
@@ -206,6 +212,7 @@ vlRef VAPI2D5_CALL vlSpcObjectEnd(void) {
         return h.refuse("vlSpcObjectEnd: no specification object open", 0);
     }
     h.current->specification.push_back(std::move(*h.openSpc));
+    h.current->changes.undrawn();
     h.openSpc.reset();
     return h.current->specification.back().ref;
 }
@@ -216,6 +223,7 @@ vlRef VAPI2D5_CALL vlEditWindowSpcObject(vlRef spcObject) {
         for (SpcObject& s : h.current->specification) {
             if (s.ref == spcObject) {
                 s.editWindowShown = true;
+                h.current->changes.undrawn();
                 return s.ref;
             }
         }

@@ -118,7 +118,12 @@ struct HostState {
 
 HostState& host();
 
+// Every edit of a document is marked in doc.changes (a picture kept of it depends on that): the
+// mutable find marks the object it answers, appendObject the object added; an edit of anything else
+// calls doc.changes.all(), or undrawn() when nothing drawn shows it.
 Object* findObject(Document& doc, vlRef ref);
+void objectChanged(Document& doc, const Object& o);
+Object& appendObject(Document& doc, Object o);
 // Adds an object where the next object goes: into the open macro, else into the current view and,
 // while a temporary group collects, into that group.
 Object& addObject(HostState& h, Object o);

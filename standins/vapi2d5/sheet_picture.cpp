@@ -119,8 +119,9 @@ void dimensionItems(const Document& doc, const Object& o, std::vector<PictureIte
                            std::string(d.diameter ? "\u2300" : "") + cp1251ToUtf8(d.text)));
 }
 
-// The layers of the document's objects; `withSheet` adds the frame, title block and texts.
-SheetPicture picture(const Document& doc, bool withSheet) {
+// The layers of the document's objects from index `from` on; `withSheet` adds the frame, title
+// block and texts.
+SheetPicture picture(const Document& doc, bool withSheet, std::size_t from = 0) {
     SheetPicture p;
     p.size = doc.sheetSize();
     PictureLayer frame{"frame", {}};
@@ -135,7 +136,8 @@ SheetPicture picture(const Document& doc, bool withSheet) {
     PictureLayer lines{"lines", {}};
     PictureLayer hatches{"hatches", {}};
     PictureLayer dimensions{"dimensions", {}};
-    for (const Object& o : doc.objects) {
+    for (std::size_t i = from; i < doc.objects.size(); ++i) {
+        const Object& o = doc.objects[i];
         if (!live(o)) {
             continue;
         }
@@ -176,6 +178,10 @@ SheetPicture picture(const Document& doc, bool withSheet) {
 
 SheetPicture drawSheet(const Document& document) {
     return picture(document, true);
+}
+
+SheetPicture drawObjectsFrom(const Document& document, std::size_t from) {
+    return picture(document, false, from);
 }
 
 Point sheetToView(const Document& document, vlRef view, Point sheet) {
@@ -224,12 +230,28 @@ SheetPicture drawPhantom(const Document& document, vlRef group, Point at, double
 }
 
 std::vector<MacroBox> macroBoxes(const Document& document) {
+    return macroBoxes(document, 0);
+}
+
+std::vector<MacroBox> macroBoxes(const Document& document, std::size_t from) {
     std::vector<MacroBox> out;
-    for (const Object& o : document.objects) {
+    const auto& objects = document.objects;
+    for (std::size_t i = from; i < objects.size(); ++i) {
+        const Object& o = objects[i];
         if (!live(o) || o.kind != ObjectKind::Macro || o.parent != 0) {
             continue;
         }
-        MacroBox box{o.ref, placedSetOf(document, o.ref), {INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
+        // A set stored before `from` holds only what was stored with it then, so a macro from
+        // `from` on is in none of them.
+        vlRef set = 0;
+        for (std::size_t k = from; k < objects.size() && set == 0; ++k) {
+            const Object& s = objects[k];
+            if (!s.deleted && s.kind == ObjectKind::PlacedSet &&
+                std::find(s.members.begin(), s.members.end(), o.ref) != s.members.end()) {
+                set = s.ref;
+            }
+        }
+        MacroBox box{o.ref, set, {INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
         const SheetTransform v = viewTransform(document, o.view);
         for (const Segment& s : document.segmentsOf(o.ref)) {
             for (const Point q : {Point{s.x1, s.y1}, Point{s.x2, s.y2}}) {

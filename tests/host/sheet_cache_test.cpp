@@ -42,25 +42,100 @@ QImage fresh(const std::function<void(SheetView&)>& sameView) {
     return shown(view);
 }
 
+// Ink at the pixel or next to it: a thin line at a small zoom may fall between two pixels.
 bool darkAt(const QImage& image, QPointF at) {
-    const QColor c = image.pixelColor(at.toPoint());
-    return c.lightness() < 100;
+    const QPoint p = at.toPoint();
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (image.pixelColor(p + QPoint(dx, dy)).lightness() < 100) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The title block's first column written, the sheet's own texts painted when the text comes.
+void titleText(SheetView& view) {
+    OpenStamp();
+    ColumnNumber(VL_STAMP_NAME);
+    view.documentChanged();
+    shown(view);
+    TextLine(4096, 0, 0, "SPRING 40x20");
+    CloseStamp();
 }
 
 struct Edit {
     const char* name;
-    // Changes the drawing holding lines `a` and `b`; `a` stays where it is, `b` is shown or not.
-    std::function<void(vlRef a, vlRef b)> apply;
+    // Changes the drawing holding line `a` and macro `b` (one line in it), which `view` painted;
+    // `a` stays where it is, the line of `b` is shown or not.
+    std::function<void(SheetView& view, vlRef a, vlRef b)> apply;
     bool bShown;
 };
 
 TEST(SheetCache, WhatIsShownAfterAnEditIsTheDrawingAsItIsNow) {
     QtReady ready;
+    const auto paintNow = [](SheetView& view) {
+        view.documentChanged();
+        shown(view);
+    };
     const Edit edits[] = {
-        {"a line added", [](vlRef, vlRef) { LineSeg(60.0, 200.0, 300.0, 200.0, VL_STYLE_MAIN); }, true},
-        {"a line deleted", [](vlRef, vlRef b) { DeleteObj(b); }, false},
-        {"a line moved away", [](vlRef, vlRef b) { MoveObj(b, 0.0, 40.0); }, false},
-        {"nothing changed", [](vlRef, vlRef) {}, true},
+        {"a line added", [](SheetView&, vlRef, vlRef) { LineSeg(60.0, 200.0, 300.0, 200.0, VL_STYLE_MAIN); },
+         true},
+        {"the macro deleted", [](SheetView&, vlRef, vlRef b) { DeleteObj(b); }, false},
+        {"the macro deleted by the program",
+         [](SheetView&, vlRef, vlRef b) { vapi2d5::deletePlacedMacro(b); }, false},
+        {"the macro moved away", [](SheetView&, vlRef, vlRef b) { MoveObj(b, 0.0, 40.0); }, false},
+        {"the macro turned away", [](SheetView&, vlRef, vlRef b) { RotateObj(b, 60.0, 150.0, 90.0); }, false},
+        {"nothing changed", [](SheetView&, vlRef, vlRef) {}, true},
+        {"a move undone, then a line added",
+         [&](SheetView& view, vlRef, vlRef b) {
+             const vapi2d5::Document before = vapi2d5::currentDocument();
+             MoveObj(b, 0.0, 40.0);
+             paintNow(view);
+             vapi2d5::restoreCurrentDocument(before);
+             LineSeg(60.0, 200.0, 300.0, 200.0, VL_STYLE_MAIN);
+         },
+         true},
+        {"an edit run that placed nothing",
+         [&](SheetView& view, vlRef, vlRef b) {
+             vapi2d5::setEditMacro(b);
+             DeleteObj(b);
+             LineSeg(60.0, 200.0, 300.0, 200.0, VL_STYLE_MAIN);
+             paintNow(view);
+             vapi2d5::finishEditRun();
+         },
+         true},
+        {"a title block text written", [](SheetView& view, vlRef, vlRef) { titleText(view); }, true},
+        {"the title block deleted",
+         [&](SheetView& view, vlRef, vlRef) {
+             titleText(view);
+             paintNow(view);
+             DeleteObj(vapi2d5::currentDocument().titleBlock->ref);
+         },
+         true},
+        {"a requirement written",
+         [&](SheetView& view, vlRef, vlRef) {
+             const vlRef area = CreateArray(VL_ARRAY_AREAS, 0);
+             const VlAreaItem box{200, 60, 380, 120};
+             AddArrayItem(area, -1, &box, sizeof box);
+             OpenTechnicalDemand(area, 0);
+             paintNow(view);
+             TextLine(4096, 0, 0, "1. 42...50 HRC.");
+             CloseTechnicalDemand();
+         },
+         true},
+        {"the roughness sign set",
+         [](SheetView&, vlRef, vlRef) { SpecRough(VL_ROUGHNESS_SHEET, VL_ROUGHNESS_SHEET_FLAG, "Ra 3.2"); },
+         true},
+        {"the sheet turned upright",
+         [](SheetView& view, vlRef, vlRef) {
+             VlDocumentRecord record = vapi2d5::currentDocument().record;
+             record.orientation = 0;
+             SetObjParam(vapi2d5::currentDocument().ref, &record, sizeof record, VL_PARAM_DOCUMENT);
+             view.fitToSheet();
+         },
+         true},
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.name);
@@ -71,21 +146,55 @@ TEST(SheetCache, WhatIsShownAfterAnEditIsTheDrawingAsItIsNow) {
         view.setDocument(&vapi2d5::currentDocument());
         shown(view);
         const vlRef a = LineSeg(60.0, 100.0, 300.0, 100.0, VL_STYLE_MAIN);
-        view.documentChanged();
-        shown(view);
-        const vlRef b = LineSeg(60.0, 150.0, 300.0, 150.0, VL_STYLE_MAIN);
+        paintNow(view);
+        const vlRef b = Macro(0);
+        LineSeg(60.0, 150.0, 300.0, 150.0, VL_STYLE_MAIN);
+        EndObj();
         view.documentChanged();
         const QImage withBoth = shown(view);
         ASSERT_TRUE(darkAt(withBoth, view.toWidget({180.0, 100.0})));
         ASSERT_TRUE(darkAt(withBoth, view.toWidget({180.0, 150.0})));
+        ASSERT_EQ(view.macroAt({180.0, 150.0}), b);
 
-        edit.apply(a, b);
+        edit.apply(view, a, b);
         view.documentChanged();
         const QImage after = shown(view);
         EXPECT_TRUE(darkAt(after, view.toWidget({180.0, 100.0})));
         EXPECT_EQ(darkAt(after, view.toWidget({180.0, 150.0})), edit.bShown);
+        EXPECT_EQ(view.macroAt({180.0, 150.0}) == b, edit.bShown);
         EXPECT_TRUE(after == fresh([](SheetView&) {}));
     }
+}
+
+// A spring placed as the module places one: drawn into a temporary group (not shown), the group
+// moved where the user clicked and stored. The picture and the boxes grow by the spring only.
+TEST(SheetCache, APlacedGroupIsShownWhereItWasPlaced) {
+    QtReady ready;
+    blankSheet();
+    SheetView view;
+    view.resize(kSize);
+    view.show();
+    view.setDocument(&vapi2d5::currentDocument());
+    LineSeg(60.0, 100.0, 300.0, 100.0, VL_STYLE_MAIN);
+    view.documentChanged();
+    shown(view);
+    const vlRef group = NewGroup(0);
+    const vlRef macro = Macro(0);
+    LineSeg(0.0, 0.0, 100.0, 0.0, VL_STYLE_MAIN);
+    EndObj();
+    EndGroup();
+    view.documentChanged();
+    const QImage phantomOnly = shown(view);
+    EXPECT_FALSE(darkAt(phantomOnly, view.toWidget({150.0, 200.0})));
+    EXPECT_EQ(view.macroAt({150.0, 200.0}), 0);
+
+    MoveObj(group, 100.0, 200.0);
+    StoreTmpGroup(group);
+    view.documentChanged();
+    const QImage placed = shown(view);
+    EXPECT_TRUE(darkAt(placed, view.toWidget({150.0, 200.0})));
+    EXPECT_EQ(view.macroAt({150.0, 200.0}), macro);
+    EXPECT_TRUE(placed == fresh([](SheetView&) {}));
 }
 
 TEST(SheetCache, ZoomAndFitShowTheDrawingAtTheNewPlace) {

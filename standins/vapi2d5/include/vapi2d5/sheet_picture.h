@@ -41,6 +41,11 @@ struct SheetPicture {
 // The stored objects of the document with its sheet: frame, title block, requirements, roughness.
 VAPI2D5_CONTROL SheetPicture drawSheet(const Document& document);
 
+// What drawSheet puts in each layer for the objects from index `from` of document.objects on, in
+// the same order, without the sheet's own parts: when the objects before `from` are as they were,
+// the picture drawn then followed layer by layer by this one is the picture of the document now.
+VAPI2D5_CONTROL SheetPicture drawObjectsFrom(const Document& document, std::size_t from);
+
 // The objects of the temporary group `group` as they would lie once Placement answered the sheet
 // point `at` with `angle` and the module moved and turned the group there: the phantom.
 VAPI2D5_CONTROL SheetPicture drawPhantom(const Document& document, vlRef group, Point at, double angle);
@@ -56,5 +61,7 @@ struct MacroBox {
     Point max;
 };
 VAPI2D5_CONTROL std::vector<MacroBox> macroBoxes(const Document& document);
+// The boxes of the macros from index `from` of document.objects on.
+VAPI2D5_CONTROL std::vector<MacroBox> macroBoxes(const Document& document, std::size_t from);
 
 } // namespace spr::vapi2d5

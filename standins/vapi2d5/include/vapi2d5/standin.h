@@ -135,6 +135,40 @@ struct VAPI2D5_CONTROL SpcObject {
     const SpcValue* value(std::int32_t column, std::int32_t line = 1) const;
 };
 
+// What a reader that keeps what it drew of a document needs to know of the edits since it looked.
+// Every edit raises the revision; no two states of any documents of the process share one, and a
+// copy assigned over a document counts as a change of everything.
+class VAPI2D5_CONTROL DocumentChanges {
+public:
+    DocumentChanges();
+    DocumentChanges(const DocumentChanges&);
+    DocumentChanges& operator=(const DocumentChanges&);
+    ~DocumentChanges() = default;
+
+    std::uint64_t revision() const { return revision_; }
+    // How many leading objects are as they were at `revision`, and with them everything else that
+    // is drawn (views, sheet, title block): objects after them may have changed or been added.
+    // SIZE_MAX when nothing changed since; 0 when nothing is known to have stayed.
+    std::size_t keptSince(std::uint64_t revision) const;
+
+    // The edits themselves: objects from `index` on changed or were added (index = the count of
+    // objects when only some were added), or something else of the document changed (`all`).
+    void objectsFrom(std::size_t index);
+    void all() { objectsFrom(0); }
+    // Something that no picture shows changed (the specification, parameters of objects).
+    void undrawn() { objectsFrom(SIZE_MAX); }
+
+private:
+    // Rising revisions with rising first indices: the first mark after a revision bounds what
+    // stayed since. Old marks are merged, which only answers less for readers that old.
+    struct Mark {
+        std::uint64_t revision;
+        std::size_t from;
+    };
+    std::uint64_t revision_;
+    std::vector<Mark> marks_;
+};
+
 struct VAPI2D5_CONTROL Document {
     vlRef ref = 0;
     VlDocumentRecord record{};
@@ -146,6 +180,9 @@ struct VAPI2D5_CONTROL Document {
     std::optional<Roughness> roughness;
     std::vector<SpcObject> specification;
     std::map<std::pair<vlRef, std::int32_t>, std::vector<std::uint8_t>> params; // SetObjParam
+    // Raised by every edit of the above through the host's calls and control functions, which is
+    // the only way they are edited.
+    DocumentChanges changes;
 
     const Object* find(vlRef ref) const; // live objects only
     const View* view(vlRef ref) const;
