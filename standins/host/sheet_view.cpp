@@ -54,8 +54,7 @@ void SheetView::documentChanged() {
         picture_ = {};
         boxes_.clear();
         cacheValid_ = false;
-    } else if (document_ == pictured_ &&
-               document_->changes.keptSince(picturedRevision_) >= picturedObjects_) {
+    } else if (extendsPicture()) {
         // Only objects after those pictured changed or came: the picture and the boxes grow by
         // theirs, and the kept image gets only the new items painted.
         vapi2d5::SheetPicture more = vapi2d5::drawObjectsFrom(*document_, picturedObjects_);
@@ -81,6 +80,7 @@ void SheetView::documentChanged() {
     if (document_ != nullptr) {
         picturedRevision_ = document_->changes.revision();
         picturedObjects_ = objectsShown(*document_);
+        picturedSheet_ = vapi2d5::sheetParts(*document_);
     }
     if (selected_ != 0 && (document_ == nullptr || document_->find(selected_) == nullptr)) {
         setSelectedMacro(0);
@@ -89,6 +89,16 @@ void SheetView::documentChanged() {
         refreshPhantom();
     }
     update();
+}
+
+bool SheetView::extendsPicture() const {
+    if (document_ != pictured_) {
+        return false;
+    }
+    // The marks say which objects changed; the sheet's own parts are compared as well, so that an
+    // edit of them that was not marked, or marked as if it were one of the objects, still shows.
+    const std::optional<std::size_t> kept = document_->changes.keptSince(picturedRevision_);
+    return kept && *kept >= picturedObjects_ && vapi2d5::sheetParts(*document_) == picturedSheet_;
 }
 
 SheetMapping SheetView::mapping() const {

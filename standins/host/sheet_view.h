@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QWidget>
 #include <optional>
+#include <string>
 
 namespace spr::host {
 
@@ -71,6 +72,9 @@ private:
     // change of the selection does not raster the whole sheet again, and so that an edit that only
     // adds objects rasters only those.
     void paintSheetCache(const SheetMapping& m);
+    // Whether the picture of the document, extended by the objects from picturedObjects_ on, is the
+    // document as it is now.
+    bool extendsPicture() const;
 
     QImage sheetCache_;
     SheetMapping cacheMapping_;
@@ -87,9 +91,10 @@ private:
     const vapi2d5::Document* pictured_ = nullptr;
     std::uint64_t picturedRevision_ = 0;
     std::size_t picturedObjects_ = 0;
-    double zoom_ = 1.0;       // pixels per mm
-    vapi2d5::Point centre_{}; // sheet point at the middle of the widget
-    bool fitted_ = false;     // keep the sheet fitted while the widget is resized
+    std::string picturedSheet_; // vapi2d5::sheetParts then
+    double zoom_ = 1.0;         // pixels per mm
+    vapi2d5::Point centre_{};   // sheet point at the middle of the widget
+    bool fitted_ = false;       // keep the sheet fitted while the widget is resized
     std::optional<QPointF> panFrom_;
     vlRef selected_ = 0;
 

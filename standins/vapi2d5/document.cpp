@@ -101,27 +101,46 @@ DocumentChanges& DocumentChanges::operator=(const DocumentChanges& other) {
     return *this;
 }
 
-std::size_t DocumentChanges::keptSince(std::uint64_t revision) const {
+std::optional<std::size_t> DocumentChanges::keptSince(std::uint64_t revision) const {
     if (revision == revision_) {
         return SIZE_MAX;
     }
     if (revision > revision_) {
-        return 0;
+        return std::nullopt;
     }
     const auto after = std::upper_bound(marks_.begin(), marks_.end(), revision,
                                         [](std::uint64_t r, const Mark& m) { return r < m.revision; });
-    return after == marks_.end() ? SIZE_MAX : after->from;
+    if (after == marks_.end() || after->position == kUndrawn) {
+        return SIZE_MAX;
+    }
+    if (after->position == 0) {
+        return std::nullopt;
+    }
+    return after->position - 1;
 }
 
 void DocumentChanges::objectsFrom(std::size_t index) {
+    // An index past any vector there can be still marks the objects, never "nothing drawn".
+    mark(std::min(index, kUndrawn - 2) + 1);
+}
+
+void DocumentChanges::all() {
+    mark(0);
+}
+
+void DocumentChanges::undrawn() {
+    mark(kUndrawn);
+}
+
+void DocumentChanges::mark(std::size_t position) {
     revision_ = nextRevision();
-    while (!marks_.empty() && marks_.back().from >= index) {
+    while (!marks_.empty() && marks_.back().position >= position) {
         marks_.pop_back();
     }
-    marks_.push_back({revision_, index});
+    marks_.push_back({revision_, position});
     if (marks_.size() > kMaxMarks) {
         // The oldest two become one: a reader that looked between them learns less than it could.
-        marks_[1].from = marks_[0].from;
+        marks_[1].position = marks_[0].position;
         marks_.erase(marks_.begin());
     }
 }

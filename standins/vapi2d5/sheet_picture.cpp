@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 
 namespace spr::vapi2d5 {
 
@@ -182,6 +183,68 @@ SheetPicture drawSheet(const Document& document) {
 
 SheetPicture drawObjectsFrom(const Document& document, std::size_t from) {
     return picture(document, false, from);
+}
+
+namespace {
+
+// A field of the key, its length first so that no two states of the parts read the same.
+void putBytes(std::string& key, const void* bytes, std::size_t size) {
+    key.append(reinterpret_cast<const char*>(&size), sizeof size);
+    key.append(static_cast<const char*>(bytes), size);
+}
+
+template <class T> void putValue(std::string& key, const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    putBytes(key, &value, sizeof value);
+}
+
+void putText(std::string& key, const std::string& text) {
+    putBytes(key, text.data(), text.size());
+}
+
+} // namespace
+
+std::string sheetParts(const Document& document) {
+    std::string key;
+    putValue(key, document.record);
+    putValue(key, document.views.size());
+    for (const View& v : document.views) {
+        putValue(key, v.ref);
+        putValue(key, v.number);
+        putValue(key, v.record);
+        putText(key, v.name);
+        putValue(key, v.kindParam.has_value());
+        putValue(key, v.kindParam.value_or(0));
+    }
+    putValue(key, document.requirements.has_value());
+    if (const auto& r = document.requirements) {
+        putValue(key, r->ref);
+        putValue(key, r->area);
+        putValue(key, r->lines.size());
+        for (const std::string& line : r->lines) {
+            putText(key, line);
+        }
+    }
+    putValue(key, document.titleBlock.has_value());
+    if (const auto& t = document.titleBlock) {
+        putValue(key, t->ref);
+        putValue(key, t->cells.size());
+        for (const auto& [column, lines] : t->cells) {
+            putValue(key, column);
+            putValue(key, lines.size());
+            for (const std::string& line : lines) {
+                putText(key, line);
+            }
+        }
+    }
+    putValue(key, document.roughness.has_value());
+    if (const auto& g = document.roughness) {
+        putValue(key, g->ref);
+        putValue(key, g->kind);
+        putValue(key, g->flag);
+        putText(key, g->text);
+    }
+    return key;
 }
 
 Point sheetToView(const Document& document, vlRef view, Point sheet) {

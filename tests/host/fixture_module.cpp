@@ -57,8 +57,10 @@ extern "C" __attribute__((visibility("default"))) void EXP_Plane_Spring() {
     spr::BuildChoices choices;
     choices.drawingKind = action == "assembly" ? spr::DrawingKind::Assembly : spr::DrawingKind::Detail;
     choices.imageKind = spr::ImageKind::Section;
-    choices.requirements = false;
-    choices.titleBlock = false;
+    // "detail-sheet": the detail with the sheet's own parts, the requirements and the title block.
+    const bool sheetParts = action == "detail-sheet";
+    choices.requirements = sheetParts;
+    choices.titleBlock = sheetParts;
     choices.specification = false;
     choices.dimensions = true;
     spr::runBuild2D(d, data, choices);

@@ -8,7 +8,9 @@
 #include "v3ddoc.h"
 #include "vapi5_standin.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -211,6 +213,36 @@ TEST_F(Window, AMissingModuleOrExportIsNamedInAMessage) {
             << answer.texts[0].toStdString();
         EXPECT_TRUE(answer.texts[0].contains(c.expected)) << answer.texts[0].toStdString();
     }
+}
+
+TEST_F(Window, ADetailBuildOnANewSheetShowsTheSheetsOwnParts) {
+    // The requirements come from the template beside the module.
+    fs::create_directories(testDir() / "Base");
+    fs::copy_file(fs::path(SPR_RUNTIME_DIR) / "Base" / "spr_tlv.ttt", testDir() / "Base" / "spr_tlv.ttt",
+                  fs::copy_options::overwrite_existing);
+    // A new sheet painted empty, then the build writes the title block, the requirements and the
+    // roughness sign into it before the spring is placed.
+    window_->newDrawing(3, true);
+    QApplication::processEvents();
+    host::SheetView* sheet = window_->sheet();
+    sheet->grab();
+    useFixture("detail-sheet");
+    {
+        PlacementUser user(*window_, {vapi2d5::Point{200.0, 150.0}});
+        ASSERT_TRUE(window_->runSpringCommand());
+    }
+    const vapi2d5::Document& doc = vapi2d5::currentDocument();
+    ASSERT_EQ(placedMacros().size(), 1U);
+    ASSERT_TRUE(doc.titleBlock && !doc.titleBlock->cells.empty());
+    ASSERT_TRUE(doc.requirements && !doc.requirements->lines.empty());
+    ASSERT_TRUE(doc.roughness.has_value());
+    // What the program shows is what a sheet that paints this drawing afresh shows.
+    const QImage shown = sheet->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    host::SheetView fresh;
+    fresh.resize(sheet->size());
+    fresh.setDocument(&doc);
+    fresh.setSelectedMacro(sheet->selectedMacro());
+    EXPECT_TRUE(shown == fresh.grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(Window, AnEditRunKeepsTheSpringUnlessItPlacesAgain) {

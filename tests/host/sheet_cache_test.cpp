@@ -7,6 +7,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace spr::test {
 namespace {
@@ -162,6 +163,55 @@ TEST(SheetCache, WhatIsShownAfterAnEditIsTheDrawingAsItIsNow) {
         EXPECT_TRUE(darkAt(after, view.toWidget({180.0, 100.0})));
         EXPECT_EQ(darkAt(after, view.toWidget({180.0, 150.0})), edit.bShown);
         EXPECT_EQ(view.macroAt({180.0, 150.0}) == b, edit.bShown);
+        EXPECT_TRUE(after == fresh([](SheetView&) {}));
+    }
+}
+
+// The sheet's own parts written on a sheet whose picture held nothing else: no object was pictured,
+// so an extension by objects alone would leave them out.
+TEST(SheetCache, TheSheetsOwnPartsShowOnASheetThatHeldNoObjects) {
+    QtReady ready;
+    const std::pair<const char*, std::function<void(SheetView&)>> edits[] = {
+        {"a title block text", [](SheetView& view) { titleText(view); }},
+        {"a requirement",
+         [](SheetView&) {
+             const vlRef area = CreateArray(VL_ARRAY_AREAS, 0);
+             const VlAreaItem box{200, 60, 380, 120};
+             AddArrayItem(area, -1, &box, sizeof box);
+             OpenTechnicalDemand(area, 0);
+             TextLine(4096, 0, 0, "1. 42...50 HRC.");
+             CloseTechnicalDemand();
+         }},
+        {"the roughness sign",
+         [](SheetView&) { SpecRough(VL_ROUGHNESS_SHEET, VL_ROUGHNESS_SHEET_FLAG, "Ra 3.2"); }},
+        {"a title block text, then a line",
+         [](SheetView& view) {
+             titleText(view);
+             LineSeg(60.0, 100.0, 300.0, 100.0, VL_STYLE_MAIN);
+         }},
+        {"a view at 2:1 with a line",
+         [](SheetView&) {
+             VlViewRecord record{};
+             record.scale = 2.0;
+             record.originX = 100.0;
+             record.originY = 50.0;
+             int32_t number = 0;
+             CreateSheetView(&record, &number);
+             LineSeg(0.0, 0.0, 100.0, 50.0, VL_STYLE_MAIN);
+         }},
+    };
+    for (const auto& [name, apply] : edits) {
+        SCOPED_TRACE(name);
+        blankSheet();
+        SheetView view;
+        view.resize(kSize);
+        view.show();
+        view.setDocument(&vapi2d5::currentDocument());
+        const QImage blank = shown(view);
+        apply(view);
+        view.documentChanged();
+        const QImage after = shown(view);
+        EXPECT_FALSE(after == blank);
         EXPECT_TRUE(after == fresh([](SheetView&) {}));
     }
 }

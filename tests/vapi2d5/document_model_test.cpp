@@ -3,6 +3,9 @@
 #include "sample_drawing.h"
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -346,6 +349,64 @@ TEST_F(DocumentModel, EveryCallIsRecordedWithItsArguments) {
     EXPECT_NE(json.find("{\"name\":\"vlSpcChangeValue\",\"args\":[7,1,\"Пакет\",8]}"), std::string::npos);
     host::clearRecordedCalls();
     EXPECT_TRUE(host::recordedCalls().empty());
+}
+
+// What a reader that kept a picture learns of the edits since: how many leading objects stayed, and
+// whether anything besides the objects changed. Every object changed is not the sheet changed.
+TEST(DocumentChanges, TheMarksTellWhatStayedSinceAReaderLooked) {
+    using Changes = host::DocumentChanges;
+    struct Case {
+        const char* name;
+        std::function<void(Changes&)> edits;
+        std::optional<std::size_t> kept;
+    };
+    const Case cases[] = {
+        {"nothing", [](Changes&) {}, SIZE_MAX},
+        {"something nothing draws", [](Changes& c) { c.undrawn(); }, SIZE_MAX},
+        {"objects from the fourth on", [](Changes& c) { c.objectsFrom(3); }, 3},
+        {"every object", [](Changes& c) { c.objectsFrom(0); }, 0},
+        {"the sheet", [](Changes& c) { c.all(); }, std::nullopt},
+        {"an undrawn change after objects",
+         [](Changes& c) {
+             c.objectsFrom(5);
+             c.undrawn();
+         },
+         5},
+        {"an earlier object after a later one",
+         [](Changes& c) {
+             c.objectsFrom(5);
+             c.objectsFrom(2);
+         },
+         2},
+        {"the sheet, then objects",
+         [](Changes& c) {
+             c.all();
+             c.objectsFrom(4);
+         },
+         std::nullopt},
+        {"a copy assigned over it", [](Changes& c) { c = Changes(); }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Changes changes;
+        changes.objectsFrom(7);
+        const std::uint64_t seen = changes.revision();
+        c.edits(changes);
+        EXPECT_EQ(changes.keptSince(seen), c.kept);
+    }
+    // More marks than are kept: the oldest are merged, which can only say less, never more.
+    Changes many;
+    many.objectsFrom(7);
+    const std::uint64_t seen = many.revision();
+    for (std::size_t i = 0; i < 70; ++i) {
+        many.objectsFrom(10 + i);
+    }
+    const std::optional<std::size_t> kept = many.keptSince(seen);
+    EXPECT_TRUE(!kept || *kept <= 10);
+    // A revision the document never had (a reader of another document, made later) knows nothing.
+    Changes older;
+    const Changes later;
+    EXPECT_EQ(older.keptSince(later.revision()), std::nullopt);
 }
 
 } // namespace

@@ -46,6 +46,11 @@ VAPI2D5_CONTROL SheetPicture drawSheet(const Document& document);
 // the picture drawn then followed layer by layer by this one is the picture of the document now.
 VAPI2D5_CONTROL SheetPicture drawObjectsFrom(const Document& document, std::size_t from);
 
+// Everything drawSheet reads besides the objects, as bytes: the document record (the sheet), the
+// views (which place every object), the requirements, the title block and the roughness. A picture
+// drawn once and extended by drawObjectsFrom is the document's only while this stays the same.
+VAPI2D5_CONTROL std::string sheetParts(const Document& document);
+
 // The objects of the temporary group `group` as they would lie once Placement answered the sheet
 // point `at` with `angle` and the module moved and turned the group there: the phantom.
 VAPI2D5_CONTROL SheetPicture drawPhantom(const Document& document, vlRef group, Point at, double angle);

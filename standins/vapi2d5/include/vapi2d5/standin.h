@@ -148,22 +148,29 @@ public:
     std::uint64_t revision() const { return revision_; }
     // How many leading objects are as they were at `revision`, and with them everything else that
     // is drawn (views, sheet, title block): objects after them may have changed or been added.
-    // SIZE_MAX when nothing changed since; 0 when nothing is known to have stayed.
-    std::size_t keptSince(std::uint64_t revision) const;
+    // SIZE_MAX when nothing changed since; none when something besides the objects changed or
+    // nothing is known to have stayed. (0 is an answer of its own: every object may have changed,
+    // the sheet did not.)
+    std::optional<std::size_t> keptSince(std::uint64_t revision) const;
 
     // The edits themselves: objects from `index` on changed or were added (index = the count of
     // objects when only some were added), or something else of the document changed (`all`).
     void objectsFrom(std::size_t index);
-    void all() { objectsFrom(0); }
+    void all();
     // Something that no picture shows changed (the specification, parameters of objects).
-    void undrawn() { objectsFrom(SIZE_MAX); }
+    void undrawn();
 
 private:
-    // Rising revisions with rising first indices: the first mark after a revision bounds what
-    // stayed since. Old marks are merged, which only answers less for readers that old.
+    // Where a mark says the change begins: 0 for the whole document, object index i at i + 1,
+    // kUndrawn for nothing drawn.
+    static constexpr std::size_t kUndrawn = SIZE_MAX;
+    void mark(std::size_t position);
+
+    // Rising revisions with rising positions: the first mark after a revision bounds what stayed
+    // since. Old marks are merged, which only answers less for readers that old.
     struct Mark {
         std::uint64_t revision;
-        std::size_t from;
+        std::size_t position;
     };
     std::uint64_t revision_;
     std::vector<Mark> marks_;
