@@ -68,7 +68,7 @@ void exportAssembly(benchmark::State& state, const char* name) {
     SpringDesign d = drawingState(20);
     BuildChoices c = choicesFor(DrawingKind::Assembly);
     build(d, c);
-    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    const std::string path = (std::filesystem::path(privateTempDir()) / name).string();
     for (auto _ : state) {
         auto counts = Export(host::currentDocument(), path);
         benchmark::DoNotOptimize(counts);

@@ -10,15 +10,6 @@
 namespace spr::bench {
 namespace {
 
-// The files go where SPR_BENCH_FILES_DIR says (scripts/bench.sh gives a memory file system, so
-// that the figures are the module's work and not the disk's), else to the temporary directory.
-std::string filePath(const char* name) {
-    const char* env = std::getenv("SPR_BENCH_FILES_DIR");
-    const std::filesystem::path dir =
-        env != nullptr && *env != '\0' ? std::filesystem::path(env) : std::filesystem::temp_directory_path();
-    return (dir / name).string();
-}
-
 SpringDesign calculated() {
     SpringDesign d = designState();
     computeGostSpring(d);
@@ -27,7 +18,7 @@ SpringDesign calculated() {
 
 void BM_WriteDataFile(benchmark::State& state) {
     const SpringDesign d = calculated();
-    const std::string path = filePath("spr_bench.tlv");
+    const std::string path = benchFilePath("spr_bench.tlv");
     for (auto _ : state) {
         auto result = saveSourceDataFile(d, path);
         benchmark::DoNotOptimize(result);
@@ -38,7 +29,7 @@ BENCHMARK(BM_WriteDataFile)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadDataFile(benchmark::State& state) {
     const SpringDesign start = calculated();
-    const std::string path = filePath("spr_bench_read.tlv");
+    const std::string path = benchFilePath("spr_bench_read.tlv");
     saveSourceDataFile(start, path);
     SpringDesign d = start;
     const Dictionary words;
@@ -52,7 +43,7 @@ BENCHMARK(BM_ReadDataFile)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteStateFile(benchmark::State& state) {
     const SpringDesign d = calculated();
-    const std::string path = filePath("spr_bench.tas");
+    const std::string path = benchFilePath("spr_bench.tas");
     for (auto _ : state) {
         auto result = saveStateFile(d, path);
         benchmark::DoNotOptimize(result);
@@ -63,7 +54,7 @@ BENCHMARK(BM_WriteStateFile)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadStateFile(benchmark::State& state) {
     const SpringDesign start = calculated();
-    const std::string path = filePath("spr_bench_read.tas");
+    const std::string path = benchFilePath("spr_bench_read.tas");
     saveStateFile(start, path);
     SpringDesign d = start;
     const Dictionary words;

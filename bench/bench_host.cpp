@@ -62,7 +62,7 @@ host::Document drawingOf(int count, int perRow = 10, double x0 = 30.0, double dx
 const std::string& drawingOf20() {
     static const std::string path = [] {
         const host::Document drawing = drawingOf(20, 5, 40.0, 75.0, 60.0, 60.0);
-        const std::string file = (std::filesystem::temp_directory_path() / "spr_bench_20.vdoc").string();
+        const std::string file = (std::filesystem::path(privateTempDir()) / "spr_bench_20.vdoc").string();
         host::saveDocument(drawing, file);
         return file;
     }();

@@ -12,13 +12,6 @@
 namespace spr::bench {
 namespace {
 
-std::string outputPath(const char* name) {
-    const char* env = std::getenv("SPR_BENCH_FILES_DIR");
-    const std::filesystem::path dir =
-        env != nullptr && *env != '\0' ? std::filesystem::path(env) : std::filesystem::temp_directory_path();
-    return (dir / name).string();
-}
-
 // A design report of a table spring: the GOST method run on it, as accepting a row leaves it.
 SpringDesign reportState() {
     SpringDesign d = designState();
@@ -48,7 +41,7 @@ BENCHMARK(BM_ReportPrepare)->Unit(benchmark::kMillisecond);
 void BM_ReportPdf(benchmark::State& state) {
     const SpringDesign d = reportState();
     const LoadedData data = benchData();
-    const std::string path = outputPath("spr_bench_report.pdf");
+    const std::string path = benchFilePath("spr_bench_report.pdf");
     report::ensureGuiApplication();
     for (auto _ : state) {
         const SpringReport made = prepareSpringReport(d, data, report::PrepareOptions{"24.12.2026"});
@@ -62,7 +55,7 @@ BENCHMARK(BM_ReportPdf)->Unit(benchmark::kMillisecond);
 void BM_ReportRtf(benchmark::State& state) {
     const SpringDesign d = reportState();
     const LoadedData data = benchData();
-    const std::string path = outputPath("spr_bench_report.rtf");
+    const std::string path = benchFilePath("spr_bench_report.rtf");
     for (auto _ : state) {
         const SpringReport made = prepareSpringReport(d, data, report::PrepareOptions{"24.12.2026"});
         FileResult written = report::saveRtf(made.report, path);

@@ -5,15 +5,45 @@
 #include "core/number_text.h"
 #include "sample_springs.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <system_error>
+#include <unistd.h>
 
 namespace spr::bench {
 
 std::string runtimeDir() {
     const char* env = std::getenv("SPR_RUNTIME_DIR");
     return std::string(env != nullptr && *env != '\0' ? env : SPR_RUNTIME_DIR) + "/";
+}
+
+const std::string& privateTempDir() {
+    struct Folder {
+        std::string path;
+        Folder() {
+            std::string pattern = (std::filesystem::temp_directory_path() / "spr_bench_XXXXXX").string();
+            if (mkdtemp(pattern.data()) == nullptr) {
+                throw std::system_error(errno, std::generic_category(),
+                                        "cannot make a folder like " + pattern);
+            }
+            path = pattern;
+        }
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
+}
+
+std::string benchFilePath(const char* name) {
+    const char* env = std::getenv("SPR_BENCH_FILES_DIR");
+    const std::filesystem::path dir =
+        env != nullptr && *env != '\0' ? std::filesystem::path(env) : std::filesystem::path(privateTempDir());
+    return (dir / name).string();
 }
 
 std::string cataloguePath() {

@@ -15,6 +15,14 @@ std::string runtimeDir();
 // Throws std::runtime_error with a hint when it is not there.
 std::string cataloguePath();
 
+// A folder of this process's own under the temporary directory, made on first use and removed at
+// exit: two benchmark runs at once never share a file name there.
+const std::string& privateTempDir();
+
+// Where a benchmark's files go: SPR_BENCH_FILES_DIR when set (scripts/bench.sh gives a memory file
+// system, so that the figures are the module's work and not the disk's), else privateTempDir().
+std::string benchFilePath(const char* name);
+
 // A state as the design window leaves it: 60С2А steel, class 1, type 1, loose limits.
 SpringDesign designState();
 
