@@ -288,6 +288,14 @@ std::optional<std::string> makeOwnDirectory(int dirFd, const std::string& prefix
 
 constexpr const char* kStagedName = "file";
 
+// Whether the directory open at `fd` is one a save has just made: empty, its user's, and closed to
+// everyone else.
+bool isOwnFreshDirectory(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 077) == 0 && namesIn(fd).empty();
+}
+
 // One save in flight: a private directory of mode 0700 beside the target, made by this save, that
 // no other user can rename anything into or out of, and the file written in it. Both are reached
 // through descriptors, so what is renamed over the target is the file this save wrote, whatever
@@ -316,28 +324,32 @@ public:
         }
         const std::string prefix = leftoverPrefix(base_);
         removeDeadLeftovers(dirFd_, prefix);
-        int err = 0;
-        const std::optional<std::string> made = makeOwnDirectory(dirFd_, prefix, err);
-        if (!made) {
-            return createFailure(dir, err);
-        }
-        privateName_ = *made;
-        privateFd_ = ::openat(dirFd_, privateName_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (privateFd_ < 0) {
-            return createFailure(dir, errno);
-        }
-        privatePath_ = dir + "/" + privateName_;
-        return std::nullopt;
+        dir_ = dir;
+        return makePrivateDirectory();
     }
 
     // Writes `bytes` to the new file, which has its final mode before the first byte, and flushes it.
     FileResult write(std::string_view bytes, const std::optional<mode_t>& mode) {
         // A new file gets what the user's umask leaves of 0666; a replaced one keeps its bits.
-        Descriptor fd(::openat(privateFd_, kStagedName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                               mode ? 0600 : 0666));
-        if (!fd.valid()) {
-            return createFailure(splitPath(path_).first, errno);
+        // The private directory can still be taken away by its own user's other programs: renamed
+        // over by an empty directory, it is gone. The save then starts again in a new one.
+        int opened = -1;
+        for (int attempt = 1;; ++attempt) {
+            opened = ::openat(privateFd_, kStagedName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              mode ? 0600 : 0666);
+            if (opened >= 0) {
+                break;
+            }
+            const int err = errno;
+            if ((err != ENOENT && err != EEXIST) || attempt == kAttempts) {
+                return createFailure(dir_, err);
+            }
+            abandonPrivateDirectory();
+            if (auto refused = makePrivateDirectory()) {
+                return *refused;
+            }
         }
+        Descriptor fd(opened);
         int err = 0;
         bool ok = !mode || ::fchmod(fd.get(), *mode) == 0;
         if (!ok) {
@@ -409,6 +421,50 @@ public:
     }
 
 private:
+    // How often a save makes its private directory again when another program takes it away.
+    static constexpr int kAttempts = 16;
+
+    // Makes the private directory beside the target and opens it. A directory cannot be made and
+    // opened in one step: another program may rename it away or put its own in its place in
+    // between. What is opened is taken only when it is what this save made (an empty directory of
+    // its user, closed to others); else a new one is made, and what was moved or put there is left
+    // to whoever did it.
+    std::optional<FileResult> makePrivateDirectory() {
+        const std::string prefix = leftoverPrefix(base_);
+        for (int attempt = 1;; ++attempt) {
+            int err = 0;
+            const std::optional<std::string> made = makeOwnDirectory(dirFd_, prefix, err);
+            if (!made) {
+                return createFailure(dir_, err);
+            }
+            const int fd = ::openat(dirFd_, made->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd >= 0 && isOwnFreshDirectory(fd)) {
+                privateName_ = *made;
+                privateFd_ = fd;
+                privatePath_ = dir_ + "/" + privateName_;
+                return std::nullopt;
+            }
+            err = fd >= 0 ? EEXIST : errno;
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            const bool taken = err == EEXIST || err == ENOENT || err == ENOTDIR || err == ELOOP;
+            if (!taken || attempt == kAttempts) {
+                return createFailure(dir_, err);
+            }
+        }
+    }
+
+    // Lets go of a private directory another program took: what is at its name now is not this
+    // save's to remove.
+    void abandonPrivateDirectory() {
+        if (privateFd_ >= 0) {
+            ::close(privateFd_);
+            privateFd_ = -1;
+        }
+        privateName_.clear();
+    }
+
     FileResult createFailure(const std::string& dir, int err) const {
         return FileResult{"file '" + path_ + "': cannot be created in '" + dir + "': " + reason(err)};
     }
@@ -443,6 +499,7 @@ private:
 
     std::string path_;
     std::string base_;
+    std::string dir_; // the target's directory, as the messages name it
     int dirFd_ = -1;
     std::string privateName_;
     std::string privatePath_;
