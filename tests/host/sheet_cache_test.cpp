@@ -33,12 +33,17 @@ QImage shown(SheetView& view) {
     return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// A widget that has not painted the drawing before.
-QImage fresh(const std::function<void(SheetView&)>& sameView) {
-    SheetView view;
+// The view shown at the test's size on the current drawing.
+void showCurrent(SheetView& view) {
     view.resize(kSize);
     view.show();
     view.setDocument(&vapi2d5::currentDocument());
+}
+
+// A widget that has not painted the drawing before.
+QImage fresh(const std::function<void(SheetView&)>& sameView) {
+    SheetView view;
+    showCurrent(view);
     sameView(view);
     return shown(view);
 }
@@ -142,9 +147,7 @@ TEST(SheetCache, WhatIsShownAfterAnEditIsTheDrawingAsItIsNow) {
         SCOPED_TRACE(edit.name);
         blankSheet();
         SheetView view;
-        view.resize(kSize);
-        view.show();
-        view.setDocument(&vapi2d5::currentDocument());
+        showCurrent(view);
         shown(view);
         const vlRef a = LineSeg(60.0, 100.0, 300.0, 100.0, VL_STYLE_MAIN);
         paintNow(view);
@@ -204,9 +207,7 @@ TEST(SheetCache, TheSheetsOwnPartsShowOnASheetThatHeldNoObjects) {
         SCOPED_TRACE(name);
         blankSheet();
         SheetView view;
-        view.resize(kSize);
-        view.show();
-        view.setDocument(&vapi2d5::currentDocument());
+        showCurrent(view);
         const QImage blank = shown(view);
         apply(view);
         view.documentChanged();
@@ -222,9 +223,7 @@ TEST(SheetCache, APlacedGroupIsShownWhereItWasPlaced) {
     QtReady ready;
     blankSheet();
     SheetView view;
-    view.resize(kSize);
-    view.show();
-    view.setDocument(&vapi2d5::currentDocument());
+    showCurrent(view);
     LineSeg(60.0, 100.0, 300.0, 100.0, VL_STYLE_MAIN);
     view.documentChanged();
     shown(view);
@@ -251,9 +250,7 @@ TEST(SheetCache, ZoomAndFitShowTheDrawingAtTheNewPlace) {
     QtReady ready;
     blankSheet();
     SheetView view;
-    view.resize(kSize);
-    view.show();
-    view.setDocument(&vapi2d5::currentDocument());
+    showCurrent(view);
     LineSeg(60.0, 100.0, 300.0, 100.0, VL_STYLE_MAIN);
     view.documentChanged();
     shown(view);
